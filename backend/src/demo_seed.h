@@ -1,0 +1,20 @@
+#pragma once
+
+namespace quirevo::backend {
+
+class Accounts;
+class Journal;
+class Printers;
+
+// The demo account and printers of a newcomer's first run; adds only what is missing.
+class DemoSeed final {
+public:
+    static constexpr const char* kName = "demo";
+    static constexpr const char* kPassword = "demo1234";
+    static constexpr long long kPin = 1234;
+    static constexpr long long kCard = 81234567;
+
+    static void apply(Accounts& accounts, Journal& journal, Printers& printers);
+};
+
+} // namespace quirevo::backend

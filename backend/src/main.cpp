@@ -1,0 +1,121 @@
+#include "service.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include <pthread.h>
+
+namespace {
+
+void usage(std::ostream& out)
+{
+    out << "usage: quirevo_backend --port PORT --data-dir DIR [--admin-key KEY] [--seed demo]\n"
+           "                       [--processing-delay-ms N] [--quiet]\n"
+           "Serves the print service over HTTPS on 127.0.0.1:PORT (0 picks a free port).\n";
+}
+
+bool parseNumber(const std::string& text, long long low, long long high, long long& out)
+{
+    try {
+        std::size_t used = 0;
+        out = std::stoll(text, &used);
+        return used == text.size() && out >= low && out <= high;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    quirevo::backend::ServiceConfig config;
+    long long port = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << arg << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        long long number = 0;
+        if (arg == "--help" || arg == "-h") {
+            usage(std::cout);
+            return 0;
+        } else if (arg == "--port") {
+            if (!parseNumber(value(), 0, 65535, port)) {
+                std::cerr << "--port must be 0 to 65535\n";
+                return 2;
+            }
+        } else if (arg == "--data-dir") {
+            config.dataDir = value();
+        } else if (arg == "--admin-key") {
+            config.adminKey = value();
+            if (config.adminKey->empty()) {
+                std::cerr << "--admin-key must not be empty\n";
+                return 2;
+            }
+        } else if (arg == "--seed") {
+            if (value() != "demo") {
+                std::cerr << "--seed knows only \"demo\"\n";
+                return 2;
+            }
+            config.seedDemo = true;
+        } else if (arg == "--processing-delay-ms") {
+            if (!parseNumber(value(), 0, 3600000, number)) {
+                std::cerr << "--processing-delay-ms must be 0 to 3600000\n";
+                return 2;
+            }
+            config.processingDelay = std::chrono::milliseconds(number);
+        } else if (arg == "--quiet") {
+            config.logRequests = false;
+        } else {
+            std::cerr << "unknown argument " << arg << "\n";
+            usage(std::cerr);
+            return 2;
+        }
+    }
+    if (port < 0 || config.dataDir.empty()) {
+        usage(std::cerr);
+        return 2;
+    }
+
+    // Signals go to one thread that stops the server; every other thread inherits the blocked mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        quirevo::backend::Service service(config);
+        const int actualPort = service.bind(static_cast<int>(port));
+        std::atomic<bool> done = false;
+        std::thread waiter([&] {
+            const timespec tick{0, 200 * 1000 * 1000};
+            while (!done) {
+                if (sigtimedwait(&signals, nullptr, &tick) > 0) {
+                    std::cerr << "stopping" << std::endl;
+                    service.stop();
+                    return;
+                }
+            }
+        });
+        std::cout << "listening on https://127.0.0.1:" << actualPort << std::endl;
+        service.run();
+        done = true;
+        waiter.join();
+        service.stop();
+    } catch (const std::exception& e) {
+        std::cerr << "quirevo_backend: " << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

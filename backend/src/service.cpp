@@ -1,0 +1,169 @@
+#include "service.h"
+
+#include "accounts.h"
+#include "admin.h"
+#include "certificates.h"
+#include "database.h"
+#include "demo_seed.h"
+#include "document_store.h"
+#include "guide_page.h"
+#include "http_util.h"
+#include "jobs.h"
+#include "journal.h"
+#include "printers.h"
+#include "topup.h"
+#include "upload_queue.h"
+
+#include <atomic>
+#include <iostream>
+#include <thread>
+#include <stdexcept>
+
+namespace quirevo::backend {
+
+namespace {
+
+constexpr std::size_t kWorkerThreads = 64;
+constexpr std::size_t kKeepAliveRequests = 100000;
+constexpr time_t kKeepAliveSeconds = 120;
+constexpr std::size_t kMaxBody = 64 * 1024 * 1024;
+
+std::filesystem::path prepared(const std::filesystem::path& dir)
+{
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+} // namespace
+
+struct Service::Parts {
+    explicit Parts(const ServiceConfig& cfg)
+        : config(cfg)
+        , certificates(prepared(cfg.dataDir))
+        , db(cfg.dataDir / "quirevo-backend.sqlite")
+        , documents(cfg.dataDir)
+        , journal(db)
+        , accounts(db, journal)
+        , jobs(db, documents)
+        , uploads(db, documents, jobs, cfg.processingDelay)
+        , printers(db, jobs, journal, documents, cfg.lockTimeout)
+        , topUp(db, journal)
+    {
+        certificates.ensure();
+        server = std::make_unique<httplib::SSLServer>(certificates.serverCertificate().c_str(),
+                                                      certificates.serverKey().c_str());
+        if (!server->is_valid()) {
+            throw std::runtime_error("cannot set up TLS with " + certificates.serverCertificate().string());
+        }
+        if (cfg.seedDemo) {
+            DemoSeed::apply(accounts, journal, printers);
+        }
+        if (cfg.adminKey) {
+            admin = std::make_unique<Admin>(*cfg.adminKey, journal, printers, jobs, uploads, accounts);
+        }
+    }
+
+    ServiceConfig config;
+    Certificates certificates;
+    Database db;
+    DocumentStore documents;
+    Journal journal;
+    Accounts accounts;
+    Jobs jobs;
+    UploadQueue uploads;
+    Printers printers;
+    TopUp topUp;
+    std::unique_ptr<Admin> admin;
+    std::unique_ptr<httplib::SSLServer> server;
+    int port = 0;
+    std::atomic<bool> stopRequested = false;
+    std::atomic<bool> running = false;
+};
+
+Service::Service(ServiceConfig config)
+    : m_parts(std::make_unique<Parts>(config))
+{
+    auto& p = *m_parts;
+    auto& server = *p.server;
+    // Clients keep connections open and reuse them; each open connection holds a worker.
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    server.set_keep_alive_max_count(kKeepAliveRequests);
+    server.set_keep_alive_timeout(kKeepAliveSeconds);
+    server.set_read_timeout(60);
+    server.set_write_timeout(60);
+    server.set_payload_max_length(kMaxBody);
+
+    p.accounts.registerRoutes(server);
+    p.uploads.registerRoutes(server, p.accounts);
+    p.jobs.registerRoutes(server, p.accounts, p.uploads);
+    p.printers.registerRoutes(server, p.accounts);
+    p.journal.registerRoutes(server, p.accounts);
+    p.topUp.registerRoutes(server);
+    GuidePage::registerRoutes(server);
+    if (p.admin) {
+        p.admin->registerRoutes(server);
+    }
+
+    server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            std::cerr << "error in " << req.method << " " << req.path << ": " << e.what() << std::endl;
+        } catch (...) {
+            std::cerr << "error in " << req.method << " " << req.path << std::endl;
+        }
+        sendError(res, 500, "internal error");
+    });
+    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty()) {
+            sendError(res, res.status, res.status == 404 ? "not found" : "refused");
+        }
+    });
+    if (p.config.logRequests) {
+        // Path and status only: queries, headers and bodies may hold secrets.
+        server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+            std::cerr << req.method << " " << req.path << " " << res.status << "\n";
+        });
+    }
+}
+
+Service::~Service()
+{
+    stop();
+}
+
+int Service::bind(int port)
+{
+    auto& p = *m_parts;
+    p.port = port == 0 ? p.server->bind_to_any_port("127.0.0.1") : (p.server->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (p.port <= 0) {
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
+    }
+    p.topUp.setPort(p.port);
+    p.uploads.start();
+    return p.port;
+}
+
+void Service::run()
+{
+    auto& p = *m_parts;
+    p.running = true;
+    if (!p.stopRequested) {
+        p.server->listen_after_bind();
+    }
+    p.running = false;
+}
+
+void Service::stop()
+{
+    auto& p = *m_parts;
+    p.stopRequested = true;
+    // The server ignores stop() until its accept loop runs, so repeat until run() has returned.
+    while (p.running) {
+        p.server->stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    p.uploads.stop();
+}
+
+} // namespace quirevo::backend

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quirevo::backend {
+
+struct ServiceConfig {
+    std::filesystem::path dataDir;
+    // Without a key the admin interface does not exist.
+    std::optional<std::string> adminKey;
+    bool seedDemo = false;
+    std::chrono::milliseconds processingDelay{1000};
+    std::chrono::seconds lockTimeout{120};
+    bool logRequests = true;
+};
+
+// The whole service: data directory, certificates, HTTPS server and upload worker.
+class Service final {
+public:
+    explicit Service(ServiceConfig config);
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    // Binds 127.0.0.1:port (0 picks a free port) and returns the port.
+    int bind(int port);
+    // Serves until stop(); connections made after bind() wait in the backlog until then.
+    void run();
+    void stop();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace quirevo::backend

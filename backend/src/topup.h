@@ -1,0 +1,32 @@
+#pragma once
+
+#include "database.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <string>
+
+namespace quirevo::backend {
+
+class Journal;
+
+// The top-up service: payment links and a small payment page that ends on a success or cancel address.
+class TopUp final {
+public:
+    TopUp(Database& db, Journal& journal);
+
+    void registerRoutes(httplib::Server& server);
+    void setPort(int port) { m_port = port; }
+
+private:
+    std::string baseAddress(const httplib::Request& req) const;
+    // Moves a pending payment to `state`; true when it was pending, so a payment books at most once.
+    bool settle(const std::string& paymentId, const std::string& state, std::int64_t* userId, std::int64_t* amount);
+
+    Database& m_db;
+    Journal& m_journal;
+    std::atomic<int> m_port = 0;
+};
+
+} // namespace quirevo::backend

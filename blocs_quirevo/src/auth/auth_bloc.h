@@ -1,0 +1,51 @@
+#pragma once
+
+#include "auth_events.h"
+#include "auth_state.h"
+#include "common/logic_unit.h"
+
+#include <chrono>
+
+namespace quirevo {
+
+class Backend;
+class Clock;
+
+// Logs the user in and out and registers new users. Its token is the key to every other call.
+class AuthBloc final : public LogicUnit<AuthEvent, AuthState::Ptr> {
+    Q_OBJECT
+
+public:
+    // Login, registration and logout each give up after this long with status 0.
+    static constexpr std::chrono::seconds kCallLimit{10};
+
+    explicit AuthBloc(Backend& backend, Clock& clock);
+
+    void onLogin(const QString& username, const QString& password, bool persistent);
+    void onTokenLogin(const QString& token);
+    void onRegister(const QString& username, const QString& password, const QString& email);
+    void onLogout();
+
+    // The current login token: absent before the first login, empty after a logout.
+    const std::optional<QString>& token() const { return m_token; }
+
+protected:
+    QCoro::Task<> handle(AuthEvent event) override;
+    void onTransition(const AuthState::Ptr& current, const AuthEvent& event, const AuthState::Ptr& next) override;
+
+private:
+    QCoro::Task<> login(Login event);
+    QCoro::Task<> tokenLogin(TokenLogin event);
+    QCoro::Task<> registerUser(Register event);
+    QCoro::Task<> logout();
+
+    QCoro::Task<QString> _postToken(Login event);
+    QCoro::Task<int> _postUser(QString username, QString password, QString email);
+    QCoro::Task<int> _logout();
+
+    Backend& m_backend;
+    Clock& m_clock;
+    std::optional<QString> m_token;
+};
+
+} // namespace quirevo

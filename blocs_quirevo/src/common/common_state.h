@@ -1,0 +1,68 @@
+#pragma once
+
+#include "exceptions/api_exception.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace quirevo {
+
+// Flags shared by the states of every backend-facing unit. States never change after creation.
+class CommonState {
+public:
+    virtual ~CommonState() = default;
+
+    std::optional<ApiException> error;
+    bool isInit = false;
+    bool isBusy = false;
+    bool isException = false;
+
+    // {error, isInit, isBusy, isException}
+    virtual QString toString() const;
+
+protected:
+    QString errorText() const;
+};
+
+// A state that carries the unit's result. The value is shared with the unit, never copied.
+template <typename T>
+class ResultState : public CommonState {
+public:
+    std::shared_ptr<const T> value;
+    bool isResult = false;
+};
+
+// The four standard states of a ResultState class S (init, busy, exception, result).
+// Use as: class JoblistState final : public StandardStates<JoblistState, JobList> { … };
+template <typename S, typename T>
+class StandardStates : public ResultState<T> {
+public:
+    using Ptr = std::shared_ptr<const S>;
+
+    static Ptr init() {
+        auto s = std::make_shared<S>();
+        s->isInit = true;
+        return s;
+    }
+    static Ptr busy() {
+        auto s = std::make_shared<S>();
+        s->isBusy = true;
+        return s;
+    }
+    static Ptr exception(ApiException e) {
+        auto s = std::make_shared<S>();
+        s->isException = true;
+        s->error = std::move(e);
+        return s;
+    }
+    static Ptr result(std::shared_ptr<const T> v) {
+        auto s = std::make_shared<S>();
+        s->isResult = true;
+        s->value = std::move(v);
+        return s;
+    }
+};
+
+} // namespace quirevo

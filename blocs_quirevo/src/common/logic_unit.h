@@ -1,0 +1,259 @@
+#pragma once
+
+#include "exceptions/api_exception.h"
+#include "logger.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <concepts>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace quirevo {
+
+// The untyped part of every logic unit: lifetime, closing and the logger.
+class LogicUnitBase : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LogicUnitBase)
+
+public:
+    ~LogicUnitBase() override;
+
+    bool isClosed() const { return m_closed; }
+
+    // Refuses new events, drops the queued ones and releases the listeners at once. A handler
+    // that is still running ends at its next publication; calls it already sent still complete.
+    void close();
+
+    // Closes the unit and deletes it once none of its handlers or calls is left running.
+    void dispose();
+
+    // Keeps the unit alive while a coroutine of it is suspended; see dispose().
+    class Activity {
+    public:
+        explicit Activity(LogicUnitBase* unit);
+        Activity(Activity&& other) noexcept;
+        Activity(const Activity&) = delete;
+        Activity& operator=(const Activity&) = delete;
+        Activity& operator=(Activity&&) = delete;
+        ~Activity();
+
+    private:
+        LogicUnitBase* m_unit;
+    };
+
+protected:
+    explicit LogicUnitBase(const QString& loggerName);
+
+    Activity keepAlive() { return Activity(this); }
+    const Logger& log() const { return m_log; }
+    // Logs "<Class> started" at `level`, as every unit of the logic package does once created.
+    void logStarted(LogLevel level) const;
+
+    virtual void onClose() = 0;
+
+    // Thrown at a handler that publishes after closing; ends its sequence without a trace.
+    struct Closed {};
+
+    static QString describe(const std::exception_ptr& error);
+    static QString currentStackTrace();
+
+private:
+    Logger m_log;
+    int m_activities = 0;
+    bool m_closed = false;
+    bool m_disposeRequested = false;
+};
+
+// States with a busy flag and an exception state: a unit left busy by an unexpected error
+// goes back to a usable state (see LogicUnit::handleFailure).
+template <typename S>
+concept BusyRecoverable = requires(const S& s, ApiException e) {
+    { s->isBusy } -> std::convertible_to<bool>;
+    { std::remove_cvref_t<decltype(*s)>::exception(e) } -> std::convertible_to<S>;
+};
+
+// An event-driven state machine. Events queue up and are handled one at a time by the
+// coroutine handle(); it publishes states, which listeners receive asynchronously and in order.
+// State is either a shared, immutable record (equal only to itself) or a value (equal by value).
+template <typename Event, typename State>
+class LogicUnit : public LogicUnitBase {
+public:
+    using Listener = std::function<void(const State&)>;
+
+    const State& state() const { return m_state; }
+
+    // Every state published from now on goes to `listener` for as long as `context` lives.
+    // The current state is not delivered; read state() first.
+    int listen(QObject* context, Listener listener) {
+        if (isClosed() || !context) {
+            return 0;
+        }
+        std::erase_if(m_listeners, [](const Entry& e) { return e.context.isNull(); });
+        m_listeners.push_back(Entry{++m_lastListenerId, QPointer<QObject>(context), std::move(listener)});
+        return m_lastListenerId;
+    }
+
+    void unlisten(int id) {
+        std::erase_if(m_listeners, [id](const Entry& e) { return e.id == id; });
+    }
+
+protected:
+    LogicUnit(const QString& loggerName, State initial)
+        : LogicUnitBase(loggerName)
+        , m_state(std::move(initial)) {}
+
+    // Queues an event; handling starts later on the event loop, never inside this call.
+    void add(Event event) {
+        if (isClosed()) {
+            return;
+        }
+        try {
+            onEvent(event);
+        } catch (...) {
+            onError(describe(std::current_exception()), currentStackTrace());
+            return;
+        }
+        m_queue.push_back(std::move(event));
+        if (!m_running && !m_scheduled) {
+            m_scheduled = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_scheduled = false;
+                    runQueue();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    // The unit's own work for one event; publishes zero or more states.
+    virtual QCoro::Task<> handle(Event event) = 0;
+
+    // Publishes a state from within handle().
+    void publish(State next) {
+        if (isClosed()) {
+            throw Closed{};
+        }
+        if (m_published && next == m_state) {
+            return;
+        }
+        try {
+            if (m_currentEvent) {
+                onTransition(m_state, *m_currentEvent, next);
+            }
+        } catch (...) {
+            onError(describe(std::current_exception()), currentStackTrace());
+            return;
+        }
+        if (isClosed() || (m_published && next == m_state)) {
+            return;
+        }
+        m_state = next;
+        m_published = true;
+        QMetaObject::invokeMethod(
+            this, [this, next = std::move(next), upTo = m_lastListenerId] { deliver(next, upTo); },
+            Qt::QueuedConnection);
+    }
+
+    virtual void onEvent(const Event& /*event*/) {}
+    virtual void onTransition(const State& /*current*/, const Event& /*event*/, const State& /*next*/) {}
+    virtual void onError(const QString& /*error*/, const QString& /*stackTrace*/) {}
+
+private:
+    struct Entry {
+        int id = 0;
+        QPointer<QObject> context;
+        Listener listener;
+    };
+
+    void onClose() override {
+        m_queue.clear();
+        m_listeners.clear();
+    }
+
+    void runQueue() {
+        if (!m_running) {
+            drain(); // runs on by itself; keepAlive() holds the unit
+        }
+    }
+
+    QCoro::Task<> drain() {
+        auto alive = keepAlive();
+        m_running = true;
+        while (!isClosed() && !m_queue.empty()) {
+            m_currentEvent = std::move(m_queue.front());
+            m_queue.pop_front();
+            try {
+                co_await handle(*m_currentEvent);
+            } catch (const Closed&) {
+            } catch (...) {
+                handleFailure(std::current_exception());
+            }
+            m_currentEvent.reset();
+        }
+        m_running = false;
+    }
+
+    // Anything but ApiException ends the event. A unit that this leaves busy publishes an
+    // exception with status 0 ("no answer"), so that no screen waits for ever.
+    void handleFailure(const std::exception_ptr& error) {
+        const QString what = describe(error);
+        onError(what, currentStackTrace());
+        if constexpr (BusyRecoverable<State>) {
+            if (!isClosed() && m_state->isBusy) {
+                try {
+                    publish(std::remove_cvref_t<decltype(*m_state)>::exception(ApiException(0, what)));
+                } catch (const Closed&) {
+                }
+            }
+        }
+    }
+
+    void deliver(const State& state, int upToListener) {
+        auto alive = keepAlive();
+        const std::vector<Entry> snapshot = m_listeners;
+        for (const Entry& entry : snapshot) {
+            if (isClosed()) {
+                return;
+            }
+            const bool stillListening = std::any_of(m_listeners.begin(), m_listeners.end(),
+                                                    [&](const Entry& e) { return e.id == entry.id; });
+            if (entry.id <= upToListener && stillListening && entry.context) {
+                entry.listener(state);
+            }
+        }
+    }
+
+    State m_state;
+    bool m_published = false;
+    bool m_running = false;
+    bool m_scheduled = false;
+    std::deque<Event> m_queue;
+    std::optional<Event> m_currentEvent;
+    std::vector<Entry> m_listeners;
+    int m_lastListenerId = 0;
+};
+
+// Owns a unit; letting go closes it and deletes it once it is idle.
+struct UnitDisposer {
+    void operator()(LogicUnitBase* unit) const {
+        if (unit) {
+            unit->dispose();
+        }
+    }
+};
+template <typename T>
+using UnitPtr = std::unique_ptr<T, UnitDisposer>;
+
+template <typename T, typename... Args>
+UnitPtr<T> makeUnit(Args&&... args) {
+    return UnitPtr<T>(new T(std::forward<Args>(args)...));
+}
+
+} // namespace quirevo

@@ -1,0 +1,16 @@
+#include "api_exception.h"
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+ApiException::ApiException(int statusCode, std::optional<QString> message)
+    : m_statusCode(statusCode)
+    , m_message(std::move(message))
+    , m_what(toString().toStdString()) {}
+
+QString ApiException::toString() const {
+    return m_message.value_or(u"null"_s) + u" ("_s + QString::number(m_statusCode) + u')';
+}
+
+} // namespace quirevo

@@ -1,0 +1,252 @@
+#include "common/common_state.h"
+#include "common/logic_unit.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotimer.h>
+#include <variant>
+
+namespace quirevo {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+struct Numbers final : StandardStates<Numbers, int> {};
+
+// Each event names what the handler does, so one small unit covers every path of the base.
+struct Count {
+    int value;
+};
+struct Republish {}; // publishes the very same state object twice
+struct Fail {};      // busy, then an error that is not an ApiException
+struct Refuse {};    // busy, then an ApiException
+struct Slow {
+    int value;
+}; // busy, waits, then a result
+using NumberEvent = std::variant<Count, Republish, Fail, Refuse, Slow>;
+
+class NumberUnit final : public LogicUnit<NumberEvent, Numbers::Ptr> {
+public:
+    NumberUnit()
+        : LogicUnit(u"NumberUnit"_s, Numbers::init()) {}
+
+    void send(NumberEvent e) { add(std::move(e)); }
+
+    std::vector<QString> trace;
+    bool throwInEventHook = false;
+    bool throwInTransitionHook = false;
+    int errors = 0;
+
+protected:
+    QCoro::Task<> handle(NumberEvent event) override {
+        if (auto* c = std::get_if<Count>(&event)) {
+            trace.push_back(u"start %1"_s.arg(c->value));
+            co_await QCoro::sleepFor(1ms);
+            publish(Numbers::result(std::make_shared<int>(c->value)));
+            trace.push_back(u"end %1"_s.arg(c->value));
+        } else if (std::holds_alternative<Republish>(event)) {
+            auto same = Numbers::result(std::make_shared<int>(7));
+            publish(same);
+            publish(same);
+        } else if (std::holds_alternative<Fail>(event)) {
+            publish(Numbers::busy());
+            co_await QCoro::sleepFor(1ms);
+            throw std::runtime_error("connection reset");
+        } else if (std::holds_alternative<Refuse>(event)) {
+            publish(Numbers::busy());
+            try {
+                co_await QCoro::sleepFor(1ms);
+                throw ApiException(404, u"status code other than 200 received"_s);
+            } catch (const ApiException& e) {
+                publish(Numbers::exception(e));
+            }
+        } else if (auto* s = std::get_if<Slow>(&event)) {
+            publish(Numbers::busy());
+            co_await QCoro::sleepFor(50ms);
+            trace.push_back(u"slow done"_s);
+            publish(Numbers::result(std::make_shared<int>(s->value)));
+        }
+    }
+
+    void onEvent(const NumberEvent&) override {
+        if (throwInEventHook) {
+            throw std::runtime_error("event hook");
+        }
+    }
+    void onTransition(const Numbers::Ptr&, const NumberEvent&, const Numbers::Ptr&) override {
+        if (throwInTransitionHook) {
+            throw std::runtime_error("transition hook");
+        }
+    }
+    void onError(const QString&, const QString&) override { ++errors; }
+};
+
+// What a listener saw, as short labels.
+QString label(const Numbers::Ptr& s) {
+    if (s->isBusy) {
+        return u"busy"_s;
+    }
+    if (s->isException) {
+        return u"exception %1"_s.arg(s->error->statusCode());
+    }
+    if (s->isResult) {
+        return u"result %1"_s.arg(*s->value);
+    }
+    return u"init"_s;
+}
+
+struct Recorder {
+    QObject context;
+    QStringList seen;
+    void attach(NumberUnit& unit) {
+        unit.listen(&context, [this](const Numbers::Ptr& s) { seen.append(label(s)); });
+    }
+};
+
+bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 2000); }
+
+TEST(LogicUnit, HandlesQueuedEventsOneAfterAnotherInOrder) {
+    NumberUnit unit;
+    Recorder recorder;
+    recorder.attach(unit);
+    unit.send(Count{1});
+    unit.send(Count{2});
+    EXPECT_TRUE(unit.trace.empty()) << "handling must not start inside the queueing call";
+    ASSERT_TRUE(waitFor([&] { return recorder.seen.size() == 2; }));
+    EXPECT_EQ(unit.trace, (std::vector<QString>{u"start 1"_s, u"end 1"_s, u"start 2"_s, u"end 2"_s}));
+    EXPECT_EQ(recorder.seen, QStringList({u"result 1"_s, u"result 2"_s}));
+}
+
+TEST(LogicUnit, CurrentStateChangesAtOnceWhileListenersHearLater) {
+    NumberUnit unit;
+    Recorder recorder;
+    recorder.attach(unit);
+    unit.send(Republish{});
+    ASSERT_TRUE(waitFor([&] { return unit.state()->isResult; }));
+    EXPECT_TRUE(recorder.seen.isEmpty()) << "delivery is queued on the event loop";
+    ASSERT_TRUE(waitFor([&] { return !recorder.seen.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.seen, QStringList{u"result 7"_s}) << "the same state object is published once";
+}
+
+TEST(LogicUnit, NextEventRunsAfterAnUnexpectedErrorAndBusyDoesNotStick) {
+    NumberUnit unit;
+    Recorder recorder;
+    recorder.attach(unit);
+    unit.send(Fail{});
+    unit.send(Count{3});
+    ASSERT_TRUE(waitFor([&] { return recorder.seen.size() == 3; }));
+    EXPECT_EQ(recorder.seen, QStringList({u"busy"_s, u"exception 0"_s, u"result 3"_s}));
+    EXPECT_EQ(unit.errors, 1);
+}
+
+TEST(LogicUnit, ApiExceptionBecomesTheExceptionState) {
+    NumberUnit unit;
+    Recorder recorder;
+    recorder.attach(unit);
+    unit.send(Refuse{});
+    ASSERT_TRUE(waitFor([&] { return recorder.seen.size() == 2; }));
+    EXPECT_EQ(recorder.seen, QStringList({u"busy"_s, u"exception 404"_s}));
+    EXPECT_EQ(unit.state()->error->toString(), u"status code other than 200 received (404)"_s);
+    EXPECT_EQ(unit.errors, 0);
+}
+
+TEST(LogicUnit, LateListenerDoesNotReceiveEarlierPublications) {
+    NumberUnit unit;
+    unit.send(Count{1});
+    ASSERT_TRUE(waitFor([&] { return unit.state()->isResult; }));
+    Recorder late; // subscribes after the publication but before its delivery
+    late.attach(unit);
+    QTest::qWait(20);
+    EXPECT_TRUE(late.seen.isEmpty());
+    EXPECT_EQ(*unit.state()->value, 1);
+}
+
+TEST(LogicUnit, ListenerEndsWithItsContext) {
+    NumberUnit unit;
+    QStringList seen;
+    {
+        QObject context;
+        unit.listen(&context, [&](const Numbers::Ptr& s) { seen.append(label(s)); });
+        unit.send(Count{1});
+    }
+    QTest::qWait(30);
+    EXPECT_TRUE(seen.isEmpty());
+}
+
+TEST(LogicUnit, ClosedUnitTakesNoEventsAndPublishesNothingMore) {
+    NumberUnit unit;
+    Recorder recorder;
+    recorder.attach(unit);
+    unit.send(Slow{5});
+    ASSERT_TRUE(waitFor([&] { return unit.state()->isBusy; }));
+    unit.close();
+    unit.send(Count{9});
+    ASSERT_TRUE(waitFor([&] { return !unit.trace.empty(); })) << "the running handler still finishes its call";
+    QTest::qWait(20);
+    EXPECT_TRUE(unit.state()->isBusy) << "nothing is published after closing";
+    EXPECT_TRUE(recorder.seen.isEmpty());
+    EXPECT_EQ(unit.trace, std::vector<QString>{u"slow done"_s});
+}
+
+TEST(LogicUnit, DisposedUnitLivesUntilItsHandlerEnds) {
+    QPointer<NumberUnit> unit = new NumberUnit;
+    unit->send(Slow{5});
+    ASSERT_TRUE(waitFor([&] { return unit->state()->isBusy; }));
+    unit->dispose();
+    QTest::qWait(5);
+    EXPECT_FALSE(unit.isNull()) << "deleting it now would pull the frame from under the handler";
+    EXPECT_TRUE(waitFor([&] { return unit.isNull(); }));
+}
+
+TEST(LogicUnit, FirstPublicationIsDeliveredEvenWhenEqualToTheInitialState) {
+    struct Word {
+        QString word;
+    };
+    class WordUnit final : public LogicUnit<Word, QString> {
+    public:
+        WordUnit()
+            : LogicUnit(u"WordUnit"_s, u"de"_s) {}
+        void say(QString w) { add(Word{std::move(w)}); }
+
+    protected:
+        QCoro::Task<> handle(Word e) override {
+            publish(e.word);
+            co_return;
+        }
+    };
+    WordUnit unit;
+    QObject context;
+    QStringList seen;
+    unit.listen(&context, [&](const QString& s) { seen.append(s); });
+    unit.say(u"de"_s);
+    unit.say(u"de"_s);
+    unit.say(u"en"_s);
+    ASSERT_TRUE(waitFor([&] { return seen.size() == 2; }));
+    QTest::qWait(10);
+    EXPECT_EQ(seen, QStringList({u"de"_s, u"en"_s})) << "a text state equal by value is published once";
+}
+
+TEST(LogicUnit, FailingHooksDropTheEventOrTheStateOnly) {
+    NumberUnit unit;
+    Recorder recorder;
+    recorder.attach(unit);
+    unit.throwInEventHook = true;
+    unit.send(Count{1});
+    unit.throwInEventHook = false;
+    unit.throwInTransitionHook = true;
+    unit.send(Count{2});
+    ASSERT_TRUE(waitFor([&] { return unit.trace.size() == 2; }));
+    unit.throwInTransitionHook = false;
+    unit.send(Count{3});
+    ASSERT_TRUE(waitFor([&] { return recorder.seen.size() == 1; }));
+    EXPECT_EQ(recorder.seen, QStringList{u"result 3"_s});
+    EXPECT_EQ(unit.errors, 2);
+    EXPECT_EQ(unit.trace.front(), u"start 2"_s) << "an event refused by the event hook never runs";
+}
+
+} // namespace
+} // namespace quirevo

@@ -1,0 +1,38 @@
+# Compiler settings every target of ours shares.
+add_library(quirevo_options INTERFACE)
+target_compile_features(quirevo_options INTERFACE cxx_std_20)
+target_compile_options(quirevo_options INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor
+    $<$<BOOL:${QUIREVO_WERROR}>:-Werror>)
+target_compile_definitions(quirevo_options INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_CONTEXTLESS_CONNECT
+    QT_USE_QSTRINGBUILDER
+    QUIREVO_VERSION="${PROJECT_VERSION}")
+
+# Precompiled Qt headers for a target; each target compiles its own copy because flags differ.
+function(quirevo_precompile_qt target)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/qt_pch.h)
+endfunction()
+
+# quirevo_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...])
+function(quirevo_add_test)
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE quirevo_options quirevo_test_support ${T_LIBS})
+    if(NOT T_LIBS MATCHES "quirevo_test_main")
+        target_link_libraries(${T_NAME} PRIVATE quirevo_test_main_core)
+    endif()
+    quirevo_precompile_qt(${T_NAME})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    set(properties TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENVIRONMENT}")
+    if(T_LABELS)
+        list(APPEND properties LABELS "${T_LABELS}")
+    endif()
+    gtest_discover_tests(${T_NAME} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()

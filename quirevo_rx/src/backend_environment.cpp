@@ -1,0 +1,99 @@
+#include "backend_environment.h"
+
+#include "exceptions/api_exception.h"
+#include "models/client_type.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSysInfo>
+
+#include <memory>
+#include <qcoro/qcoronetworkreply.h>
+#include <stdexcept>
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMaxRedirects = 5;
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+// Errors of the exchange itself, as opposed to an HTTP status the server chose to send.
+bool isTransportError(QNetworkReply::NetworkError error) {
+    return error != QNetworkReply::NoError && (error < QNetworkReply::ContentAccessDenied);
+}
+
+} // namespace
+
+BackendEnvironment::BackendEnvironment(QNetworkAccessManager& client, Options options)
+    : m_client(client)
+    , m_options(std::move(options))
+    , m_ssl(QSslConfiguration::defaultConfiguration()) {
+    m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!m_options.caFile.isEmpty()) {
+        const auto certificates = QSslCertificate::fromPath(m_options.caFile, QSsl::Pem);
+        if (certificates.isEmpty()) {
+            throw std::runtime_error("no CA certificate in " + m_options.caFile.toStdString());
+        }
+        m_ssl.addCaCertificates(certificates);
+    }
+    m_client.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_client.setTransferTimeout(static_cast<int>(m_options.transferTimeout.count()));
+    m_log.fine(u"Creating Backend with "_s + QString::fromLatin1(m_client.metaObject()->className()) +
+               u" as innerClient"_s);
+}
+
+QString BackendEnvironment::userAgent() {
+    return kUserAgentMarker.toString() + u'/' + QStringLiteral(QUIREVO_VERSION) + u" ("_s + QSysInfo::prettyProductName() +
+           u"; "_s + QSysInfo::currentCpuArchitecture() + u") Qt/"_s + QString::fromLatin1(qVersion());
+}
+
+QNetworkRequest BackendEnvironment::buildRequest(const ApiRequest& request, ConnectionMode mode) const {
+    QNetworkRequest wire(request.url());
+    wire.setSslConfiguration(m_ssl);
+    wire.setMaximumRedirectsAllowed(kMaxRedirects);
+    wire.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The service speaks HTTP/1.1 with keep-alive; HTTP/2 would drop the Connection header.
+    wire.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    wire.setRawHeader("User-Agent", userAgent().toUtf8());
+    for (const auto& [name, value] : request.headersForSending()) {
+        wire.setRawHeader(name.toUtf8(), value.toUtf8());
+    }
+    if (mode == ConnectionMode::Persistent) {
+        wire.setRawHeader("Connection", "keep-alive");
+    } else {
+        // Tells Qt not to add its own keep-alive and to drop the connection afterwards.
+        wire.setRawHeader("Connection", "close");
+    }
+    return wire;
+}
+
+QCoro::Task<ApiResponse> BackendEnvironment::send(const ApiRequest& request, ConnectionMode mode) {
+    const QNetworkRequest wire = buildRequest(request, mode);
+    const QByteArray verb = request.method().toLatin1();
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
+        request.body().isEmpty() ? m_client.sendCustomRequest(wire, verb)
+                                 : m_client.sendCustomRequest(wire, verb, request.body()));
+    co_await qCoro(reply.get()).waitForFinished();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (isTransportError(reply->error()) || !status.isValid()) {
+        throw NetworkError(reply->errorString());
+    }
+    HeaderList headers;
+    for (const auto& [name, value] : reply->rawHeaderPairs()) {
+        headers.append({QString::fromLatin1(name), QString::fromLatin1(value)});
+    }
+    co_return ApiResponse(status.toInt(), reply->readAll(),
+                          reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
+                          std::move(headers));
+}
+
+} // namespace quirevo

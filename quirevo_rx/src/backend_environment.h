@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common/logger.h"
+#include "models/backend.h"
+
+#include <QSslConfiguration>
+
+#include <chrono>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+namespace quirevo {
+
+// The print service reached over HTTPS through the program's one QNetworkAccessManager.
+class BackendEnvironment final : public Backend {
+public:
+    struct Options {
+        QString host;   // host name, optionally with ":port"
+        QString caFile; // extra CA certificates (PEM) to trust besides the system's; may be empty
+        // The HTTP client gives up when no byte moved for this long; 0 waits for ever.
+        std::chrono::milliseconds transferTimeout{std::chrono::minutes(2)};
+    };
+
+    // `client` must outlive the environment. Throws std::runtime_error when the CA file is unusable.
+    BackendEnvironment(QNetworkAccessManager& client, Options options);
+
+    QString host() const override { return m_options.host; }
+    QCoro::Task<ApiResponse> send(const ApiRequest& request, ConnectionMode mode) override;
+
+    // "OrbelQuirevo/<version> (<os>; <cpu>) Qt/<version>"
+    static QString userAgent();
+
+private:
+    QNetworkRequest buildRequest(const ApiRequest& request, ConnectionMode mode) const;
+
+    QNetworkAccessManager& m_client;
+    Options m_options;
+    QSslConfiguration m_ssl;
+    Logger m_log{QStringLiteral("BackendEnvironment")};
+};
+
+} // namespace quirevo

@@ -1,0 +1,43 @@
+#include "fake_clock.h"
+
+#include <algorithm>
+
+namespace quirevo::test {
+
+namespace {
+
+template <typename Sleepers, typename Deadline>
+struct SleepAwaiter {
+    Sleepers& sleepers;
+    Deadline deadline;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) { sleepers.push_back({deadline, h}); }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+FakeClock::FakeClock(QDateTime start)
+    : m_now(std::move(start)) {}
+
+QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration) {
+    co_await SleepAwaiter<std::vector<Sleeper>, QDateTime>{m_sleepers, m_now.addMSecs(duration.count())};
+}
+
+void FakeClock::advance(std::chrono::milliseconds duration) {
+    m_now = m_now.addMSecs(duration.count());
+    std::vector<Sleeper> due;
+    std::erase_if(m_sleepers, [&](const Sleeper& s) {
+        if (s.deadline <= m_now) {
+            due.push_back(s);
+            return true;
+        }
+        return false;
+    });
+    std::stable_sort(due.begin(), due.end(), [](const Sleeper& a, const Sleeper& b) { return a.deadline < b.deadline; });
+    for (const Sleeper& s : due) {
+        s.handle.resume();
+    }
+}
+
+} // namespace quirevo::test

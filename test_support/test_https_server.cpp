@@ -1,0 +1,92 @@
+#include "test_https_server.h"
+
+#include <httplib.h>
+
+namespace quirevo::test {
+
+namespace {
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+std::size_t TestHttpsServer::Received::headerCount(const std::string& name) const {
+    std::size_t count = 0;
+    for (const auto& [key, value] : headers) {
+        count += equalIgnoringCase(key, name) ? 1 : 0;
+    }
+    return count;
+}
+
+std::string TestHttpsServer::Received::header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (equalIgnoringCase(key, name)) {
+            return value;
+        }
+    }
+    return {};
+}
+
+TestHttpsServer::TestHttpsServer(const TestCertificates& certificates)
+    : m_server(std::make_unique<httplib::SSLServer>(certificates.serverCertFile().toLocal8Bit().constData(),
+                                                    certificates.serverKeyFile().toLocal8Bit().constData())) {
+    m_server->set_keep_alive_max_count(1000);
+    m_server->set_keep_alive_timeout(30);
+    m_server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        record(request);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    const auto fallback = [this](const httplib::Request& request, httplib::Response& response) {
+        Handler handler;
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto& r : m_routes) {
+                if (r.method == request.method && std::regex_match(request.path, r.pattern)) {
+                    handler = r.handler;
+                    break;
+                }
+            }
+        }
+        if (handler) {
+            handler(request, response);
+        } else {
+            response.set_content("ok", "text/plain");
+        }
+    };
+    m_server->Get(".*", fallback);
+    m_server->Post(".*", fallback);
+    m_server->Put(".*", fallback);
+    m_server->Delete(".*", fallback);
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    while (!m_server->is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TestHttpsServer::~TestHttpsServer() {
+    m_server->stop();
+    m_thread.join();
+}
+
+void TestHttpsServer::route(const std::string& method, const std::string& pattern, Handler handler) {
+    std::lock_guard lock(m_mutex);
+    m_routes.push_back(Route{method, std::regex(pattern), std::move(handler)});
+}
+
+void TestHttpsServer::record(const httplib::Request& request) {
+    std::lock_guard lock(m_mutex);
+    m_received.push_back(Received{request.method, request.target, {request.headers.begin(), request.headers.end()},
+                                  request.body, request.remote_port});
+}
+
+std::vector<TestHttpsServer::Received> TestHttpsServer::received() const {
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+} // namespace quirevo::test

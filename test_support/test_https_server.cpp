@@ -36,11 +36,9 @@ TestHttpsServer::TestHttpsServer(const TestCertificates& certificates)
                                                     certificates.serverKeyFile().toLocal8Bit().constData())) {
     m_server->set_keep_alive_max_count(1000);
     m_server->set_keep_alive_timeout(30);
-    m_server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
-        record(request);
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+    // One handler for every request, so that each is recorded with its body before it is answered.
     const auto fallback = [this](const httplib::Request& request, httplib::Response& response) {
+        record(request);
         Handler handler;
         {
             std::lock_guard lock(m_mutex);

@@ -78,9 +78,10 @@ QNetworkRequest BackendEnvironment::buildRequest(const ApiRequest& request, Conn
 QCoro::Task<ApiResponse> BackendEnvironment::send(const ApiRequest& request, ConnectionMode mode) {
     const QNetworkRequest wire = buildRequest(request, mode);
     const QByteArray verb = request.method().toLatin1();
+    // A POST without a body still says "Content-Length: 0", or the server waits for one.
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        request.body().isEmpty() ? m_client.sendCustomRequest(wire, verb)
-                                 : m_client.sendCustomRequest(wire, verb, request.body()));
+        request.body().isEmpty() && verb == "GET" ? m_client.sendCustomRequest(wire, verb)
+                                                  : m_client.sendCustomRequest(wire, verb, request.body()));
     co_await qCoro(reply.get()).waitForFinished();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

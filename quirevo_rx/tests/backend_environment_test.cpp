@@ -1,0 +1,249 @@
+#include "auth/auth_bloc.h"
+#include "backend_environment.h"
+#include "case_name.h"
+#include "common/clock.h"
+#include "models/client_type.h"
+#include "run_task.h"
+#include "test_https_server.h"
+
+#include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <qcoro/qcorotask.h>
+#include <thread>
+
+namespace quirevo {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+using test::TestCertificates;
+using test::TestHttpsServer;
+
+// The real environment against an HTTPS server that keeps the raw requests.
+class BackendEnvironmentTest : public ::testing::Test {
+protected:
+    BackendEnvironment makeEnvironment(std::chrono::milliseconds transferTimeout = 5s) {
+        return BackendEnvironment(client, {server.host(), certificates.caFile(), transferTimeout});
+    }
+
+    TestHttpsServer::Received only() const {
+        const auto all = server.received();
+        EXPECT_EQ(all.size(), 1u);
+        return all.empty() ? TestHttpsServer::Received{} : all.front();
+    }
+
+    TestCertificates certificates;
+    TestHttpsServer server{certificates};
+    QNetworkAccessManager client;
+};
+
+TEST_F(BackendEnvironmentTest, SendsMethodPathQueryHeadersAndTextBodyAsGiven) {
+    auto env = makeEnvironment();
+    ApiRequest request(u"POST"_s, u"/jobs/queue"_s, env, QueryParameters{{u"filename"_s, u"Mein Brief.pdf"_s}});
+    request.setHeader(u"Content-Type"_s, u"application/json"_s);
+    request.setHeader(u"Connection"_s, u"close"_s); // the environment's keep-alive wins
+    request.setHeader(u"X-Api-Key"_s, u"dG9r"_s);
+    request.setBody(u"{\"name\":\"Jörg\"}"_s);
+
+    const ApiResponse response = test::runTask(env.send(request, ConnectionMode::Persistent));
+    EXPECT_EQ(response.statusCode(), 200);
+    EXPECT_EQ(response.bytes(), "ok");
+
+    const auto r = only();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.target, "/api/v1/jobs/queue?filename=Mein%20Brief.pdf");
+    EXPECT_EQ(r.headerCount("Connection"), 1u);
+    EXPECT_EQ(r.header("Connection"), "keep-alive");
+    EXPECT_EQ(r.header("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_EQ(r.header("X-Api-Key"), "dG9r");
+    EXPECT_EQ(r.body, "{\"name\":\"J\xc3\xb6rg\"}");
+    EXPECT_NE(r.header("User-Agent").find(kUserAgentMarker.toString().toStdString()), std::string::npos);
+}
+
+TEST_F(BackendEnvironmentTest, ByteBodyKeepsItsContentTypeAndBytes) {
+    auto env = makeEnvironment();
+    ApiRequest request(u"PUT"_s, u"/jobs/7/options"_s, env);
+    request.setHeader(u"Content-Type"_s, u"application/json"_s);
+    const QByteArray body("{\"copies\":2}\x00\xff", 14);
+    request.setBodyBytes(body);
+    test::runTask(env.send(request, ConnectionMode::Persistent));
+    const auto r = only();
+    EXPECT_EQ(r.method, "PUT");
+    EXPECT_EQ(r.header("Content-Type"), "application/json");
+    EXPECT_EQ(QByteArray::fromStdString(r.body), body);
+}
+
+TEST_F(BackendEnvironmentTest, RequestWithoutQueryHasNoQuestionMark) {
+    auto env = makeEnvironment();
+    test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs"_s, env), ConnectionMode::Persistent));
+    EXPECT_EQ(only().target, "/api/v1/jobs");
+}
+
+TEST_F(BackendEnvironmentTest, ReusesTheConnectionAcrossRequests) {
+    auto env = makeEnvironment();
+    for (int i = 0; i < 3; ++i) {
+        test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs"_s, env), ConnectionMode::Persistent));
+    }
+    const auto all = server.received();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].remotePort, all[1].remotePort);
+    EXPECT_EQ(all[1].remotePort, all[2].remotePort);
+}
+
+TEST_F(BackendEnvironmentTest, OneOffConnectionIsNotKeptAlive) {
+    auto env = makeEnvironment();
+    test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs/queue"_s, env), ConnectionMode::OneOff));
+    test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs/queue"_s, env), ConnectionMode::OneOff));
+    const auto all = server.received();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].header("Connection"), "close");
+    EXPECT_NE(all[0].remotePort, all[1].remotePort);
+}
+
+TEST_F(BackendEnvironmentTest, RefusedStatusIsAnAnswerNotAnError) {
+    server.route("GET", "/api/v1/jobs", [](const httplib::Request&, httplib::Response& r) {
+        r.status = 404;
+        r.set_content("no such thing", "text/plain");
+    });
+    auto env = makeEnvironment();
+    const ApiResponse response =
+        test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs"_s, env), ConnectionMode::Persistent));
+    EXPECT_EQ(response.statusCode(), 404);
+    EXPECT_EQ(response.text(), u"no such thing"_s);
+}
+
+struct RedirectCase {
+    const char* name;
+    int hops;
+    bool followed;
+};
+
+class BackendEnvironmentRedirects : public BackendEnvironmentTest,
+                                    public ::testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(BackendEnvironmentRedirects, FollowsAtMostFive) {
+    server.route("GET", "/api/v1/hop/([0-9]+)", [](const httplib::Request& q, httplib::Response& r) {
+        const int left = std::stoi(q.path.substr(q.path.rfind('/') + 1));
+        if (left == 0) {
+            r.set_content("arrived", "text/plain");
+        } else {
+            r.set_redirect("/api/v1/hop/" + std::to_string(left - 1), 302);
+        }
+    });
+    auto env = makeEnvironment();
+    const ApiRequest request(u"GET"_s, u"/hop/%1"_s.arg(GetParam().hops), env);
+    if (GetParam().followed) {
+        const ApiResponse response = test::runTask(env.send(request, ConnectionMode::Persistent));
+        EXPECT_EQ(response.statusCode(), 200);
+        EXPECT_EQ(response.bytes(), "arrived");
+    } else {
+        EXPECT_THROW(test::runTask(env.send(request, ConnectionMode::Persistent)), NetworkError);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackendEnvironmentRedirects,
+                         ::testing::Values(RedirectCase{"One", 1, true}, RedirectCase{"Five", 5, true},
+                                           RedirectCase{"Six", 6, false}),
+                         test::CaseName());
+
+TEST_F(BackendEnvironmentTest, CertificateFromAnUnknownCaIsRefused) {
+    const TestCertificates strangers; // a CA the client was never told about
+    QNetworkAccessManager otherClient;
+    BackendEnvironment withOtherCa(otherClient, {server.host(), strangers.caFile(), 5s});
+    EXPECT_THROW(test::runTask(withOtherCa.send(ApiRequest(u"GET"_s, u"/jobs"_s, withOtherCa),
+                                                 ConnectionMode::Persistent)),
+                 NetworkError);
+    QNetworkAccessManager thirdClient;
+    BackendEnvironment systemCasOnly(thirdClient, {server.host(), QString(), 5s});
+    EXPECT_THROW(test::runTask(systemCasOnly.send(ApiRequest(u"GET"_s, u"/jobs"_s, systemCasOnly),
+                                                   ConnectionMode::Persistent)),
+                 NetworkError);
+    EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(BackendEnvironmentTest, UnusableCaFileIsReportedAtOnce) {
+    EXPECT_THROW(BackendEnvironment(client, {server.host(), u"/nonexistent/ca.pem"_s, 5s}), std::runtime_error);
+}
+
+TEST_F(BackendEnvironmentTest, ServerThatNeverAnswersEndsInAnError) {
+    server.route("GET", "/api/v1/slow", [](const httplib::Request&, httplib::Response& r) {
+        std::this_thread::sleep_for(1500ms);
+        r.set_content("late", "text/plain");
+    });
+    auto env = makeEnvironment(300ms);
+    EXPECT_THROW(test::runTask(env.send(ApiRequest(u"GET"_s, u"/slow"_s, env), ConnectionMode::Persistent)),
+                 NetworkError);
+}
+
+TEST_F(BackendEnvironmentTest, ConnectionDroppedMidBodyIsAnError) {
+    server.route("GET", "/api/v1/jobs/1/pdf", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content_provider(100000, "application/pdf", [](size_t, size_t, httplib::DataSink& sink) {
+            const std::string part(1000, 'x');
+            sink.write(part.data(), part.size());
+            return false; // abort: the client sees the connection end early
+        });
+    });
+    auto env = makeEnvironment();
+    EXPECT_THROW(
+        test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs/1/pdf"_s, env), ConnectionMode::Persistent)),
+        NetworkError);
+}
+
+TEST(BackendEnvironmentOffline, RefusedConnectionIsAnError) {
+    QTcpServer probe; // find a port that nobody listens on
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QNetworkAccessManager client;
+    BackendEnvironment env(client, {u"127.0.0.1:%1"_s.arg(port), QString(), 5s});
+    EXPECT_THROW(test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs"_s, env), ConnectionMode::Persistent)),
+                 NetworkError);
+}
+
+// Login and logout over the wire: the bytes the server decodes are the bytes the user typed.
+struct WireLogin {
+    const char* name;
+    QString username;
+    QString password;
+};
+
+class BackendEnvironmentLogin : public BackendEnvironmentTest, public ::testing::WithParamInterface<WireLogin> {};
+
+TEST_P(BackendEnvironmentLogin, BasicCredentialsArriveAsUtf8AndLogoutCarriesTheKey) {
+    server.route("POST", "/api/v1/user/tokens", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content("\"dG9rZW4=\"", "application/json");
+    });
+    server.route("POST", "/api/v1/user/logout", [](const httplib::Request&, httplib::Response& r) { r.status = 205; });
+    auto env = makeEnvironment();
+    AuthBloc bloc(env, Clock::system());
+    QObject context;
+    int states = 0;
+    bloc.listen(&context, [&](const AuthState::Ptr&) { ++states; });
+    bloc.onLogin(GetParam().username, GetParam().password, false);
+    bloc.onLogout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states == 3; }, 5000));
+    EXPECT_TRUE(bloc.state()->isUnauthorized);
+
+    const auto all = server.received();
+    ASSERT_EQ(all.size(), 2u);
+    const std::string authorization = all[0].header("Authorization");
+    ASSERT_EQ(authorization.rfind("Basic ", 0), 0u);
+    const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(authorization.substr(6)));
+    EXPECT_EQ(decoded, GetParam().username.toUtf8() + ':' + GetParam().password.toUtf8());
+    EXPECT_EQ(all[0].headerCount("X-Api-Key"), 0u);
+    EXPECT_EQ(all[0].header("Accept"), "application/json");
+    EXPECT_EQ(all[1].target, "/api/v1/user/logout");
+    EXPECT_EQ(all[1].header("X-Api-Key"), "dG9rZW4=");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackendEnvironmentLogin,
+                         ::testing::Values(WireLogin{"OneLetterEach", u"a"_s, u"b"_s},
+                                           WireLogin{"Umlauts", u"Jürgen"_s, u"Größe1ä"_s}),
+                         test::CaseName());
+
+} // namespace
+} // namespace quirevo

@@ -1,15 +1,56 @@
+#include "app_settings.h"
 #include "main.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Reads our options before any window system is touched, so --help works without a display.
+quirevo::SettingsOrExit readSettings(int argc, char** argv) {
+    QCoreApplication probe(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quirevo_rx"));
+    return quirevo::parseAppSettings(QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment());
+}
+
+// Qt would read "--platform NAME" as its own window-system plug-in; ours names the target platform.
+std::vector<char*> withoutPlatformOption(int argc, char** argv) {
+    std::vector<char*> kept;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--platform") == 0 || std::strcmp(argv[i], "-platform") == 0) {
+            ++i;
+            continue;
+        }
+        if (std::strncmp(argv[i], "--platform=", 11) == 0) {
+            continue;
+        }
+        kept.push_back(argv[i]);
+    }
+    kept.push_back(nullptr);
+    return kept;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    const quirevo::SettingsOrExit parsed = readSettings(argc, argv);
+    if (!parsed.settings) {
+        std::fputs(qPrintable(parsed.message + u'\n'), parsed.exitCode == 0 ? stdout : stderr);
+        return parsed.exitCode;
+    }
+
+    std::vector<char*> qtArguments = withoutPlatformOption(argc, argv);
+    int qtArgc = static_cast<int>(qtArguments.size()) - 1;
+    QApplication app(qtArgc, qtArguments.data());
     QApplication::setApplicationName(QStringLiteral("Orbel Quirevo"));
     QApplication::setApplicationVersion(QStringLiteral(QUIREVO_VERSION));
     QApplication::setQuitOnLastWindowClosed(true);
 
     QMainWindow window;
-    quirevo::startApp(window);
+    quirevo::startApp(window, *parsed.settings);
     return QApplication::exec();
 }

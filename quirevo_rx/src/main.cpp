@@ -1,5 +1,7 @@
 #include "main.h"
 
+#include "app_settings.h"
+
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -8,7 +10,10 @@ namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
-void startApp(QMainWindow& window) {
+void startApp(QMainWindow& window, const AppSettings& settings) {
+    if (settings.logLevel != LogLevel::Off) {
+        logging::configure(settings.logLevel, std::make_shared<StderrLogSink>());
+    }
     window.setWindowTitle(u"Orbel Quirevo"_s);
     window.setMinimumSize(900, 700);
     window.resize(900, 700);

@@ -1,0 +1,94 @@
+#include "app_settings.h"
+
+#include <QCommandLineParser>
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Option {
+    QString name;
+    QString environment;
+    QString description;
+    QString valueName;
+    QString AppSettings::*field;
+};
+
+const QList<Option>& options() {
+    static const QList<Option> list = {
+        {u"backend-host"_s, u"QUIREVO_BACKEND_HOST"_s, u"Host of the print service, optionally with :port."_s,
+         u"host"_s, &AppSettings::backendHost},
+        {u"web-host"_s, u"QUIREVO_WEB_HOST"_s, u"Host of the web site (top-up service, guide page)."_s, u"host"_s,
+         &AppSettings::webHost},
+        {u"support-address"_s, u"QUIREVO_SUPPORT_ADDRESS"_s, u"E-mail address of the support."_s, u"address"_s,
+         &AppSettings::supportAddress},
+        {u"crash-endpoint"_s, u"QUIREVO_CRASH_ENDPOINT"_s, u"Address that receives crash reports."_s, u"url"_s,
+         &AppSettings::crashReportEndpoint},
+        {u"ca-file"_s, u"QUIREVO_CA_FILE"_s, u"Extra CA certificates (PEM) to trust for HTTPS."_s, u"file"_s,
+         &AppSettings::caFile},
+        {u"data-dir"_s, u"QUIREVO_DATA_DIR"_s, u"Folder of the local database and crash reports."_s, u"dir"_s,
+         &AppSettings::dataDir},
+        {u"platform"_s, u"QUIREVO_PLATFORM"_s, u"Behave as on: android, ios, macos, windows or linux."_s,
+         u"name"_s, &AppSettings::platform},
+    };
+    return list;
+}
+
+} // namespace
+
+const QStringList& AppSettings::platforms() {
+    static const QStringList names = {u"android"_s, u"ios"_s, u"macos"_s, u"windows"_s, u"linux"_s};
+    return names;
+}
+
+SettingsOrExit parseAppSettings(const QStringList& arguments, const QProcessEnvironment& environment) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Orbel Quirevo, the desktop client of the Dadevavarad copy and print service."_s);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    for (const Option& o : options()) {
+        parser.addOption(QCommandLineOption(o.name, o.description + u" [$"_s + o.environment + u']', o.valueName));
+    }
+    const QCommandLineOption logLevel(
+        u"log-level"_s, u"Write log lines of this level and above to standard error: finest, finer, fine, info, "
+                        "warning, severe, off. [$QUIREVO_LOG]"_s,
+        u"level"_s);
+    parser.addOption(logLevel);
+
+    if (!parser.parse(arguments)) {
+        return {std::nullopt, parser.errorText(), 2};
+    }
+    if (parser.isSet(help)) {
+        return {std::nullopt, parser.helpText(), 0};
+    }
+    if (parser.isSet(version)) {
+        return {std::nullopt, u"Orbel Quirevo "_s + QStringLiteral(QUIREVO_VERSION), 0};
+    }
+
+    AppSettings settings;
+    for (const Option& o : options()) {
+        if (parser.isSet(o.name)) {
+            settings.*o.field = parser.value(o.name);
+        } else if (environment.contains(o.environment)) {
+            settings.*o.field = environment.value(o.environment);
+        }
+    }
+    if (!settings.platform.isEmpty() && !AppSettings::platforms().contains(settings.platform)) {
+        return {std::nullopt, u"Unknown platform \"%1\"; use one of: %2"_s.arg(settings.platform,
+                                                                             AppSettings::platforms().join(u", ")),
+                2};
+    }
+    const QString levelText = parser.isSet(logLevel) ? parser.value(logLevel) : environment.value(u"QUIREVO_LOG"_s);
+    if (!levelText.isEmpty()) {
+        const auto level = parseLogLevel(levelText);
+        if (!level) {
+            return {std::nullopt, u"Unknown log level \"%1\""_s.arg(levelText), 2};
+        }
+        settings.logLevel = *level;
+    }
+    return {settings, QString(), 0};
+}
+
+} // namespace quirevo

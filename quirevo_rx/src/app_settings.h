@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/logger.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quirevo {
+
+// Run-time settings of the program. Sources, strongest first: command-line options,
+// QUIREVO_* environment variables, built-in defaults.
+struct AppSettings {
+    QString backendHost = QStringLiteral("api.dadevavarad.de");
+    QString webHost = QStringLiteral("www.dadevavarad.de");
+    QString supportAddress = QStringLiteral("support@dadevavarad.de");
+    QString crashReportEndpoint; // empty: crash reports stay in the data directory
+    QString caFile;              // extra CA certificates to trust, PEM
+    QString dataDir;             // empty: the platform's application-data folder
+    QString platform;            // empty: the platform this build runs on
+    LogLevel logLevel = LogLevel::Off;
+
+    static const QStringList& platforms();
+};
+
+// The outcome of reading the command line: settings to run with, or a text to print and an exit code
+// (--help, --version, a bad option).
+struct SettingsOrExit {
+    std::optional<AppSettings> settings;
+    QString message;
+    int exitCode = 0;
+};
+
+SettingsOrExit parseAppSettings(const QStringList& arguments, const QProcessEnvironment& environment);
+
+} // namespace quirevo

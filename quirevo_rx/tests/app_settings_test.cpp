@@ -1,0 +1,66 @@
+#include "app_settings.h"
+#include "case_name.h"
+
+#include <gtest/gtest.h>
+
+namespace quirevo {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QProcessEnvironment environment(const QList<std::pair<QString, QString>>& values) {
+    QProcessEnvironment env;
+    for (const auto& [key, value] : values) {
+        env.insert(key, value);
+    }
+    return env;
+}
+
+TEST(AppSettings, OptionBeatsEnvironmentWhichBeatsTheDefault) {
+    const auto parsed = parseAppSettings(
+        {u"quirevo_rx"_s, u"--backend-host"_s, u"localhost:8443"_s, u"--log-level"_s, u"fine"_s},
+        environment({{u"QUIREVO_BACKEND_HOST"_s, u"ignored:1"_s},
+                     {u"QUIREVO_CA_FILE"_s, u"/tmp/ca.pem"_s},
+                     {u"QUIREVO_LOG"_s, u"severe"_s}}));
+    ASSERT_TRUE(parsed.settings);
+    EXPECT_EQ(parsed.settings->backendHost, u"localhost:8443"_s);
+    EXPECT_EQ(parsed.settings->caFile, u"/tmp/ca.pem"_s);
+    EXPECT_EQ(parsed.settings->webHost, AppSettings().webHost);
+    EXPECT_EQ(parsed.settings->logLevel, LogLevel::Fine);
+}
+
+TEST(AppSettings, LoggingIsOffUnlessAskedFor) {
+    const auto quiet = parseAppSettings({u"quirevo_rx"_s}, QProcessEnvironment());
+    ASSERT_TRUE(quiet.settings);
+    EXPECT_EQ(quiet.settings->logLevel, LogLevel::Off);
+    const auto fromEnv = parseAppSettings({u"quirevo_rx"_s}, environment({{u"QUIREVO_LOG"_s, u"finer"_s}}));
+    EXPECT_EQ(fromEnv.settings->logLevel, LogLevel::Finer);
+}
+
+struct ExitCase {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+    QString messagePart;
+};
+
+class AppSettingsExit : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(AppSettingsExit, PrintsAndEnds) {
+    const auto parsed = parseAppSettings(QStringList{u"quirevo_rx"_s} + GetParam().arguments, QProcessEnvironment());
+    EXPECT_FALSE(parsed.settings.has_value());
+    EXPECT_EQ(parsed.exitCode, GetParam().exitCode);
+    EXPECT_TRUE(parsed.message.contains(GetParam().messagePart)) << parsed.message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppSettingsExit,
+    ::testing::Values(ExitCase{"Help", {u"--help"_s}, 0, u"--backend-host"_s},
+                      ExitCase{"Version", {u"--version"_s}, 0, u"Orbel Quirevo "_s},
+                      ExitCase{"UnknownOption", {u"--frobnicate"_s}, 2, u"frobnicate"_s},
+                      ExitCase{"UnknownPlatform", {u"--platform"_s, u"amiga"_s}, 2, u"amiga"_s},
+                      ExitCase{"UnknownLogLevel", {u"--log-level"_s, u"loud"_s}, 2, u"loud"_s}),
+    test::CaseName());
+
+} // namespace
+} // namespace quirevo

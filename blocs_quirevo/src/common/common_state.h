@@ -24,6 +24,8 @@ public:
 
 protected:
     QString errorText() const;
+    // {value, error, isInit, isBusy, isException}: the text form shared by most result states.
+    QString resultText(const QString& valueText) const;
 };
 
 // A state that carries the unit's result. The value is shared with the unit, never copied.

@@ -11,6 +11,7 @@ enum class ClientType { native, electron, chrome, firefox, safari, curl, unknown
 QString clientTypeText(ClientType type);
 
 // Part of this app's User-Agent; the token list recognises our own devices by it.
-inline constexpr QStringView kUserAgentMarker = u"OrbelQuirevo";
+// Not "OrbelQuirevo": that names the older desktop client in the token list.
+inline constexpr QStringView kUserAgentMarker = u"QuirevoRx";
 
 } // namespace quirevo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/logic_unit.h"
+#include "journal_events.h"
+#include "journal_state.h"
+
+namespace quirevo {
+
+class Backend;
+class ApiRequest;
+
+// The account's credit and journal of bookings; redeems top-up codes.
+class JournalBloc final : public LogicUnit<JournalEvent, JournalState::Ptr> {
+    Q_OBJECT
+
+public:
+    explicit JournalBloc(Backend& backend);
+
+    void onStart(const QString& token);
+    void onRefresh();
+    // `body` is a JSON string holding the top-up code.
+    void onAddTransaction(const QString& body);
+
+    // The current bookings as CSV text.
+    QString csvJournal() const;
+
+protected:
+    QCoro::Task<> handle(JournalEvent event) override;
+    void onTransition(const JournalState::Ptr& current, const JournalEvent& event,
+                      const JournalState::Ptr& next) override;
+
+private:
+    ApiRequest request(const QString& method, const QString& path) const;
+    QCoro::Task<> refresh();
+    QCoro::Task<> _getJournal();
+    QCoro::Task<> _getCredit();
+    QCoro::Task<> _postJournal(const QString& body);
+
+    Backend& m_backend;
+    std::optional<QString> m_token;
+    std::shared_ptr<const QList<Transaction>> m_transactions = std::make_shared<QList<Transaction>>();
+    qint64 m_credit = 0;
+};
+
+} // namespace quirevo

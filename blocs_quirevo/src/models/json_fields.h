@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace quirevo {
+
+// A JSON value without the key or of the kind a reader needs.
+class JsonShapeError final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Strict readers: an integer must be a JSON integer (not 1.0, not "1"), a text a JSON string.
+namespace json {
+
+const nlohmann::json& field(const nlohmann::json& object, const char* key);
+qint64 integer(const nlohmann::json& object, const char* key);
+bool boolean(const nlohmann::json& object, const char* key);
+QString text(const nlohmann::json& object, const char* key);
+const nlohmann::json& array(const nlohmann::json& value);
+nlohmann::json parse(const QByteArray& bytes);
+
+} // namespace json
+} // namespace quirevo

@@ -1,0 +1,131 @@
+#include "tokens_bloc.h"
+
+#include "models/backend.h"
+#include "models/json_fields.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+TokensBloc::TokensBloc(Backend& backend)
+    : LogicUnit(u"TokensBloc"_s, TokensState::init())
+    , m_backend(backend) {
+    logStarted(LogLevel::Fine);
+}
+
+void TokensBloc::onStart(const QString& token) { add(InitTokens{token}); }
+void TokensBloc::onGetTokens() { add(GetTokens{}); }
+void TokensBloc::onDeleteToken(qint64 id) { add(DeleteToken{id}); }
+void TokensBloc::onDeleteTokens() { add(DeleteTokens{}); }
+
+ClientType TokensBloc::_parseClientType(const QString& userAgent) {
+    if (userAgent.contains(kUserAgentMarker)) {
+        return ClientType::native;
+    }
+    if (userAgent.contains(u"OrbelQuirevo"_s)) {
+        return ClientType::electron;
+    }
+    if (userAgent.contains(u"Chrome/"_s)) {
+        return ClientType::chrome;
+    }
+    if (userAgent.contains(u"Firefox/"_s) && userAgent.contains(u"Gecko/"_s)) {
+        return ClientType::firefox;
+    }
+    if (userAgent.contains(u"Safari/"_s)) {
+        return ClientType::safari;
+    }
+    if (userAgent.contains(u"curl/"_s)) {
+        return ClientType::curl;
+    }
+    return ClientType::unknown;
+}
+
+void TokensBloc::onTransition(const TokensState::Ptr&, const TokensEvent&, const TokensState::Ptr& next) {
+    if (log().isLoggable(LogLevel::Finer)) {
+        log().finer(u"State: "_s + next->toString());
+    }
+}
+
+QCoro::Task<> TokensBloc::handle(TokensEvent event) {
+    if (log().isLoggable(LogLevel::Fine)) {
+        log().fine(u"Event: "_s + toString(event));
+    }
+    publish(TokensState::busy());
+    try {
+        if (auto* init = std::get_if<InitTokens>(&event)) {
+            m_token = init->token;
+            publish(TokensState::init());
+            co_return;
+        }
+        if (std::holds_alternative<GetTokens>(event)) {
+            co_await _getTokens();
+        } else if (auto* one = std::get_if<DeleteToken>(&event)) {
+            co_await _deleteToken(one->id);
+        } else {
+            co_await _deleteTokens();
+            co_await _getTokens();
+        }
+        publish(TokensState::result(m_tokens));
+    } catch (const ApiException& e) {
+        publish(TokensState::exception(e));
+    }
+}
+
+ApiRequest TokensBloc::request(const QString& method, const QString& path) const {
+    ApiRequest r(method, path, m_backend);
+    r.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
+    return r;
+}
+
+QCoro::Task<> TokensBloc::_getTokens() {
+    ApiRequest r = request(u"GET"_s, u"/user/tokens"_s);
+    r.setHeader(u"Accept"_s, u"application/json"_s);
+    log().finer(u"_getTokens: "_s + r.toString());
+    const ApiResponse response = co_await m_backend.send(r);
+    log().finer(u"_getTokens: %1 on %2 %3"_s.arg(response.statusCode()).arg(r.method(), r.url().toString()));
+    if (response.statusCode() != 200) {
+        throw ApiException(response.statusCode(), u"status code other than 200 received"_s);
+    }
+    log().finest(u"_getTokens: raw response "_s + response.text());
+    const nlohmann::json decoded = json::parse(response.bytes());
+    if (log().isLoggable(LogLevel::Finest)) {
+        log().finest(u"_getTokens: decoded json: "_s + QString::fromStdString(decoded.dump()));
+    }
+    auto tokens = std::make_shared<TokenList>();
+    for (const auto& element : json::array(decoded)) {
+        Token token = Token::fromMap(element);
+        log().finest(u"_getTokens: parsed Token object "_s + token.toString());
+        token.clientType = _parseClientType(token.userAgent);
+        tokens->append(std::move(token));
+    }
+    m_tokens = std::move(tokens);
+}
+
+QCoro::Task<> TokensBloc::_deleteTokens() {
+    const ApiRequest r = request(u"DELETE"_s, u"/user/tokens"_s);
+    log().finer(u"_deleteTokens: "_s + r.toString());
+    const ApiResponse response = co_await m_backend.send(r);
+    log().finer(u"_deleteTokens: "_s + QString::number(response.statusCode()));
+    if (response.statusCode() != 205) {
+        throw ApiException(response.statusCode(), u"status code other than 205 received"_s);
+    }
+}
+
+QCoro::Task<> TokensBloc::_deleteToken(qint64 id) {
+    const ApiRequest r = request(u"DELETE"_s, u"/user/tokens/"_s + QString::number(id));
+    log().finer(u"_deleteToken: "_s + r.toString());
+    const ApiResponse response = co_await m_backend.send(r);
+    log().finer(u"_deleteToken: "_s + QString::number(response.statusCode()));
+    if (response.statusCode() != 205) {
+        throw ApiException(response.statusCode(), u"status code other than 205 received"_s);
+    }
+    if (!m_tokens) {
+        throw std::logic_error("no token list loaded yet");
+    }
+    // States share the list; the unit's own list changes in place.
+    m_tokens->removeIf([id](const Token& t) { return t.id == id; });
+}
+
+} // namespace quirevo

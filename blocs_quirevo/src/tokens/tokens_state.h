@@ -1,0 +1,17 @@
+#pragma once
+
+#include "common/common_state.h"
+#include "models/token.h"
+
+#include <QList>
+
+namespace quirevo {
+
+using TokenList = QList<Token>;
+
+class TokensState final : public StandardStates<TokensState, TokenList> {
+public:
+    QString toString() const override;
+};
+
+} // namespace quirevo

@@ -16,6 +16,10 @@
 
 #include <atomic>
 #include <iostream>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
 #include <stdexcept>
 
@@ -25,8 +29,40 @@ namespace {
 
 constexpr std::size_t kWorkerThreads = 64;
 constexpr std::size_t kKeepAliveRequests = 100000;
-constexpr time_t kKeepAliveSeconds = 120;
+constexpr time_t kKeepAliveSeconds = 60;
 constexpr std::size_t kMaxBody = 64 * 1024 * 1024;
+
+// Idle keep-alive connections keep their worker waiting for the next request; shutting the sockets
+// down ends those waits so that a stop does not hang until the keep-alive timeout.
+void shutDownConnections(int port)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        sockaddr_storage local{};
+        socklen_t length = sizeof local;
+        int type = 0;
+        socklen_t typeLength = sizeof type;
+        if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_STREAM
+            || getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+            continue;
+        }
+        int localPort = 0;
+        if (local.ss_family == AF_INET) {
+            localPort = ntohs(reinterpret_cast<const sockaddr_in*>(&local)->sin_port);
+        } else if (local.ss_family == AF_INET6) {
+            localPort = ntohs(reinterpret_cast<const sockaddr_in6*>(&local)->sin6_port);
+        }
+        if (localPort == port) {
+            shutdown(fd, SHUT_RDWR);
+        }
+    }
+}
 
 std::filesystem::path prepared(const std::filesystem::path& dir)
 {
@@ -159,9 +195,14 @@ void Service::stop()
     auto& p = *m_parts;
     p.stopRequested = true;
     // The server ignores stop() until its accept loop runs, so repeat until run() has returned.
+    // Requests in flight get a moment to finish before their connections are cut.
+    const auto graceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (p.running) {
         p.server->stop();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (std::chrono::steady_clock::now() > graceEnd && p.port > 0) {
+            shutDownConnections(p.port);
+        }
     }
     p.uploads.stop();
 }

@@ -142,6 +142,8 @@ std::string UploadQueue::enqueue(std::int64_t userId, const std::string& filenam
                 "VALUES(?, ?, ?, ?, ?, ?, ?)",
                 {uid, userId, filename, document, options.toJson().dump(), std::int64_t{rasterise ? 1 : 0},
                  nowMs() + m_delay.count()});
+    // Taking the lock orders this wake-up after the worker's look at the table, so it is not lost.
+    { std::lock_guard lock(m_mutex); }
     m_wake.notify_all();
     return uid;
 }

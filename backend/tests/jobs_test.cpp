@@ -1,7 +1,12 @@
+#include "postscript_converter.h"
 #include "test_pdf.h"
 #include "test_service.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <unistd.h>
 
 namespace quirevo::backend::test {
 namespace {
@@ -112,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     Uploads, RefusedUploadTest,
     testing::Values(RefusedUpload{"DamagedPdf", "%PDF-1.4\n1 0 obj garbage\n%%EOF", "", 400},
                     RefusedUpload{"TruncatedPdf", makePdf(2).substr(0, 200), "", 400},
-                    RefusedUpload{"BrokenPostScript", "%!PS\n/x { x } def x\n(unclosed", "", 400},
+                    RefusedUpload{"BrokenPostScript", "%!PS\n/Helvetica findfont 12 scalefont setfont (unclosed", "", 400},
                     RefusedUpload{"PlainText", "Hallo Welt", "", 415},
                     RefusedUpload{"Png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0'), "", 415},
                     RefusedUpload{"EmptyBody", "", "", 415},
@@ -132,6 +137,17 @@ TEST_F(JobsTest, PostScriptBecomesAPdfJob)
     const auto pdf = api.get("/api/v1/jobs/" + std::to_string(job["id"].get<int>()) + "/pdf", token);
     ASSERT_EQ(pdf->status, 200);
     EXPECT_TRUE(pdf->body.starts_with("%PDF-"));
+}
+
+TEST(PostScriptConversion, ARunawayProgramIsStoppedAtTheTimeLimit)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("quirevo-ps-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "loop.ps") << "%!PS\n{ } loop\n";
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(PostScriptConverter(std::chrono::seconds(1)).convert(dir / "loop.ps", dir / "loop.pdf"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(JobsTest, PdfComesBackByteForByteAndPreviewsAreJpegs)

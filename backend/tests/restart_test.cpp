@@ -41,7 +41,7 @@ TEST(Restart, EverythingSurvivesARestartOnTheSameDataDirectory)
     }
     {
         // An upload still in the queue when the service stops is finished after the restart.
-        TestService second({.processingDelay = std::chrono::seconds(30)}, dir);
+        TestService second({.processingDelay = std::chrono::milliseconds(1500)}, dir);
         ApiClient api(second);
         pendingUid = api.upload(token, makePdf(1), "?filename=wartet.pdf");
         ASSERT_FALSE(pendingUid.empty());

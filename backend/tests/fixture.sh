@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A backend shared by integration tests (ctest fixture "quirevo_backend").
+#   fixture.sh start DIR BINARY   fresh data in DIR; writes DIR/port and DIR/pid once it listens
+#   fixture.sh stop DIR           stops it
+set -euo pipefail
+command="${1:?start or stop}"
+dir="${2:?data directory}"
+
+stop() {
+    [ -f "$dir/pid" ] || return 0
+    local pid
+    pid="$(cat "$dir/pid")"
+    if kill -TERM "$pid" 2>/dev/null; then
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+    fi
+    rm -f "$dir/pid" "$dir/port"
+}
+
+case "$command" in
+start)
+    binary="${3:?backend binary}"
+    stop
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    # Own session and no inherited pipes, so that ctest does not wait for it.
+    setsid "$binary" --port 0 --data-dir "$dir" --seed demo --admin-key fixture-admin-key \
+        --processing-delay-ms 200 </dev/null >"$dir/stdout.log" 2>"$dir/backend.log" &
+    echo $! >"$dir/pid"
+    for _ in $(seq 300); do
+        port="$(sed -n 's|^listening on https://127\.0\.0\.1:\([0-9]*\)$|\1|p' "$dir/stdout.log")"
+        if [ -n "$port" ]; then
+            echo "$port" >"$dir/port"
+            echo "backend fixture on https://127.0.0.1:$port (data in $dir)"
+            exit 0
+        fi
+        if ! kill -0 "$(cat "$dir/pid")" 2>/dev/null; then
+            echo "backend fixture did not start:" >&2
+            cat "$dir/backend.log" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    echo "backend fixture did not report its port in time" >&2
+    stop
+    exit 1
+    ;;
+stop)
+    stop
+    ;;
+*)
+    echo "usage: $0 start DIR BINARY | stop DIR" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "service.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace quirevo::backend::test {
+
+using nlohmann::json;
+
+inline constexpr const char* kAdminKey = "test-admin-key";
+
+struct TestServiceOptions {
+    bool seedDemo = true;
+    bool admin = true;
+    std::chrono::milliseconds processingDelay{50};
+    std::chrono::seconds lockTimeout{120};
+};
+
+// The real service in-process on a free port with its own data directory.
+class TestService {
+public:
+    explicit TestService(TestServiceOptions options = {}, std::filesystem::path dataDir = {});
+    ~TestService();
+
+    void stop();
+    int port() const { return m_port; }
+    const std::filesystem::path& dataDir() const { return m_dir; }
+    // Keeps the directory when the service goes, for a restart on the same data.
+    std::filesystem::path release();
+
+private:
+    std::filesystem::path m_dir;
+    bool m_ownsDir = true;
+    std::unique_ptr<Service> m_service;
+    std::thread m_thread;
+    int m_port = 0;
+};
+
+// HTTPS client that trusts only the service's own CA.
+class ApiClient {
+public:
+    ApiClient(int port, const std::filesystem::path& caFile, std::string host = "localhost");
+    explicit ApiClient(const TestService& service);
+
+    httplib::Result get(const std::string& path, const std::string& token = {});
+    httplib::Result post(const std::string& path, const std::string& token = {}, const std::string& body = {},
+                         const std::string& contentType = "application/json", httplib::Headers headers = {});
+    httplib::Result put(const std::string& path, const std::string& token, const std::string& body,
+                        const std::string& contentType = "application/json");
+    httplib::Result del(const std::string& path, const std::string& token = {});
+
+    // The token of a login with Basic authorization, or empty.
+    std::string login(const std::string& name, const std::string& password, const std::string& userAgent = "QuirevoTest/1");
+    // Registers the user (once) and logs in.
+    std::string newUser(const std::string& name, const std::string& password = "secret-pw");
+    // Posts the document; the uid, or empty.
+    std::string upload(const std::string& token, const std::string& pdf, const std::string& query = "?filename=test.pdf");
+    // Waits until the account has `count` jobs and returns the list.
+    json waitForJobs(const std::string& token, std::size_t count);
+    // Uploads and waits for the job; returns it.
+    json uploadJob(const std::string& token, const std::string& pdf, const std::string& query = "?filename=test.pdf");
+    std::int64_t credit(const std::string& token);
+    // Books `cents` on the account through a top-up code.
+    void topUp(const std::string& token, std::int64_t cents);
+
+private:
+    static httplib::Headers withKey(const std::string& token, httplib::Headers headers = {});
+    httplib::SSLClient m_client;
+};
+
+json bodyJson(const httplib::Result& result);
+
+} // namespace quirevo::backend::test

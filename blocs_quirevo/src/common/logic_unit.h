@@ -161,6 +161,12 @@ protected:
             Qt::QueuedConnection);
     }
 
+    // Units that own timers stop them here and then call this.
+    void onClose() override {
+        m_queue.clear();
+        m_listeners.clear();
+    }
+
     virtual void onEvent(const Event& /*event*/) {}
     virtual void onTransition(const State& /*current*/, const Event& /*event*/, const State& /*next*/) {}
     virtual void onError(const QString& /*error*/, const QString& /*stackTrace*/) {}
@@ -171,11 +177,6 @@ private:
         QPointer<QObject> context;
         Listener listener;
     };
-
-    void onClose() override {
-        m_queue.clear();
-        m_listeners.clear();
-    }
 
     void runQueue() {
         if (!m_running) {

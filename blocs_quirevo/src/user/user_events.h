@@ -1,0 +1,44 @@
+#pragma once
+
+#include "models/joboptions.h"
+
+#include <QString>
+
+#include <variant>
+
+namespace quirevo {
+
+struct InitUser {
+    QString token;
+    QString toString() const;
+};
+struct RefreshUser {
+    QString toString() const;
+};
+struct ChangeUsername {
+    QString username;
+    QString toString() const;
+};
+struct ChangeEmail {
+    QString email;
+    QString toString() const;
+};
+struct ChangePassword {
+    QString oldPassword;
+    QString newPassword;
+    QString toString() const;
+};
+struct GetOptions {
+    QString toString() const;
+};
+struct ChangeOptions {
+    JobOptions options;
+    QString toString() const;
+};
+
+using UserEvent =
+    std::variant<InitUser, RefreshUser, ChangeUsername, ChangeEmail, ChangePassword, GetOptions, ChangeOptions>;
+
+QString toString(const UserEvent& event);
+
+} // namespace quirevo

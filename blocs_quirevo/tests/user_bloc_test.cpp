@@ -1,0 +1,173 @@
+#include "case_name.h"
+#include "fake_backend.h"
+#include "log_capture.h"
+#include "user/user_bloc.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quirevo {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::FakeBackend;
+
+const char* kDemo = R"({"name": "demo", "email": "demo@example.org", "id": 1, "card": 81234567, "pin": 1234,
+                        "credit": 2000, "tokens": 2, "token_id": 5})";
+
+class UserBlocTest : public ::testing::Test {
+protected:
+    UserBlocTest() { bloc.listen(&context, [this](const UserState::Ptr& s) { states.push_back(s); }); }
+
+    // Starts the unit with the demo user loaded.
+    void loadDemo() {
+        backend.replyJson(200, kDemo);
+        bloc.onStart(u"dG9r"_s);
+        ASSERT_TRUE(waitForStates(2));
+        states.clear();
+    }
+
+    bool waitForStates(std::size_t count) {
+        const bool ok = QTest::qWaitFor([&] { return states.size() >= count; }, 3000);
+        QTest::qWait(5);
+        return ok;
+    }
+
+    FakeBackend backend;
+    UserBloc bloc{backend};
+    QObject context;
+    std::vector<UserState::Ptr> states;
+};
+
+TEST_F(UserBlocTest, StartLoadsTheUser) {
+    backend.replyJson(200, kDemo);
+    bloc.onStart(u"dG9r"_s);
+    ASSERT_TRUE(waitForStates(2));
+    EXPECT_TRUE(states[0]->isBusy);
+    ASSERT_TRUE(states[1]->isResult);
+    const User& user = *states[1]->value;
+    EXPECT_EQ(user.name, u"demo"_s);
+    EXPECT_EQ(user.card, 81234567);
+    EXPECT_EQ(user.tokenId, 5);
+    EXPECT_FALSE(user.options.has_value());
+    EXPECT_EQ(backend.lastRequest().header(u"X-Api-Key"_s), u"dG9r"_s);
+    EXPECT_EQ(backend.lastRequest().header(u"Accept"_s), u"application/json"_s);
+}
+
+TEST_F(UserBlocTest, TextFormMasksThePin) {
+    loadDemo();
+    const QString text = bloc.state()->toString();
+    EXPECT_FALSE(text.contains(u"1234,"_s));
+    EXPECT_TRUE(text.contains(u"pin: ***"_s)) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(u"{user: {name: demo, email: demo@example.org, id: 1, card: 81234567"_s));
+}
+
+TEST_F(UserBlocTest, NewNameIsAJsonStringWithCharset) {
+    loadDemo();
+    backend.reply(205);
+    bloc.onChangeUsername(u"Jörg \"JJ\""_s);
+    ASSERT_TRUE(waitForStates(1));
+    ASSERT_TRUE(states[0]->isResult) << "a change publishes no busy state";
+    EXPECT_EQ(states[0]->value->name, u"Jörg \"JJ\""_s);
+    const ApiRequest& r = backend.lastRequest();
+    EXPECT_EQ(r.method(), u"PUT"_s);
+    EXPECT_EQ(r.body(), QByteArray("\"J\xc3\xb6rg \\\"JJ\\\"\""));
+    EXPECT_TRUE(r.headersForSending().contains({u"Content-Type"_s, u"application/json; charset=utf-8"_s}));
+}
+
+TEST_F(UserBlocTest, NewEmailTravelsInTheQueryOnly) {
+    loadDemo();
+    backend.reply(205);
+    bloc.onChangeEmail(u"neu+post@example.org"_s);
+    ASSERT_TRUE(waitForStates(1));
+    EXPECT_EQ(states[0]->value->email, u"neu+post@example.org"_s);
+    EXPECT_EQ(backend.lastRequest().url().toEncoded(),
+              QByteArray("https://backend.test/api/v1/user/email?email=neu%2Bpost%40example.org"));
+    EXPECT_TRUE(backend.lastRequest().body().isEmpty());
+}
+
+struct PasswordAnswer {
+    const char* name;
+    int status;
+    bool accepted;
+};
+
+class UserBlocPassword : public UserBlocTest, public ::testing::WithParamInterface<PasswordAnswer> {};
+
+TEST_P(UserBlocPassword, SendsBothPasswordsAndAcceptsOnly204) {
+    loadDemo();
+    backend.reply(GetParam().status);
+    bloc.onChangePassword(u"alt"_s, u"neu"_s);
+    ASSERT_TRUE(waitForStates(1));
+    EXPECT_EQ(backend.lastRequest().body(), QByteArray(R"({"password":{"old":"alt","new":"neu"}})"));
+    EXPECT_EQ(states[0]->isResult, GetParam().accepted);
+    if (!GetParam().accepted) {
+        EXPECT_EQ(states[0]->error->toString(),
+                  u"_putPassword: received response code other than 204 (%1)"_s.arg(GetParam().status));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UserBlocPassword,
+                         ::testing::Values(PasswordAnswer{"NoContent", 204, true},
+                                           PasswordAnswer{"ResetContentIsAFailure", 205, false},
+                                           PasswordAnswer{"WrongOldPassword", 403, false}),
+                         test::CaseName());
+
+TEST_F(UserBlocTest, OptionsAreFetchedSavedAndForgottenOnRefresh) {
+    loadDemo();
+    backend.replyJson(200, R"({"color": true, "duplex": 1, "copies": 2, "collate": false, "a3": false,
+        "range": "", "nup": 1, "nuppageorder": 0, "keep": false, "bypass": false, "displayname": ""})");
+    bloc.onGetOptions();
+    ASSERT_TRUE(waitForStates(1));
+    ASSERT_TRUE(states[0]->value->options.has_value());
+    EXPECT_EQ(states[0]->value->options->copies, 2);
+
+    JobOptions changed = *states[0]->value->options;
+    changed.copies = 3;
+    backend.reply(205);
+    bloc.onChangeOptions(changed);
+    ASSERT_TRUE(waitForStates(2));
+    EXPECT_EQ(states[1]->value->options->copies, 3);
+    EXPECT_EQ(backend.lastRequest().body(), changed.toJsonBytes());
+    EXPECT_EQ(backend.lastRequest().headersForSending(),
+              (HeaderList{{u"X-Api-Key"_s, u"dG9r"_s}, {u"Content-Type"_s, u"application/json"_s}}));
+
+    backend.replyJson(200, kDemo);
+    bloc.onRefresh();
+    ASSERT_TRUE(waitForStates(4));
+    EXPECT_FALSE(states[3]->value->options.has_value());
+}
+
+TEST_F(UserBlocTest, FailedLoadKeepsTheUserAndLogsSevere) {
+    loadDemo();
+    const auto before = bloc.state()->value;
+    test::LogCapture capture;
+    backend.reply(500);
+    bloc.onRefresh();
+    ASSERT_TRUE(waitForStates(2));
+    EXPECT_TRUE(states[0]->isBusy);
+    EXPECT_EQ(states[1]->error->toString(), u"_getUser: received response code other than 200 (500)"_s);
+    EXPECT_TRUE(capture.contains(u"SEVERE UserBloc: _getUser: received response code other than 200 (500)"_s));
+    backend.reply(500);
+    bloc.onChangeUsername(u"x"_s);
+    ASSERT_TRUE(waitForStates(3));
+    EXPECT_EQ(before->name, u"demo"_s) << "a refused change leaves the user unchanged";
+}
+
+TEST_F(UserBlocTest, MalformedUserEndsBusyWithStatusZero) {
+    backend.replyJson(200, R"({"name": "demo", "email": null})");
+    bloc.onStart(u"dG9r"_s);
+    ASSERT_TRUE(waitForStates(2));
+    EXPECT_TRUE(states[1]->isException);
+    EXPECT_EQ(states[1]->error->statusCode(), 0);
+}
+
+TEST(UserEvents, TextFormsHideSecrets) {
+    EXPECT_EQ((ChangePassword{u"alt"_s, u"neu"_s}.toString()), u"{password: {old: ***, new: ***}}"_s);
+    EXPECT_EQ(InitUser{u"dG9r"_s}.toString(), u"{token: ***}"_s);
+    EXPECT_EQ(ChangeUsername{u"x"_s}.toString(), u"{username: x}"_s);
+}
+
+} // namespace
+} // namespace quirevo

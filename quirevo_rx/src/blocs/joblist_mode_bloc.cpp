@@ -1,0 +1,34 @@
+#include "joblist_mode_bloc.h"
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+QString toString(JoblistMode mode) {
+    switch (mode) {
+    case JoblistMode::print:
+        return u"JoblistMode.print"_s;
+    case JoblistMode::scan:
+        return u"JoblistMode.scan"_s;
+    case JoblistMode::copy:
+        break;
+    }
+    return u"JoblistMode.copy"_s;
+}
+
+QString SwitchMode::toString() const { return u"[SwitchMode "_s + quirevo::toString(mode) + u']'; }
+
+JoblistModeBloc::JoblistModeBloc()
+    : LogicUnit(u"JoblistModeBloc"_s, JoblistMode::print) {}
+
+void JoblistModeBloc::onSwitch(JoblistMode mode) { add(SwitchMode{mode}); }
+
+QCoro::Task<> JoblistModeBloc::handle(SwitchMode event) {
+    log().fine(u"Event: "_s + event.toString());
+    if (event.mode != state()) {
+        publish(event.mode);
+    }
+    co_return;
+}
+
+} // namespace quirevo

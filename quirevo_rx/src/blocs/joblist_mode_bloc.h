@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/logic_unit.h"
+
+namespace quirevo {
+
+// The three lists of the job list screen; the position is also the index of its tab.
+enum class JoblistMode { print, scan, copy };
+
+QString toString(JoblistMode mode);
+
+struct SwitchMode {
+    JoblistMode mode = JoblistMode::print;
+    QString toString() const;
+};
+
+class JoblistModeBloc final : public LogicUnit<SwitchMode, JoblistMode> {
+    Q_OBJECT
+
+public:
+    JoblistModeBloc();
+
+    // Switching to the current mode publishes nothing.
+    void onSwitch(JoblistMode mode);
+
+protected:
+    QCoro::Task<> handle(SwitchMode event) override;
+};
+
+} // namespace quirevo

@@ -1,0 +1,186 @@
+#include "blocs/joblist_mode_bloc.h"
+#include "blocs/refreshing_bloc.h"
+#include "blocs/scan_bloc.h"
+#include "blocs/selection_bloc.h"
+#include "fake_clock.h"
+#include "log_capture.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quirevo {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+using test::FakeClock;
+
+// Collects every state a unit publishes.
+template <typename Unit, typename State>
+struct Seen {
+    explicit Seen(Unit& unit) {
+        unit.listen(&context, [this](const State& s) { states.push_back(s); });
+    }
+    bool waitFor(std::size_t count) {
+        const bool ok = QTest::qWaitFor([&] { return states.size() >= count; }, 2000);
+        QTest::qWait(5);
+        return ok;
+    }
+    QObject context;
+    std::vector<State> states;
+};
+
+void settle() { QTest::qWait(5); }
+
+TEST(SelectionBloc, ToggleRemovesAndAppendsAtTheEnd) {
+    SelectionBloc bloc;
+    Seen<SelectionBloc, SelectionState::Ptr> seen(bloc);
+    for (qint64 id : {3, 5, 3, 7, 3}) {
+        bloc.onToggleItem(id);
+    }
+    ASSERT_TRUE(seen.waitFor(5));
+    EXPECT_EQ(seen.states.back()->items, (QList<qint64>{5, 7, 3}));
+    EXPECT_EQ(seen.states[2]->items, (QList<qint64>{5})) << "each state keeps its own list";
+}
+
+TEST(SelectionBloc, ClearOnAnEmptySelectionStillPublishes) {
+    SelectionBloc bloc;
+    Seen<SelectionBloc, SelectionState::Ptr> seen(bloc);
+    bloc.onClear();
+    bloc.onClear();
+    ASSERT_TRUE(seen.waitFor(2));
+    EXPECT_TRUE(seen.states[1]->items.isEmpty());
+}
+
+TEST(JoblistModeBloc, SwitchToTheCurrentModePublishesNothing) {
+    JoblistModeBloc bloc;
+    Seen<JoblistModeBloc, JoblistMode> seen(bloc);
+    bloc.onSwitch(JoblistMode::print);
+    bloc.onSwitch(JoblistMode::scan);
+    bloc.onSwitch(JoblistMode::scan);
+    bloc.onSwitch(JoblistMode::copy);
+    ASSERT_TRUE(seen.waitFor(2));
+    EXPECT_EQ(seen.states, (std::vector<JoblistMode>{JoblistMode::scan, JoblistMode::copy}));
+    EXPECT_EQ(SwitchMode{JoblistMode::copy}.toString(), u"[SwitchMode JoblistMode.copy]"_s);
+}
+
+class RefreshingBlocTest : public ::testing::Test {
+protected:
+    QList<DispatcherTask> pending() {
+        DispatcherTask task;
+        task.filename = u"brief.pdf"_s;
+        task.uid = u"u-1"_s;
+        return {task};
+    }
+    void tick() {
+        clock.advance(1s);
+        settle();
+    }
+
+    FakeClock clock;
+    RefreshingBloc bloc{clock};
+    Seen<RefreshingBloc, RefreshingState::Ptr> seen{bloc};
+};
+
+TEST_F(RefreshingBlocTest, PendingUploadsPollEverySecondUntilTheQueueIsEmpty) {
+    bloc.onAddUploads(pending());
+    settle();
+    EXPECT_TRUE(seen.states.empty()) << "starting the poll publishes nothing";
+    tick();
+    tick();
+    ASSERT_EQ(seen.states.size(), 2u);
+    EXPECT_TRUE(seen.states[0]->isRefreshing && seen.states[0]->refreshJobs && seen.states[0]->refreshUploads);
+    EXPECT_NE(seen.states[0], seen.states[1]) << "equal fields, still a new state each tick";
+
+    bloc.onAddUploads({});
+    settle();
+    ASSERT_EQ(seen.states.size(), 3u);
+    EXPECT_TRUE(seen.states[2]->isIdle);
+    tick();
+    EXPECT_EQ(seen.states.size(), 3u) << "the poll has stopped";
+}
+
+TEST_F(RefreshingBlocTest, ForcedPollIgnoresAnEmptyQueueUntilUnforced) {
+    test::LogCapture capture;
+    bloc.onEnableForce();
+    bloc.onEnableForce();
+    bloc.onAddUploads({});
+    settle();
+    EXPECT_TRUE(seen.states.empty());
+    EXPECT_EQ(capture.messages(u"RefreshingBloc"_s).filter(u"timer already running"_s).size(), 1);
+    tick();
+    ASSERT_EQ(seen.states.size(), 1u);
+    EXPECT_TRUE(seen.states[0]->refreshJobs) << "forced without uploads still fetches the jobs";
+
+    bloc.onAddUploads(pending());
+    bloc.onDisableForce();
+    settle();
+    ASSERT_EQ(seen.states.size(), 2u);
+    EXPECT_TRUE(seen.states[1]->isIdle) << "unforcing stops even with uploads pending";
+    tick();
+    EXPECT_EQ(seen.states.size(), 2u);
+
+    bloc.onAddUploads(pending());
+    settle();
+    tick();
+    EXPECT_EQ(seen.states.size(), 3u) << "new uploads start it again";
+}
+
+TEST_F(RefreshingBlocTest, QueuedTriggerAfterTheLastUploadAsksForUploadsOnly) {
+    bloc.onAddUploads(pending());
+    settle();
+    clock.advance(1s); // the tick queues a Trigger…
+    bloc.onAddUploads({}); // …and the queue empties behind it
+    settle();
+    ASSERT_EQ(seen.states.size(), 2u);
+    EXPECT_TRUE(seen.states[0]->isRefreshing);
+    EXPECT_TRUE(seen.states[0]->refreshJobs) << "the trigger was handled before the empty list";
+    EXPECT_TRUE(seen.states[1]->isIdle);
+}
+
+TEST_F(RefreshingBlocTest, ClosingStopsTheTimer) {
+    bloc.onEnableForce();
+    settle();
+    bloc.close();
+    tick();
+    EXPECT_TRUE(seen.states.empty());
+}
+
+TEST(ScanBloc, BeatsEveryFiftySecondsWithANewStateEachTime) {
+    FakeClock clock;
+    ScanBloc bloc(clock);
+    Seen<ScanBloc, ScanState::Ptr> seen(bloc);
+    bloc.onStart();
+    bloc.onStart();
+    settle();
+    clock.advance(49s);
+    settle();
+    EXPECT_TRUE(seen.states.empty()) << "the first beat comes after 50 seconds";
+    clock.advance(1s);
+    settle();
+    clock.advance(50s);
+    settle();
+    ASSERT_EQ(seen.states.size(), 2u);
+    EXPECT_TRUE(seen.states[1]->isActive && seen.states[1]->isBeating);
+    bloc.onCancel();
+    settle();
+    clock.advance(50s);
+    settle();
+    ASSERT_EQ(seen.states.size(), 3u);
+    EXPECT_FALSE(seen.states[2]->isActive || seen.states[2]->isBeating);
+}
+
+TEST(ScanBloc, CancelWithoutAHeartbeatPublishesIdle) {
+    test::LogCapture capture;
+    FakeClock clock;
+    ScanBloc bloc(clock);
+    Seen<ScanBloc, ScanState::Ptr> seen(bloc);
+    bloc.onCancel();
+    ASSERT_TRUE(seen.waitFor(1));
+    EXPECT_FALSE(seen.states[0]->isBeating);
+    EXPECT_TRUE(capture.contains(u"FINER ScanBloc: cancelling heartbeat"_s));
+}
+
+} // namespace
+} // namespace quirevo

@@ -1,0 +1,57 @@
+#include "stand_in_service.h"
+
+#include "run_task.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <nlohmann/json.hpp>
+
+namespace quirevo::test {
+
+using namespace Qt::StringLiterals;
+
+std::optional<StandInService> StandInService::locate() {
+    QString dir = qEnvironmentVariable("QUIREVO_BACKEND_FIXTURE_DIR");
+#ifdef QUIREVO_BACKEND_FIXTURE_DIR
+    if (dir.isEmpty()) {
+        dir = QStringLiteral(QUIREVO_BACKEND_FIXTURE_DIR);
+    }
+#endif
+    QFile port(QDir(dir).filePath(u"port"_s));
+    if (dir.isEmpty() || !port.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return StandInService{u"localhost:"_s + QString::fromLatin1(port.readAll().trimmed()),
+                          QDir(dir).filePath(u"ca.pem"_s)};
+}
+
+QString StandInService::mintTopUpCode(int cents) const {
+    QNetworkAccessManager client;
+    QNetworkRequest request(QUrl(u"https://%1/admin/codes?value=%2"_s.arg(host).arg(cents)));
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.addCaCertificates(QSslCertificate::fromPath(caFile));
+    request.setSslConfiguration(ssl);
+    request.setRawHeader("X-Admin-Key", adminKey.toUtf8());
+    QNetworkReply* reply = client.post(request, QByteArray());
+    QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
+    const QByteArray body = reply->readAll();
+    const bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
+    reply->deleteLater();
+    if (!ok) {
+        return {};
+    }
+    const auto code = nlohmann::json::parse(body.cbegin(), body.cend(), nullptr, false);
+    return code.is_string() ? QString::fromStdString(code.get<std::string>()) : QString();
+}
+
+QString uniqueUserName(const QString& stem) {
+    return stem + QString::number(QRandomGenerator::global()->bounded(100000000));
+}
+
+} // namespace quirevo::test

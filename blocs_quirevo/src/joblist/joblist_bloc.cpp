@@ -1,0 +1,234 @@
+#include "joblist_bloc.h"
+
+#include <stdexcept>
+
+#include "models/backend.h"
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+JoblistBloc::JoblistBloc(Backend& backend)
+    : LogicUnit(u"JoblistBloc"_s, JoblistState::init())
+    , m_backend(backend) {
+    logStarted(LogLevel::Fine);
+}
+
+void JoblistBloc::onStart(const QString& token) {
+    add(InitJobs{token});
+}
+void JoblistBloc::onRefresh() {
+    add(RefreshJobs{});
+}
+void JoblistBloc::onDeleteById(qint64 id) {
+    add(DeleteJob{id, std::nullopt});
+}
+void JoblistBloc::onDelete(DeleteJob event) {
+    add(std::move(event));
+}
+void JoblistBloc::onDeleteAll() {
+    add(DeleteAllJobs{});
+}
+void JoblistBloc::onPrintById(const QString& deviceId, qint64 id) {
+    add(PrintJob{deviceId, id, std::nullopt, std::nullopt});
+}
+void JoblistBloc::onPrint(PrintJob event) {
+    add(std::move(event));
+}
+void JoblistBloc::onCopyById(qint64 id, bool image) {
+    add(CopyJob{id, image});
+}
+void JoblistBloc::onUpdateOptionsById(qint64 id, const JobOptions& options) {
+    add(UpdateOptions{options, id, std::nullopt});
+}
+
+int JoblistBloc::getIndexById(qint64 id) const {
+    for (qsizetype i = 0; i < m_jobs->size(); ++i) {
+        if ((*m_jobs)[i].id == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void JoblistBloc::onTransition(const JoblistState::Ptr&, const JoblistEvent&, const JoblistState::Ptr& next) {
+    if (log().isLoggable(LogLevel::Fine)) {
+        log().fine(u"State: "_s + next->toString());
+    }
+    if (next->isResult) {
+        log().warning(u"you should use caching with this BloC, pass it in the constructor"_s);
+    }
+}
+
+QCoro::Task<> JoblistBloc::handle(JoblistEvent event) {
+    if (log().isLoggable(LogLevel::Fine)) {
+        log().fine(u"Event: "_s + toString(event));
+    }
+    publish(JoblistState::busy());
+    try {
+        co_await std::visit([this](const auto& e) { return run(e); }, event);
+    } catch (const ApiException& e) {
+        publish(JoblistState::exception(e));
+    }
+}
+
+QCoro::Task<> JoblistBloc::run(const InitJobs& event) {
+    m_token = event.token;
+    co_await run(RefreshJobs{});
+}
+
+QCoro::Task<> JoblistBloc::run(const RefreshJobs&) {
+    // The list is replaced only once every job of the answer has been read.
+    m_jobs = std::make_shared<JobList>(co_await _getJobs());
+    publishJobs();
+}
+
+QCoro::Task<> JoblistBloc::run(const DeleteJob& event) {
+    const qint64 id = targetId(event.id, event.index);
+    co_await _deleteJob(id);
+    m_jobs->removeIf([id](const Job& job) { return job.id == id; });
+    publishJobs();
+}
+
+QCoro::Task<> JoblistBloc::run(const DeleteAllJobs&) {
+    co_await _deleteAllJobs();
+    m_jobs->clear();
+    publishJobs();
+}
+
+QCoro::Task<> JoblistBloc::run(const PrintJob& event) {
+    const qint64 id = targetId(event.id, event.index);
+    co_await _printJob(event.deviceId, id);
+    const int index = requireIndexById(id);
+    const Job& job = (*m_jobs)[index];
+    // The backend drops a printed job unless it is kept.
+    if (!(job.options && job.options->keep.value_or(false))) {
+        m_jobs->removeAt(index);
+    }
+    publishJobs();
+}
+
+QCoro::Task<> JoblistBloc::run(const CopyJob& event) {
+    // The copy shows up as a new job in a later fetch; nobody waits for its answer.
+    copyOnItsOwn(event.id, event.image);
+    co_return;
+}
+
+QCoro::Task<> JoblistBloc::run(const UpdateOptions& event) {
+    const qint64 id = targetId(event.id, event.index);
+    co_await _putJobOptions(id, event.options);
+    (*m_jobs)[requireIndexById(id)].options = event.options;
+    publishJobs();
+}
+
+void JoblistBloc::publishJobs() {
+    publish(JoblistState::result(m_jobs));
+}
+
+qint64 JoblistBloc::targetId(const std::optional<qint64>& id, const std::optional<int>& index) const {
+    if (id) {
+        return *id;
+    }
+    if (index && *index >= 0 && *index < m_jobs->size()) {
+        return (*m_jobs)[*index].id;
+    }
+    throw std::out_of_range("no job at index " + std::to_string(index.value_or(-1)));
+}
+
+// A job that left the list while its call was under way: the event ends without a result.
+int JoblistBloc::requireIndexById(qint64 id) const {
+    const int index = getIndexById(id);
+    if (index < 0) {
+        throw std::out_of_range("no job with id " + std::to_string(id) + " in the list");
+    }
+    return index;
+}
+
+QCoro::Task<> JoblistBloc::copyOnItsOwn(qint64 id, bool image) {
+    auto alive = keepAlive();
+    try {
+        co_await _copyJob(id, image);
+    } catch (...) {
+        onError(describe(std::current_exception()), currentStackTrace());
+    }
+}
+
+QCoro::Task<JobList> JoblistBloc::_getJobs() {
+    ApiRequest request(u"GET"_s, u"/jobs"_s, m_backend);
+    request.setHeader(u"Accept"_s, u"application/json"_s);
+    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
+    log().finer(u"_getJobs: "_s + request.toString());
+
+    const ApiResponse response = co_await m_backend.send(request);
+    log().finer(u"_getJobs: "_s + QString::number(response.statusCode()));
+    if (response.statusCode() != 200) {
+        throw ApiException(response.statusCode(), u"status code other than 200 received"_s);
+    }
+    co_return m_reader.read(response.bytes());
+}
+
+QCoro::Task<> JoblistBloc::_deleteJob(qint64 id) {
+    ApiRequest request(u"DELETE"_s, u"/jobs/"_s + QString::number(id), m_backend);
+    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
+    log().finer(u"_deleteJob: "_s + request.toString());
+
+    const ApiResponse response = co_await m_backend.send(request);
+    log().finer(u"_deleteJob: "_s + QString::number(response.statusCode()));
+    if (response.statusCode() != 205) {
+        throw ApiException(response.statusCode(), u"received status code other than 205"_s);
+    }
+}
+
+QCoro::Task<> JoblistBloc::_deleteAllJobs() {
+    ApiRequest request(u"DELETE"_s, u"/jobs"_s, m_backend);
+    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
+    log().finer(u"_deleteAllJobs: "_s + request.toString());
+
+    const ApiResponse response = co_await m_backend.send(request);
+    log().finer(u"_deleteAllJobs: "_s + QString::number(response.statusCode()));
+    if (response.statusCode() != 205) {
+        throw ApiException(response.statusCode(), u"received status code other than 205"_s);
+    }
+}
+
+QCoro::Task<> JoblistBloc::_printJob(const QString& deviceId, qint64 id) {
+    ApiRequest request(u"POST"_s, u"/printers/"_s + deviceId + u"/queue"_s, m_backend,
+                       QueryParameters{{u"id"_s, QString::number(id)}});
+    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
+    log().finer(u"_printJob: "_s + request.toString());
+
+    const ApiResponse response = co_await m_backend.send(request);
+    log().finer(u"_printJob: "_s + QString::number(response.statusCode()));
+    if (response.statusCode() != 202) {
+        throw ApiException(response.statusCode(), u"status code other than 202 received"_s);
+    }
+}
+
+QCoro::Task<> JoblistBloc::_putJobOptions(qint64 id, const JobOptions& options) {
+    ApiRequest request(u"PUT"_s, u"/jobs/"_s + QString::number(id) + u"/options"_s, m_backend);
+    request.setHeader(u"Accept"_s, u"application/json"_s);
+    request.setHeader(u"Content-Type"_s, u"application/json"_s);
+    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
+    request.setBodyBytes(options.toJsonBytes());
+    log().finer(u"_putJobOptions: "_s + request.toString());
+
+    const ApiResponse response = co_await m_backend.send(request);
+    if (response.statusCode() != 205) {
+        throw ApiException(response.statusCode(), u"status code other than 205 received"_s);
+    }
+}
+
+QCoro::Task<> JoblistBloc::_copyJob(qint64 id, bool image) {
+    ApiRequest request(u"POST"_s, u"/jobs/"_s + QString::number(id), m_backend,
+                       QueryParameters{{u"image"_s, image ? u"true"_s : u"false"_s}});
+    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
+    log().finer(u"_copyJob: "_s + request.toString());
+
+    const ApiResponse response = co_await m_backend.send(request);
+    log().finer(u"_copyJob: "_s + QString::number(response.statusCode()));
+    if (response.statusCode() != 200 && response.statusCode() != 202) {
+        throw ApiException(response.statusCode(), u"received status code other than 202 or 200"_s);
+    }
+}
+
+} // namespace quirevo

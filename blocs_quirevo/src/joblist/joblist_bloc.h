@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/logic_unit.h"
+#include "joblist_events.h"
+#include "joblist_state.h"
+#include "models/backend.h"
+#include "models/job_list_reader.h"
+
+namespace quirevo {
+
+// The account's print jobs: fetches the list and deletes, copies, re-options and prints jobs.
+class JoblistBloc final : public LogicUnit<JoblistEvent, JoblistState::Ptr> {
+    Q_OBJECT
+
+public:
+    explicit JoblistBloc(Backend& backend);
+
+    void onStart(const QString& token);
+    void onRefresh();
+    void onDeleteById(qint64 id);
+    void onDelete(DeleteJob event);
+    void onDeleteAll();
+    void onPrintById(const QString& deviceId, qint64 id);
+    void onPrint(PrintJob event);
+    void onCopyById(qint64 id, bool image);
+    void onUpdateOptionsById(qint64 id, const JobOptions& options);
+
+    // Position of the first job with `id` in the unit's list, or -1.
+    int getIndexById(qint64 id) const;
+
+protected:
+    QCoro::Task<> handle(JoblistEvent event) override;
+    void onTransition(const JoblistState::Ptr& current, const JoblistEvent& event,
+                      const JoblistState::Ptr& next) override;
+
+private:
+    QCoro::Task<> run(const InitJobs& event);
+    QCoro::Task<> run(const RefreshJobs& event);
+    QCoro::Task<> run(const DeleteJob& event);
+    QCoro::Task<> run(const DeleteAllJobs& event);
+    QCoro::Task<> run(const PrintJob& event);
+    QCoro::Task<> run(const CopyJob& event);
+    QCoro::Task<> run(const UpdateOptions& event);
+
+    void publishJobs();
+    qint64 targetId(const std::optional<qint64>& id, const std::optional<int>& index) const;
+    int requireIndexById(qint64 id) const;
+    QCoro::Task<> copyOnItsOwn(qint64 id, bool image);
+
+    QCoro::Task<JobList> _getJobs();
+    QCoro::Task<> _deleteJob(qint64 id);
+    QCoro::Task<> _deleteAllJobs();
+    QCoro::Task<> _printJob(const QString& deviceId, qint64 id);
+    QCoro::Task<> _putJobOptions(qint64 id, const JobOptions& options);
+    QCoro::Task<> _copyJob(qint64 id, bool image);
+
+    Backend& m_backend;
+    std::optional<QString> m_token;
+    std::shared_ptr<JobList> m_jobs = std::make_shared<JobList>();
+    JobListReader m_reader;
+};
+
+} // namespace quirevo

@@ -1,0 +1,86 @@
+#include "job_list_reader.h"
+
+#include <simdjson.h>
+
+#include "job_reading.h"
+
+namespace quirevo {
+
+namespace {
+
+// simdjson's DOM: several times faster than a general DOM on lists of thousands of jobs.
+struct SimdAccess {
+    using Value = simdjson::dom::element;
+
+    static bool isNull(Value v) { return v.is_null(); }
+    static bool isObject(Value v) { return v.is_object(); }
+    static bool isArray(Value v) { return v.is_array(); }
+    static bool isBool(Value v) { return v.is_bool(); }
+    static bool isInteger(Value v) {
+        const auto type = v.type();
+        return type == simdjson::dom::element_type::INT64 || type == simdjson::dom::element_type::UINT64;
+    }
+    static bool isText(Value v) { return v.is_string(); }
+
+    static bool toBool(Value v) { return v.get_bool().value_unsafe(); }
+    // The parser gives INT64 to everything that fits; UINT64 means beyond 64 signed bits.
+    static std::optional<qint64> toInteger(Value v) {
+        if (v.type() != simdjson::dom::element_type::INT64) {
+            return std::nullopt;
+        }
+        return static_cast<qint64>(v.get_int64().value_unsafe());
+    }
+    static QString toText(Value v) {
+        const std::string_view s = v.get_string().value_unsafe();
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    }
+
+    template <typename Fn>
+    static void forEach(Value object, Fn&& fn) {
+        const simdjson::dom::object members = object.get_object().value_unsafe(); // named: a temporary would dangle
+        for (const auto [key, value] : members) {
+            fn(key, value);
+        }
+    }
+    template <typename Fn>
+    static void forEachElement(Value array, Fn&& fn) {
+        const simdjson::dom::array elements = array.get_array().value_unsafe();
+        for (const Value element : elements) {
+            fn(element);
+        }
+    }
+};
+
+} // namespace
+
+struct JobListReader::Parser {
+    simdjson::dom::parser parser;
+};
+
+JobListReader::JobListReader()
+    : m_parser(std::make_unique<Parser>()) {}
+
+JobListReader::~JobListReader() = default;
+
+JobList JobListReader::read(const QByteArray& body) {
+    // The parser reads a little past the end; a body with room to spare needs no padded copy.
+    const bool padded = body.capacity() - body.size() >= static_cast<qsizetype>(simdjson::SIMDJSON_PADDING);
+    simdjson::dom::element root;
+    const auto error = m_parser->parser
+                           .parse(reinterpret_cast<const std::uint8_t*>(body.constData()),
+                                  static_cast<std::size_t>(body.size()), !padded)
+                           .get(root);
+    if (error) {
+        throw std::runtime_error(std::string("job list: ") + simdjson::error_message(error));
+    }
+    if (!SimdAccess::isArray(root)) {
+        throw JsonKindError("job list", "an array");
+    }
+    JobList jobs;
+    jobs.reserve(static_cast<qsizetype>(root.get_array().value_unsafe().size()));
+    SimdAccess::forEachElement(root,
+                               [&jobs](SimdAccess::Value element) { jobs.append(reading::job<SimdAccess>(element)); });
+    return jobs;
+}
+
+} // namespace quirevo

@@ -1,0 +1,66 @@
+#include "joboptions.h"
+
+#include "common/json_text.h"
+#include "job_reading.h"
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+QString toString(NupPageOrder order) {
+    switch (order) {
+    case NupPageOrder::RIGHTTHENDOWN:
+        return u"NupPageOrder.RIGHTTHENDOWN"_s;
+    case NupPageOrder::DOWNTHENRIGHT:
+        return u"NupPageOrder.DOWNTHENRIGHT"_s;
+    case NupPageOrder::LEFTTHENDOWN:
+        return u"NupPageOrder.LEFTTHENDOWN"_s;
+    case NupPageOrder::DOWNTHENLEFT:
+        return u"NupPageOrder.DOWNTHENLEFT"_s;
+    }
+    return {};
+}
+
+JobOptions JobOptions::fresh() {
+    return JobOptions{false, 0, 1, false, false, QString(), 1, 0, false, false, QString()};
+}
+
+JobOptions JobOptions::fromMap(const nlohmann::json& map) {
+    if (!map.is_object()) {
+        throw JsonKindError("options", "an object");
+    }
+    return reading::jobOptions<NlohmannAccess>(&map);
+}
+
+nlohmann::ordered_json JobOptions::toMap() const {
+    return nlohmann::ordered_json{
+        {"color", jsonOrNull(color)},
+        {"duplex", jsonOrNull(duplex)},
+        {"copies", jsonOrNull(copies)},
+        {"collate", jsonOrNull(collate)},
+        {"a3", jsonOrNull(a3)},
+        {"range", jsonOrNull(range)},
+        {"nup", jsonOrNull(nup)},
+        {"nuppageorder", jsonOrNull(nuppageorder)},
+        {"keep", jsonOrNull(keep)},
+        {"bypass", jsonOrNull(bypass)},
+        {"displayname", jsonOrNull(displayname)},
+    };
+}
+
+QByteArray JobOptions::toJsonBytes() const {
+    return QByteArray::fromStdString(toMap().dump());
+}
+
+QString JobOptions::toString() const {
+    return jsonText(toMap());
+}
+
+std::optional<NupPageOrder> JobOptions::pageOrder() const {
+    if (!nuppageorder || *nuppageorder < 0 || *nuppageorder > 3) {
+        return std::nullopt;
+    }
+    return static_cast<NupPageOrder>(*nuppageorder);
+}
+
+} // namespace quirevo

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace quirevo {
+
+// A PDF of a CSV table: `title` as a level-1 heading that is also the outline's entry, then a
+// table whose heading row (the titles) repeats at the top of every page, and the page number at
+// the bottom right of every page. Throws when there are neither rows nor titles, or when a
+// single row is higher than a page.
+QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStringList& titles,
+                            const QString& fontFamily);
+
+} // namespace quirevo

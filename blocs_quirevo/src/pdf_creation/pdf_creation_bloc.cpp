@@ -1,0 +1,97 @@
+#include "pdf_creation_bloc.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include "csv_document.h"
+#include "image_document.h"
+#include "pdf_fonts.h"
+#include "text_document.h"
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct BuildOutcome {
+    QByteArray pdf;
+    std::exception_ptr error;
+};
+
+// Runs `build` on the thread pool; its error is rethrown here, as it was thrown.
+QCoro::Task<QByteArray> buildOffThread(std::function<QByteArray()> build) {
+    QFuture<BuildOutcome> future = QtConcurrent::run([build = std::move(build)] {
+        BuildOutcome outcome;
+        try {
+            outcome.pdf = build();
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    });
+    BuildOutcome outcome = co_await future;
+    if (outcome.error) {
+        std::rethrow_exception(outcome.error);
+    }
+    co_return std::move(outcome.pdf);
+}
+
+} // namespace
+
+PdfCreationBloc::PdfCreationBloc()
+    : LogicUnit(u"PdfCreationBloc"_s, PdfCreationState::init()) {
+    logStarted(LogLevel::Fine);
+}
+
+void PdfCreationBloc::onCreateFromText(const QString& text, bool monospace) {
+    add(CreateFromText{text, monospace, false});
+}
+
+void PdfCreationBloc::onCreateFromImage(const QByteArray& bytes) {
+    add(CreateFromImage{bytes, true});
+}
+
+void PdfCreationBloc::onCreateFromCsv(const QString& csv, const QString& title, const QStringList& titles) {
+    add(CreateFromCsv{csv, title, titles, false});
+}
+
+void PdfCreationBloc::onEvent(const PdfCreationEvent& event) {
+    if (log().isLoggable(LogLevel::Finer)) {
+        log().finer(u"Event: "_s + toString(event));
+    }
+}
+
+void PdfCreationBloc::onTransition(const PdfCreationState::Ptr&, const PdfCreationEvent&,
+                                   const PdfCreationState::Ptr& next) {
+    if (log().isLoggable(LogLevel::Finer)) {
+        log().finer(u"State: "_s + next->toString());
+    }
+}
+
+void PdfCreationBloc::onError(const QString& error, const QString& stackTrace) {
+    log().severe(u"Error: "_s + error);
+    log().severe(u"Stacktrace: \n"_s + stackTrace);
+}
+
+QCoro::Task<> PdfCreationBloc::handle(PdfCreationEvent event) {
+    publish(PdfCreationState::busy());
+    std::function<QByteArray()> build;
+    // Fonts are registered here, on the application's thread; the building only uses them.
+    if (auto* text = std::get_if<CreateFromText>(&event)) {
+        const QString family = pdfFontFamily(text->monospace ? PdfFont::Monospaced : PdfFont::Proportional);
+        build = [content = std::move(text->text), family] { return buildTextDocument(content, family); };
+    } else if (auto* image = std::get_if<CreateFromImage>(&event)) {
+        build = [bytes = std::move(image->bytes), logger = log()] { return buildImageDocument(bytes, logger); };
+    } else {
+        const QString family = pdfFontFamily(PdfFont::Proportional);
+        build = [table = std::move(std::get<CreateFromCsv>(event)), family] {
+            return buildCsvDocument(table.csv, table.title, table.titles, family);
+        };
+    }
+    const QByteArray pdf = co_await buildOffThread(std::move(build));
+    publish(PdfCreationState::result(std::make_shared<const QByteArray>(pdf)));
+}
+
+} // namespace quirevo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "common/logic_unit.h"
+#include "pdf_creation_events.h"
+#include "pdf_creation_state.h"
+
+namespace quirevo {
+
+// Turns a plain text, an image or a CSV table into a PDF document. Per event: busy, then result
+// with the document's bytes. The document is built off the calling thread, so the event loop
+// keeps running meanwhile.
+class PdfCreationBloc final : public LogicUnit<PdfCreationEvent, PdfCreationState::Ptr> {
+    Q_OBJECT
+
+public:
+    PdfCreationBloc();
+
+    void onCreateFromText(const QString& text, bool monospace = false);
+    // `bytes` is the image file as it is; the format is recognised by its content.
+    void onCreateFromImage(const QByteArray& bytes);
+    // `titles` are the column headings; without them the heading row is empty.
+    void onCreateFromCsv(const QString& csv, const QString& title, const QStringList& titles);
+
+protected:
+    QCoro::Task<> handle(PdfCreationEvent event) override;
+    void onEvent(const PdfCreationEvent& event) override;
+    void onTransition(const PdfCreationState::Ptr& current, const PdfCreationEvent& event,
+                      const PdfCreationState::Ptr& next) override;
+    void onError(const QString& error, const QString& stackTrace) override;
+};
+
+} // namespace quirevo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <variant>
+
+namespace quirevo {
+
+// `center` is part of every event; each operation sets it (only images are centred).
+struct CreateFromText {
+    QString text;
+    bool monospace = false;
+    bool center = false;
+    QString toString() const;
+};
+struct CreateFromImage {
+    QByteArray bytes;
+    bool center = true;
+    QString toString() const;
+};
+// `titles` are the column headings; may be empty.
+struct CreateFromCsv {
+    QString csv;
+    QString title;
+    QStringList titles;
+    bool center = false;
+    QString toString() const;
+};
+
+using PdfCreationEvent = std::variant<CreateFromText, CreateFromImage, CreateFromCsv>;
+
+QString toString(const PdfCreationEvent& event);
+
+} // namespace quirevo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "common/logic_unit.h"
+#include "models/backend.h"
+#include "upload_events.h"
+#include "upload_state.h"
+
+namespace quirevo {
+
+// Sends documents to the backend and follows its upload queue until they have become jobs.
+class UploadBloc final : public LogicUnit<UploadEvent, UploadState::Ptr> {
+    Q_OBJECT
+
+public:
+    explicit UploadBloc(Backend& backend);
+
+    void onStart(const QString& token);
+    void onRefresh();
+    // `data` is sent as it is, with the content type "application/pdf".
+    void onUpload(QByteArray data, std::optional<QString> filename, UploadOptions options = {});
+
+protected:
+    QCoro::Task<> handle(UploadEvent event) override;
+    void onTransition(const UploadState::Ptr& current, const UploadEvent& event, const UploadState::Ptr& next) override;
+
+private:
+    QCoro::Task<> run(const InitUploads& event);
+    QCoro::Task<> run(const RefreshUploads& event);
+    QCoro::Task<> run(const UploadFile& event);
+
+    QCoro::Task<DispatcherTaskList> _getQueue();
+    QCoro::Task<QString> _postQueue(const UploadFile& upload);
+
+    Backend& m_backend;
+    std::optional<QString> m_token;
+    std::shared_ptr<DispatcherTaskList> m_queue = std::make_shared<DispatcherTaskList>();
+    int m_localCounter = 0; // never reset: local ids stay unique for the whole run
+};
+
+} // namespace quirevo

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "common/common_state.h"
+#include "models/dispatcher_task.h"
+
+namespace quirevo {
+
+// The value is the unit's own upload queue, shared, never copied. There is no busy state.
+class UploadState final : public StandardStates<UploadState, DispatcherTaskList> {
+public:
+    // {queue: [...], error, isInit, isBusy, isResult, isException}
+    QString toString() const override;
+};
+
+} // namespace quirevo

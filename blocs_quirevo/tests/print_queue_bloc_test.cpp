@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "case_name.h"
+#include "fake_backend.h"
+#include "log_capture.h"
+#include "print_queue/print_queue_bloc.h"
+#include "state_recorder.h"
+
+namespace quirevo {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::FakeBackend;
+
+QString label(const PrintQueueState::Ptr& s) {
+    const int flags = int(s->isInit) + int(s->isBusy) + int(s->isResult) + int(s->isException) + int(s->isLocked);
+    QString text;
+    if (s->isLocked) {
+        text = u"locked"_s;
+    } else if (s->isException) {
+        text = u"exception "_s + s->error->toString();
+    } else if (s->isResult) {
+        text = u"result "_s + s->value->toString();
+    } else {
+        text = u"other"_s;
+    }
+    return flags == 1 ? text : text + u" (flags: %1)"_s.arg(flags);
+}
+
+class PrintQueueBlocTest : public ::testing::Test {
+protected:
+    void choosePrinter() {
+        bloc.onStart(u"dG9r"_s);
+        bloc.onSetDeviceId(u"44332"_s);
+        ASSERT_TRUE(recorder.waitFor(1));
+        ASSERT_EQ(recorder.seen, QStringList{u"result {incoming: [], processing: []}"_s});
+        recorder.clear();
+    }
+
+    FakeBackend backend;
+    PrintQueueBloc bloc{backend};
+    test::StateRecorder<PrintQueueBloc> recorder{bloc, label};
+};
+
+TEST_F(PrintQueueBlocTest, StartPublishesNothingAndChoosingAPrinterGivesEmptyLists) {
+    bloc.onStart(u"dG9r"_s);
+    QTest::qWait(20);
+    EXPECT_TRUE(recorder.seen.isEmpty());
+    EXPECT_TRUE(bloc.state()->isInit);
+    choosePrinter();
+    EXPECT_TRUE(backend.sent().isEmpty());
+}
+
+TEST_F(PrintQueueBlocTest, LockRenewAndRelease) {
+    choosePrinter();
+    backend.reply(202, "\"res-1\"");
+    bloc.onLockDevice();
+    backend.reply(202, "\"res-1\"");
+    bloc.onLockDevice();
+    backend.reply(205);
+    bloc.onDelete();
+    ASSERT_TRUE(recorder.waitFor(3));
+    EXPECT_EQ(recorder.seen, QStringList({u"locked"_s, u"locked"_s, u"result {incoming: null, processing: null}"_s}));
+    EXPECT_FALSE(recorder.states.back()->isLocked);
+
+    ASSERT_EQ(backend.sent().size(), 3);
+    for (const auto& sent : backend.sent()) {
+        EXPECT_EQ(sent.request.url().toString(), u"https://backend.test/api/v1/printers/44332/queue"_s);
+        EXPECT_EQ(sent.request.headers(), (HeaderList{{u"X-Api-Key"_s, u"dG9r"_s}}));
+        EXPECT_TRUE(sent.request.body().isEmpty());
+    }
+    EXPECT_EQ(backend.sent().at(0).request.method(), u"POST"_s);
+    EXPECT_EQ(backend.sent().at(2).request.method(), u"DELETE"_s);
+
+    // The printer stays chosen after a release.
+    backend.reply(202, "\"res-2\"");
+    bloc.onLockDevice();
+    ASSERT_TRUE(recorder.waitFor(4));
+    EXPECT_EQ(backend.lastRequest().path(), u"/printers/44332/queue"_s);
+}
+
+struct Refusal {
+    const char* name;
+    bool lock;
+    int status;
+    QString expected;
+};
+
+class PrintQueueBlocRefusal : public PrintQueueBlocTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(PrintQueueBlocRefusal, PublishesTheStatusUnlocked) {
+    choosePrinter();
+    backend.reply(GetParam().status, "\"x\"");
+    GetParam().lock ? bloc.onLockDevice() : bloc.onDelete();
+    ASSERT_TRUE(recorder.waitFor(1));
+    EXPECT_EQ(recorder.seen, QStringList{GetParam().expected});
+    EXPECT_EQ(recorder.states.back()->error->statusCode(), GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintQueueBlocRefusal,
+                         ::testing::Values(Refusal{"LockedByAnotherUser", true, 423, u"exception not 202 (423)"_s},
+                                           Refusal{"UnknownPrinter", true, 404, u"exception not 202 (404)"_s},
+                                           Refusal{"LockAnsweredWithOtherSuccess", true, 200,
+                                                   u"exception not 202 (200)"_s},
+                                           Refusal{"ReleaseAnsweredWith200", false, 200, u"exception not 205 (200)"_s},
+                                           Refusal{"ReleaseUnauthorized", false, 401, u"exception not 205 (401)"_s}),
+                         test::CaseName());
+
+TEST_F(PrintQueueBlocTest, LockLogsTheBodyBeforeCheckingTheStatus) {
+    choosePrinter();
+    test::LogCapture capture;
+    backend.reply(423, "\"locked by someone else\"");
+    bloc.onLockDevice();
+    backend.reply(205);
+    bloc.onDelete();
+    ASSERT_TRUE(recorder.waitFor(2));
+    const QString request = u"{method: POST, path: /printers/44332/queue, query: null, backend: {host: backend.test, "
+                            "basePath: /api/v1}}"_s;
+    EXPECT_EQ(
+        capture.messages(u"PrintQueueBloc"_s),
+        QStringList({u"Event: {queueUid: null}"_s, u"_postQueue "_s + request,
+                     u"_postQueue: 423 \"locked by someone else\""_s,
+                     u"State: {value: null, error: not 202 (423), isInit: false, isBusy: false, isException: true}"_s,
+                     u"Event: {uid: null}"_s,
+                     u"_deleteQueue {method: DELETE, path: /printers/44332/queue, query: null, backend: "
+                     "{host: backend.test, basePath: /api/v1}}"_s,
+                     u"_deleteQueue: 205"_s,
+                     u"State: {value: {incoming: null, processing: null}, error: null, isInit: false, "
+                     "isBusy: false, isException: false}"_s}));
+}
+
+TEST_F(PrintQueueBlocTest, WithoutAPrinterNothingIsSentAndTheNextEventRuns) {
+    bloc.onStart(u"dG9r"_s);
+    bloc.onLockDevice();
+    bloc.onDelete();
+    bloc.onSetDeviceId(u"10001"_s);
+    ASSERT_TRUE(recorder.waitFor(1));
+    EXPECT_EQ(recorder.seen, QStringList{u"result {incoming: [], processing: []}"_s});
+    EXPECT_TRUE(backend.sent().isEmpty());
+}
+
+struct BrokenLock {
+    const char* name;
+    QByteArray body;
+    std::optional<QString> networkError;
+};
+
+class PrintQueueBlocBrokenLock : public PrintQueueBlocTest, public ::testing::WithParamInterface<BrokenLock> {};
+
+TEST_P(PrintQueueBlocBrokenLock, PublishesNothingAndTakesTheNextEvent) {
+    choosePrinter();
+    if (GetParam().networkError) {
+        backend.failWith(*GetParam().networkError);
+    } else {
+        backend.reply(202, GetParam().body);
+    }
+    bloc.onLockDevice();
+    backend.reply(202, "\"ok\"");
+    bloc.onLockDevice();
+    ASSERT_TRUE(recorder.waitFor(1));
+    EXPECT_EQ(recorder.seen, QStringList{u"locked"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintQueueBlocBrokenLock,
+                         ::testing::Values(BrokenLock{"BodyNotJson", "res-1", std::nullopt},
+                                           BrokenLock{"EmptyBody", "", std::nullopt},
+                                           BrokenLock{"ConnectionDropped", "", u"Connection reset"_s}),
+                         test::CaseName());
+
+TEST(PrintQueueBlocStart, LogsItsStartAndTheTokenNever) {
+    test::LogCapture capture;
+    FakeBackend backend;
+    PrintQueueBloc bloc(backend);
+    bloc.onStart(u"U2VjcmV0"_s);
+    QTest::qWait(10);
+    EXPECT_EQ(capture.lines(), QStringList({u"FINE PrintQueueBloc: PrintQueueBloc started"_s,
+                                            u"FINE PrintQueueBloc: Event: {token: ***}"_s}));
+}
+
+} // namespace
+} // namespace quirevo

@@ -1,0 +1,314 @@
+// The print-job units against the stand-in print service, started by the ctest fixture
+// "quirevo_backend", which leaves its port and CA in QUIREVO_BACKEND_FIXTURE_DIR.
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "auth/auth_bloc.h"
+#include "backend_environment.h"
+#include "common/clock.h"
+#include "joblist/joblist_bloc.h"
+#include "pdf_download/pdf_bloc.h"
+#include "preview/preview_bloc.h"
+#include "print_queue/print_queue_bloc.h"
+#include "upload/upload_bloc.h"
+
+namespace quirevo {
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+constexpr int kWaitMs = 20000;
+
+// A real PDF of `pages` A4 pages, each with a black bar, written object by object.
+QByteArray makePdf(int pages) {
+    QList<QByteArray> objects;
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i) {
+        kids += QByteArray::number(3 + i) + " 0 R ";
+    }
+    objects.append("<< /Type /Catalog /Pages 2 0 R >>");
+    objects.append("<< /Type /Pages /Kids [" + kids.trimmed() + "] /Count " + QByteArray::number(pages) + " >>");
+    for (int i = 0; i < pages; ++i) {
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " +
+                       QByteArray::number(3 + pages + i) + " 0 R >>");
+    }
+    for (int i = 0; i < pages; ++i) {
+        const QByteArray stream = "0 g 72 " + QByteArray::number(700 - 10 * i) + " 200 40 re f";
+        objects.append("<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
+    }
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype n = 0; n < objects.size(); ++n) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(n + 1) + " 0 obj\n" + objects[n] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets) {
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+QString uniqueName(const QString& stem) {
+    return stem + u'-' + QString::number(QRandomGenerator::global()->generate64() % 1000000000) + u".pdf"_s;
+}
+
+// Runs `action` and waits for the unit's next state that is not busy.
+template <typename Unit>
+auto settle(Unit& unit, const std::function<void()>& action) {
+    const auto before = unit.state();
+    action();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return unit.state() != before && !unit.state()->isBusy; }, kWaitMs))
+        << "no state in time";
+    return unit.state();
+}
+
+class JobIntegrationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QDir fixture(QStringLiteral(QUIREVO_BACKEND_FIXTURE_DIR));
+        QFile portFile(fixture.filePath(u"port"_s));
+        if (!portFile.open(QIODevice::ReadOnly)) {
+            GTEST_SKIP() << "no running stand-in backend at " << fixture.path().toStdString();
+        }
+        const QString port = QString::fromLatin1(portFile.readAll().trimmed());
+        environment = std::make_unique<BackendEnvironment>(
+            client, BackendEnvironment::Options{u"localhost:"_s + port, fixture.filePath(u"ca.pem"_s)});
+        token = login(u"demo"_s, u"demo1234"_s);
+        ASSERT_FALSE(token.isEmpty());
+        jobs = std::make_unique<JoblistBloc>(*environment);
+        settle(*jobs, [&] { jobs->onStart(token); });
+        ASSERT_TRUE(jobs->state()->isResult) << jobs->state()->toString().toStdString();
+    }
+
+    QString login(const QString& user, const QString& password) {
+        AuthBloc auth(*environment, Clock::system());
+        const auto state = settle(auth, [&] { auth.onLogin(user, password, false); });
+        EXPECT_TRUE(state->isAuthorized) << state->toString().toStdString();
+        return state->token.value_or(QString());
+    }
+
+    // Uploads `pdf` and follows the upload queue and the job list until the job shows up.
+    std::optional<Job> uploadAndWait(const QByteArray& pdf, const QString& name, UploadOptions options = {}) {
+        UploadBloc uploads(*environment);
+        settle(uploads, [&] { uploads.onStart(token); });
+        uploads.onUpload(pdf, name, options);
+        const bool accepted = QTest::qWaitFor(
+            [&] {
+                const auto& s = uploads.state();
+                return s->isException || (s->isResult && !s->value->isEmpty() && !s->value->last().isUploading);
+            },
+            kWaitMs);
+        EXPECT_TRUE(accepted && uploads.state()->isResult) << uploads.state()->toString().toStdString();
+        if (!uploads.state()->isResult) {
+            return std::nullopt;
+        }
+        EXPECT_TRUE(uploads.state()->value->last().uid.has_value());
+
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            if (const auto job = findJob([&](const Job& j) { return j.info && j.info->filename == name; })) {
+                return job;
+            }
+            settle(uploads, [&] { uploads.onRefresh(); }); // the queue poll the screens run as well
+            QTest::qWait(250);
+        }
+        return std::nullopt;
+    }
+
+    // Fetches the list and returns the first job that `match` accepts.
+    std::optional<Job> findJob(const std::function<bool(const Job&)>& match) {
+        const auto state = settle(*jobs, [&] { jobs->onRefresh(); });
+        EXPECT_TRUE(state->isResult) << state->toString().toStdString();
+        if (state->isResult) {
+            for (const Job& job : *state->value) {
+                if (match(job)) {
+                    return job;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Job> findJob(qint64 id) {
+        return findJob([id](const Job& job) { return job.id == id; });
+    }
+
+    QNetworkAccessManager client;
+    std::unique_ptr<BackendEnvironment> environment;
+    QString token;
+    std::unique_ptr<JoblistBloc> jobs;
+};
+
+TEST_F(JobIntegrationTest, UploadedDocumentBecomesAJobWithItsPagesAndOptions) {
+    const QString name = uniqueName(u"upload"_s);
+    const auto job = uploadAndWait(makePdf(3), name, {.a3 = false, .color = false, .copies = 2, .duplex = 1});
+    ASSERT_TRUE(job) << "the upload never became a job";
+    ASSERT_TRUE(job->info && job->options);
+    EXPECT_EQ(job->info->pagecount, 3);
+    EXPECT_EQ(job->info->colored, 0);
+    EXPECT_EQ(job->options->copies, 2);
+    EXPECT_EQ(job->options->duplex, 1);
+    EXPECT_GT(job->timestamp, 1600000000);
+    // 3 black-and-white pages, 2 copies, after the price change.
+    EXPECT_EQ(job->priceEstimation(QDateTime::currentDateTime()), 60);
+
+    settle(*jobs, [&] { jobs->onDeleteById(job->id); });
+    EXPECT_TRUE(jobs->state()->isResult) << jobs->state()->toString().toStdString();
+    EXPECT_FALSE(findJob(job->id)) << "deleted on the backend as well";
+}
+
+TEST_F(JobIntegrationTest, ChangedOptionsAreKeptByTheBackend) {
+    const auto job = uploadAndWait(makePdf(2), uniqueName(u"options"_s));
+    ASSERT_TRUE(job && job->options);
+    JobOptions options = *job->options;
+    options.copies = 3;
+    options.color = true;
+    options.range = u"1"_s;
+    options.nup = 2;
+    options.keep = true;
+    options.displayname = u"Geänderter Name"_s;
+    const auto state = settle(*jobs, [&] { jobs->onUpdateOptionsById(job->id, options); });
+    ASSERT_TRUE(state->isResult) << state->toString().toStdString();
+
+    const auto fetched = findJob(job->id);
+    ASSERT_TRUE(fetched && fetched->options);
+    EXPECT_EQ(fetched->options->copies, 3);
+    EXPECT_EQ(fetched->options->color, true);
+    EXPECT_EQ(fetched->options->range, u"1"_s);
+    EXPECT_EQ(fetched->options->nup, 2);
+    EXPECT_EQ(fetched->options->keep, true);
+    EXPECT_EQ(fetched->options->displayname, u"Geänderter Name"_s);
+    settle(*jobs, [&] { jobs->onDeleteById(job->id); });
+}
+
+TEST_F(JobIntegrationTest, CopyAddsAJobAndPrintingRemovesOnlyJobsNotKept) {
+    const auto original = uploadAndWait(makePdf(1), uniqueName(u"print"_s));
+    ASSERT_TRUE(original && original->options);
+    const auto before = settle(*jobs, [&] { jobs->onRefresh(); });
+    ASSERT_TRUE(before->isResult);
+    QList<qint64> idsBefore;
+    for (const Job& job : *before->value) {
+        idsBefore.append(job.id);
+    }
+
+    jobs->onCopyById(original->id, false);
+    std::optional<Job> copy;
+    for (int attempt = 0; attempt < 60 && !copy; ++attempt) {
+        QTest::qWait(250);
+        copy = findJob([&](const Job& job) { return !idsBefore.contains(job.id); });
+    }
+    ASSERT_TRUE(copy) << "the copy never showed up";
+
+    // Kept: printed and still listed.
+    JobOptions kept = *original->options;
+    kept.keep = true;
+    ASSERT_TRUE(settle(*jobs, [&] { jobs->onUpdateOptionsById(original->id, kept); })->isResult);
+    auto state = settle(*jobs, [&] { jobs->onPrintById(u"44332"_s, original->id); });
+    ASSERT_TRUE(state->isResult) << state->toString().toStdString();
+    EXPECT_GE(jobs->getIndexById(original->id), 0);
+    EXPECT_TRUE(findJob(original->id));
+
+    // Not kept: gone from the list at once and from the backend.
+    ASSERT_TRUE(copy->options);
+    if (copy->options->keep.value_or(false)) {
+        JobOptions notKept = *copy->options;
+        notKept.keep = false;
+        ASSERT_TRUE(settle(*jobs, [&] { jobs->onUpdateOptionsById(copy->id, notKept); })->isResult);
+    }
+    state = settle(*jobs, [&] { jobs->onPrintById(u"10001"_s, copy->id); });
+    ASSERT_TRUE(state->isResult) << state->toString().toStdString();
+    EXPECT_EQ(jobs->getIndexById(copy->id), -1);
+    EXPECT_FALSE(findJob(copy->id));
+
+    // An unknown job is refused with 404.
+    state = settle(*jobs, [&] { jobs->onPrintById(u"44332"_s, 999999999); });
+    ASSERT_TRUE(state->isException);
+    EXPECT_EQ(state->error->statusCode(), 404);
+    settle(*jobs, [&] { jobs->onDeleteById(original->id); });
+}
+
+TEST_F(JobIntegrationTest, DownloadedPdfHasTheUploadedBytesAndPreviewsArrive) {
+    const QByteArray pdf = makePdf(5);
+    const auto job = uploadAndWait(pdf, uniqueName(u"download"_s));
+    ASSERT_TRUE(job);
+
+    PdfBloc pdfs(*environment);
+    pdfs.onStart(token);
+    auto pdfState = settle(pdfs, [&] { pdfs.onGetPdf(job->id); });
+    ASSERT_TRUE(pdfState->isResult) << pdfState->toString().toStdString();
+    EXPECT_EQ(pdfState->value->last().id, job->id);
+    EXPECT_EQ(pdfState->value->last().file, pdf);
+    pdfState = settle(pdfs, [&] { pdfs.onGetPdf(999999999); });
+    ASSERT_TRUE(pdfState->isException);
+    EXPECT_EQ(pdfState->error->statusCode(), 404);
+
+    PreviewBloc previews(*environment, Clock::system());
+    previews.onStart(token);
+    const auto previewState = settle(previews, [&] { previews.onGetPreview(*job); });
+    ASSERT_TRUE(previewState->isResult) << previewState->toString().toStdString();
+    ASSERT_EQ(previewState->value->size(), 1);
+    const PreviewSet& set = previewState->value->first();
+    EXPECT_EQ(set.jobId, job->id);
+    ASSERT_EQ(set.previews.size(), 4) << "five pages, at most four previews";
+    for (const QByteArray& image : set.previews) {
+        EXPECT_TRUE(image.startsWith("\xff\xd8")) << "a JPEG image";
+    }
+    settle(*jobs, [&] { jobs->onDeleteById(job->id); });
+}
+
+TEST_F(JobIntegrationTest, LockedPrinterIsRefusedToASecondUserUntilReleased) {
+    const QString name = u"it"_s + QString::number(QRandomGenerator::global()->generate() % 100000000);
+    const QString password = u"Zweit-Passw0rt"_s;
+    {
+        AuthBloc auth(*environment, Clock::system());
+        const auto state = settle(auth, [&] { auth.onRegister(name, password, QString()); });
+        ASSERT_TRUE(state->isRegistered) << state->toString().toStdString();
+    }
+    const QString secondToken = login(name, password);
+    ASSERT_FALSE(secondToken.isEmpty());
+
+    PrintQueueBloc first(*environment);
+    PrintQueueBloc second(*environment);
+    first.onStart(token);
+    second.onStart(secondToken);
+    settle(first, [&] { first.onSetDeviceId(u"10002"_s); });
+    settle(second, [&] { second.onSetDeviceId(u"10002"_s); });
+
+    auto state = settle(first, [&] { first.onLockDevice(); });
+    ASSERT_TRUE(state->isLocked) << state->toString().toStdString();
+    state = settle(first, [&] { first.onLockDevice(); });
+    EXPECT_TRUE(state->isLocked) << "renewing a reservation";
+
+    state = settle(second, [&] { second.onLockDevice(); });
+    ASSERT_TRUE(state->isException) << state->toString().toStdString();
+    EXPECT_EQ(state->error->statusCode(), 423);
+
+    state = settle(first, [&] { first.onDelete(); });
+    ASSERT_TRUE(state->isResult) << state->toString().toStdString();
+    EXPECT_FALSE(state->value->incoming.has_value());
+
+    state = settle(second, [&] { second.onLockDevice(); });
+    EXPECT_TRUE(state->isLocked) << state->toString().toStdString();
+    state = settle(second, [&] { second.onDelete(); });
+    EXPECT_TRUE(state->isResult) << state->toString().toStdString();
+
+    PrintQueueBloc unknown(*environment);
+    unknown.onStart(token);
+    settle(unknown, [&] { unknown.onSetDeviceId(u"99999"_s); });
+    state = settle(unknown, [&] { unknown.onLockDevice(); });
+    ASSERT_TRUE(state->isException);
+    EXPECT_EQ(state->error->statusCode(), 404);
+}
+
+} // namespace
+} // namespace quirevo

@@ -1,0 +1,141 @@
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "case_name.h"
+#include "pdf_readers.h"
+
+namespace quirevo {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::PdfDocument;
+using test::ProcessResult;
+
+const QString kProgram = QString::fromUtf8(QUIREVO_PDF_PROGRAM);
+
+QByteArray jpeg(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+class QuirevoPdf : public ::testing::Test {
+protected:
+    QString input(const QString& name, const QByteArray& content) const {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+    QString output() const { return m_dir.filePath(u"out.pdf"_s); }
+
+    ProcessResult run(const QStringList& args,
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+        return test::runProgram(kProgram, args, environment);
+    }
+
+    QByteArray result() const {
+        QFile file(output());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(QuirevoPdf, TextBecomesAPdfWithTheProgramsOwnFont) {
+    // A font configuration without fonts: what the document embeds comes from the program.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"FONTCONFIG_FILE"_s, QString::fromUtf8(QUIREVO_PDF_NO_FONTS_CONFIG));
+    for (const bool monospace : {false, true}) {
+        QStringList args{u"text"_s, input(u"brief.txt"_s, "Grüße aus Köln\nÄpfel für 5 €\n"), output()};
+        if (monospace) {
+            args << u"--monospace"_s;
+        }
+        const ProcessResult r = run(args, environment);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const PdfDocument pdf(result());
+        EXPECT_EQ(pdf.check().exitCode, 0);
+        EXPECT_TRUE(pdf.fonts().contains(monospace ? u"DejaVuSansMono "_s : u"DejaVuSans "_s))
+            << pdf.fonts().toStdString();
+        EXPECT_TRUE(pdf.text().contains(u"Äpfel für 5 €"_s)) << pdf.text().toStdString();
+    }
+}
+
+TEST_F(QuirevoPdf, ImageAndCsvBecomePdfs) {
+    const QByteArray photo = jpeg(640, 480);
+    ProcessResult r = run({u"image"_s, input(u"foto.jpg"_s, photo), output()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(result().contains(photo));
+    EXPECT_TRUE(PdfDocument(result()).imageList().contains(u"jpeg"_s));
+
+    r = run({u"csv"_s, input(u"journal.csv"_s, "-0.5,Druck,2022-04-01\r\n12.5,Aufladung,2022-04-02"), output(),
+             u"--title"_s, u"Journal"_s, u"--titles"_s, u"Betrag in Euro,Beschreibung,Zeit"_s});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString text = PdfDocument(result()).text().simplified();
+    EXPECT_TRUE(text.contains(u"Journal Betrag in Euro Beschreibung Zeit -0.50 Druck 2022-04-01"_s))
+        << text.toStdString();
+
+    // An empty table file still makes a document when the titles give its heading row.
+    r = run({u"csv"_s, input(u"leer.csv"_s, {}), output(), u"--title"_s, u"Leer"_s, u"--titles"_s, u"A,B"_s});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(PdfDocument(result()).text().simplified(), u"Leer A B 1"_s);
+}
+
+struct BadCase {
+    const char* name;
+    QStringList args; // IN stands for the input file, OUT for the output
+    QByteArray content;
+    QString message;
+};
+
+class QuirevoPdfBadInput : public QuirevoPdf, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(QuirevoPdfBadInput, ExitsNonZeroNamingTheFile) {
+    const QString in = input(u"eingabe.dat"_s, GetParam().content);
+    QStringList args = GetParam().args;
+    args.replaceInStrings(u"IN"_s, in).replaceInStrings(u"OUT"_s, output());
+    if (GetParam().content == "missing") {
+        QFile::remove(in);
+    }
+    const ProcessResult r = run(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(in + u": "_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(GetParam().message)) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(output()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, QuirevoPdfBadInput,
+    ::testing::Values(
+        BadCase{"MissingFile", {u"text"_s, u"IN"_s, u"OUT"_s}, "missing", u"cannot read"_s},
+        BadCase{"EmptyText", {u"text"_s, u"IN"_s, u"OUT"_s}, {}, u"empty"_s},
+        BadCase{
+            "BinaryText", {u"text"_s, u"IN"_s, u"OUT"_s}, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), u"binary"_s},
+        BadCase{"UnreadableImage", {u"image"_s, u"IN"_s, u"OUT"_s}, "kein Bild", u"could not be decoded"_s},
+        BadCase{"CsvWithoutRowsAndTitles", {u"csv"_s, u"IN"_s, u"OUT"_s, u"--title"_s, u"T"_s}, {}, u"no rows"_s},
+        BadCase{"RowHigherThanAPage",
+                {u"csv"_s, u"IN"_s, u"OUT"_s, u"--title"_s, u"T"_s},
+                "1,\"" + QByteArray("Zeile\r\n").repeated(90) + "\",x",
+                u"higher than a page"_s}),
+    test::CaseName());
+
+TEST_F(QuirevoPdf, WrongUsageShowsTheUsage) {
+    for (const QStringList& args :
+         {QStringList{}, QStringList{u"text"_s, u"a.txt"_s}, QStringList{u"csv"_s, u"a.csv"_s, u"b.pdf"_s},
+          QStringList{u"image"_s, u"a"_s, u"b.pdf"_s, u"--monospace"_s}}) {
+        const ProcessResult r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(u"usage: quirevo_pdf text IN.txt OUT.pdf [--monospace]"_s));
+    }
+}
+
+} // namespace
+} // namespace quirevo

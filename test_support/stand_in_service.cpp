@@ -39,9 +39,9 @@ QString StandInService::mintTopUpCode(int cents) const {
     request.setSslConfiguration(ssl);
     request.setRawHeader("X-Admin-Key", adminKey.toUtf8());
     QNetworkReply* reply = client.post(request, QByteArray());
-    QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
+    const bool finished = QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
+    const bool ok = finished && reply->error() == QNetworkReply::NoError;
     const QByteArray body = reply->readAll();
-    const bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
     reply->deleteLater();
     if (!ok) {
         return {};

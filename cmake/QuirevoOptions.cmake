@@ -3,6 +3,7 @@ add_library(quirevo_options INTERFACE)
 target_compile_features(quirevo_options INTERFACE cxx_std_20)
 target_compile_options(quirevo_options INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor
+    -Wno-missing-field-initializers # designated initializers leave optional fields out on purpose
     $<$<BOOL:${QUIREVO_WERROR}>:-Werror>)
 target_compile_definitions(quirevo_options INTERFACE
     QT_NO_CAST_FROM_ASCII

@@ -25,8 +25,8 @@ template <typename Unit>
 auto settle(Unit& unit, const std::function<void()>& action) {
     const auto before = unit.state();
     action();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return unit.state() != before && !unit.state()->isBusy; }, kWaitMs))
-        << "no state in time";
+    const bool arrived = QTest::qWaitFor([&] { return unit.state() != before && !unit.state()->isBusy; }, kWaitMs);
+    EXPECT_TRUE(arrived) << "no state in time";
     return unit.state();
 }
 

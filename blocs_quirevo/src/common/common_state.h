@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exceptions/api_exception.h"
+#include "text_form.h"
 
 #include <QString>
 
@@ -34,7 +35,23 @@ class ResultState : public CommonState {
 public:
     std::shared_ptr<const T> value;
     bool isResult = false;
+
+protected:
+    // {<valueKey>, error, isInit, isBusy, isResult, isException}: the form of states that name their value.
+    QString namedResultText(QStringView valueKey, const std::optional<QString>& valueText) const;
 };
+
+template <typename T>
+QString ResultState<T>::namedResultText(QStringView valueKey, const std::optional<QString>& valueText) const {
+    return TextMap()
+        .text(valueKey, valueText)
+        .text(u"error", errorText())
+        .flag(u"isInit", isInit)
+        .flag(u"isBusy", isBusy)
+        .flag(u"isResult", isResult)
+        .flag(u"isException", isException)
+        .toString();
+}
 
 // The four standard states of a ResultState class S (init, busy, exception, result).
 // Use as: class JoblistState final : public StandardStates<JoblistState, JobList> { … };

@@ -30,4 +30,15 @@ private:
 // "[a, b, c]"
 QString listText(const QStringList& items);
 
+// The list form of records that have toString().
+template <typename Container>
+QString listTextOf(const Container& records) {
+    QStringList items;
+    items.reserve(records.size());
+    for (const auto& record : records) {
+        items.append(record.toString());
+    }
+    return listText(items);
+}
+
 } // namespace quirevo

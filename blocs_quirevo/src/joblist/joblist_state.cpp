@@ -5,14 +5,7 @@
 namespace quirevo {
 
 QString JoblistState::toString() const {
-    TextMap map;
-    value ? map.number(u"jobs", value->size()) : map.null(u"jobs");
-    return map.text(u"error", errorText())
-        .flag(u"isInit", isInit)
-        .flag(u"isBusy", isBusy)
-        .flag(u"isResult", isResult)
-        .flag(u"isException", isException)
-        .toString();
+    return namedResultText(u"jobs", value ? std::optional<QString>(QString::number(value->size())) : std::nullopt);
 }
 
 } // namespace quirevo

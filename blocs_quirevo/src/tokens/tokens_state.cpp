@@ -7,14 +7,7 @@ namespace quirevo {
 using namespace Qt::StringLiterals;
 
 QString TokensState::toString() const {
-    if (!value) {
-        return resultText(u"null"_s);
-    }
-    QStringList tokens;
-    for (const Token& t : *value) {
-        tokens.append(t.toString());
-    }
-    return resultText(listText(tokens));
+    return resultText(value ? listTextOf(*value) : u"null"_s);
 }
 
 } // namespace quirevo

@@ -7,14 +7,7 @@ namespace quirevo {
 using namespace Qt::StringLiterals;
 
 QString UserState::toString() const {
-    return TextMap()
-        .text(u"user", value ? value->toString() : u"null"_s)
-        .text(u"error", errorText())
-        .flag(u"isInit", isInit)
-        .flag(u"isBusy", isBusy)
-        .flag(u"isResult", isResult)
-        .flag(u"isException", isException)
-        .toString();
+    return namedResultText(u"user", value ? std::optional<QString>(value->toString()) : std::nullopt);
 }
 
 } // namespace quirevo

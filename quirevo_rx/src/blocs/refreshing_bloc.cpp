@@ -29,13 +29,7 @@ QString ForceRefreshing::toString() const { return u"[ForceRefreshing]"_s; }
 QString UnforceRefreshing::toString() const { return u"[UnforceRefreshing]"_s; }
 QString Trigger::toString() const { return u"[Trigger]"_s; }
 
-QString PutUploads::toString() const {
-    QStringList tasks;
-    for (const DispatcherTask& task : uploads) {
-        tasks.append(task.toString());
-    }
-    return u"[PutUploads uploads:"_s + listText(tasks) + u']';
-}
+QString PutUploads::toString() const { return u"[PutUploads uploads:"_s + listTextOf(uploads) + u']'; }
 
 RefreshingBloc::RefreshingBloc(Clock& clock)
     : LogicUnit(u"RefreshingBloc"_s, RefreshingState::idle())
@@ -75,11 +69,7 @@ QCoro::Task<> RefreshingBloc::handle(RefreshingEvent event) {
         publish(RefreshingState::idle());
     } else if (auto* put = std::get_if<PutUploads>(&event)) {
         if (log().isLoggable(LogLevel::Finer)) {
-            QStringList tasks;
-            for (const DispatcherTask& task : put->uploads) {
-                tasks.append(task.toString());
-            }
-            log().finer(QString::number(put->uploads.size()) + u' ' + listText(tasks));
+            log().finer(QString::number(put->uploads.size()) + u' ' + listTextOf(put->uploads));
         }
         m_uploads = std::move(put->uploads);
         if (!m_forced && !m_uploads.isEmpty()) {

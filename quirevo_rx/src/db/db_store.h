@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace quirevo {
+
+// The local store of the remembered login token and the local settings. Every operation runs
+// off the user-interface thread and completes when the database work is done.
+class DBStore {
+public:
+    virtual ~DBStore() = default;
+
+    // Opens (and on first use creates) the database; a second call yields the same database.
+    virtual QCoro::Task<> openDb() = 0;
+
+    virtual QCoro::Task<std::optional<QString>> getCurrentToken() = 0;
+    // Fails, storing nothing, on a token that is not Base64 or decodes to no bytes.
+    virtual QCoro::Task<> insertToken(QString token) = 0;
+    virtual QCoro::Task<> clearTokens() = 0;
+
+    virtual QCoro::Task<std::optional<QString>> getSetting(QString key) = 0;
+    // Replaces the row of `key`; does not change settings().
+    virtual QCoro::Task<> insertSetting(QString key, QString value) = 0;
+
+    // "theme" and "camera_disabled" as read at opening; a missing row leaves its key out.
+    virtual const QMap<QString, QString>& settings() const = 0;
+};
+
+} // namespace quirevo

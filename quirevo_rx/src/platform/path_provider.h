@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace quirevo {
+
+// The folders the program writes to. Each call gives an absolute path; the folder may not exist yet.
+class PathProvider {
+public:
+    virtual ~PathProvider() = default;
+    virtual QString temporaryDirectory() const = 0;
+    virtual QString documentsDirectory() const = 0;
+    virtual QString downloadsDirectory() const = 0;
+    virtual QString applicationSupportDirectory() const = 0;
+    // The SQLite wrapper's default databases folder, used on systems other than Linux and macOS.
+    virtual QString databasesDirectory() const = 0;
+};
+
+} // namespace quirevo

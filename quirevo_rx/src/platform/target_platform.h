@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace quirevo {
+
+// The system whose behaviour the program follows. Detected from the build, overridable with
+// --platform so the phone branches run on this desktop too.
+enum class TargetPlatform { android, ios, macos, windows, linux };
+
+TargetPlatform buildTargetPlatform();
+std::optional<TargetPlatform> parseTargetPlatform(const QString& name);
+QString targetPlatformName(TargetPlatform platform);
+
+inline bool isMobile(TargetPlatform platform) {
+    return platform == TargetPlatform::android || platform == TargetPlatform::ios;
+}
+inline bool isDesktop(TargetPlatform platform) { return !isMobile(platform); }
+
+} // namespace quirevo

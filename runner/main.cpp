@@ -1,7 +1,10 @@
 #include "app_settings.h"
+#include "generated_plugin_registrant.h"
 #include "main.h"
+#include "platform/plugin_registry.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
 
 #include <cstdio>
@@ -50,7 +53,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(QUIREVO_VERSION));
     QApplication::setQuitOnLastWindowClosed(true);
 
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon_hires.png")));
+
     QMainWindow window;
-    quirevo::startApp(window, *parsed.settings);
+    quirevo::PluginRegistry plugins;
+    quirevo::registerGeneratedPlugins(plugins, window, *parsed.settings);
+    const std::unique_ptr<quirevo::RunningApp> app = quirevo::startApp(window, *parsed.settings, plugins);
     return QApplication::exec();
 }

@@ -38,6 +38,10 @@ const QList<Option>& options() {
 
 } // namespace
 
+QUrl AppSettings::guidePageUrl() const {
+    return QUrl(u"https://"_s + webHost + u"/service/dadevavarad/quirevo-anleitung/"_s);
+}
+
 const QStringList& AppSettings::platforms() {
     static const QStringList names = {u"android"_s, u"ios"_s, u"macos"_s, u"windows"_s, u"linux"_s};
     return names;

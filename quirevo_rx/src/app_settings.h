@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -23,6 +24,9 @@ struct AppSettings {
     LogLevel logLevel = LogLevel::Off;
 
     static const QStringList& platforms();
+
+    // The service's instructions page on the web site.
+    QUrl guidePageUrl() const;
 };
 
 // The outcome of reading the command line: settings to run with, or a text to print and an exit code

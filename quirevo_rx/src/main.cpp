@@ -1,26 +1,64 @@
 #include "main.h"
 
 #include "app_settings.h"
+#include "common/clock.h"
+#include "common/error_reporting.h"
+#include "environment_config.h"
+#include "platform/crash_reporter.h"
+#include "platform/package_info.h"
+#include "platform/qt_keychain.h"
+#include "platform/window_frame.h"
+#include "quirevo.h"
 
-#include <QGuiApplication>
 #include <QMainWindow>
-#include <QScreen>
 
 namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
-void startApp(QMainWindow& window, const AppSettings& settings) {
+namespace {
+
+class App final : public RunningApp {
+public:
+    App(QMainWindow& window, const AppSettings& settings, PluginRegistry& plugins)
+        : m_shell(window, settings, plugins, m_keychain, Clock::system()) {}
+
+    Quirevo& shell() override { return m_shell; }
+
+private:
+    QtKeychain m_keychain;
+    Quirevo m_shell;
+};
+
+} // namespace
+
+std::unique_ptr<RunningApp> startApp(QMainWindow& window, const AppSettings& settings, PluginRegistry& plugins) {
     if (settings.logLevel != LogLevel::Off) {
         logging::configure(settings.logLevel, std::make_shared<StderrLogSink>());
     }
-    window.setWindowTitle(u"Orbel Quirevo"_s);
-    window.setMinimumSize(900, 700);
-    window.resize(900, 700);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        window.move(screen->availableGeometry().center() - window.rect().center());
+
+    CrashReporter* reporter = plugins.find<CrashReporter>();
+    if (reporter) {
+        const auto* package = plugins.find<PackageInfo>();
+        reporter->start(settings.crashReportEndpoint,
+                        package ? package->appName + u'@' + package->version : QString());
+        setErrorReporter([reporter](const QString& source, const QString& error, const QString& trace) {
+            reporter->reportError(source, error, trace);
+        });
     }
-    window.show();
+    auto app = std::make_unique<App>(window, settings, plugins);
+    if (reporter) {
+        reporter->setContext(u"environment_config"_s, EnvironmentConfig::toVariantMap());
+    }
+
+    if (WindowFrame* frame = plugins.find<WindowFrame>()) {
+        frame->setMinimumSize({900, 700});
+        frame->setSize({900, 700});
+        frame->center();
+        frame->setTitle(u"Orbel Quirevo"_s);
+        frame->show();
+    }
+    return app;
 }
 
 } // namespace quirevo

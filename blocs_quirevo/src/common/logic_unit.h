@@ -2,6 +2,7 @@
 
 #include "exceptions/api_exception.h"
 #include "logger.h"
+#include "error_reporting.h"
 
 #include <QObject>
 #include <QPointer>
@@ -205,7 +206,9 @@ private:
     // exception with status 0 ("no answer"), so that no screen waits for ever.
     void handleFailure(const std::exception_ptr& error) {
         const QString what = describe(error);
-        onError(what, currentStackTrace());
+        const QString trace = currentStackTrace();
+        onError(what, trace);
+        reportUncaughtError(log().name(), what, trace);
         if constexpr (BusyRecoverable<State>) {
             if (!isClosed() && m_state->isBusy) {
                 try {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "plugin_registry.h"
+
 #include <QString>
 
 namespace quirevo {
 
 // The folders the program writes to. Each call gives an absolute path; the folder may not exist yet.
-class PathProvider {
+class PathProvider : public Plugin {
 public:
-    virtual ~PathProvider() = default;
     virtual QString temporaryDirectory() const = 0;
     virtual QString documentsDirectory() const = 0;
     virtual QString downloadsDirectory() const = 0;

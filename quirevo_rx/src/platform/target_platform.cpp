@@ -10,26 +10,26 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr std::array<std::pair<TargetPlatform, QStringView>, 5> kNames{{
-    {TargetPlatform::android, u"android"},
-    {TargetPlatform::ios, u"ios"},
-    {TargetPlatform::macos, u"macos"},
-    {TargetPlatform::windows, u"windows"},
-    {TargetPlatform::linux, u"linux"},
+    {TargetPlatform::Android, u"android"},
+    {TargetPlatform::Ios, u"ios"},
+    {TargetPlatform::MacOs, u"macos"},
+    {TargetPlatform::Windows, u"windows"},
+    {TargetPlatform::Linux, u"linux"},
 }};
 
 } // namespace
 
 TargetPlatform buildTargetPlatform() {
 #if defined(Q_OS_ANDROID)
-    return TargetPlatform::android;
+    return TargetPlatform::Android;
 #elif defined(Q_OS_IOS)
-    return TargetPlatform::ios;
+    return TargetPlatform::Ios;
 #elif defined(Q_OS_MACOS)
-    return TargetPlatform::macos;
+    return TargetPlatform::MacOs;
 #elif defined(Q_OS_WIN)
-    return TargetPlatform::windows;
+    return TargetPlatform::Windows;
 #else
-    return TargetPlatform::linux;
+    return TargetPlatform::Linux;
 #endif
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "plugin_registry.h"
+
 class QUrl;
 
 namespace quirevo {
 
 // Opens an address in the system's web browser.
-class UrlOpener {
+class UrlOpener : public Plugin {
 public:
-    virtual ~UrlOpener() = default;
     virtual bool openUrl(const QUrl& url) = 0;
 };
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/target_platform.h"
+
+namespace quirevo {
+
+class AuthBloc;
+class CameraBloc;
+class DBStore;
+class JoblistBloc;
+class JournalBloc;
+class LocaleBloc;
+class PdfBloc;
+class PdfCreationBloc;
+class PluginRegistry;
+class PreviewBloc;
+class PrintQueueBloc;
+class ThemeBloc;
+class TokensBloc;
+class UploadBloc;
+class UserBloc;
+struct AppSettings;
+
+// What the app shell hands down to every screen; everything lives as long as the app.
+struct AppScope {
+    const AppSettings& settings;
+    TargetPlatform platform;
+    PluginRegistry& plugins;
+    DBStore& store;
+    ThemeBloc& themeBloc;
+    CameraBloc& cameraBloc;
+    LocaleBloc& localeBloc;
+};
+
+// The units of a login session, owned by the root screen and handed to the screens after login.
+struct SessionUnits {
+    AuthBloc& auth;
+    JoblistBloc& joblist;
+    UserBloc& user;
+    UploadBloc& upload;
+    JournalBloc& journal;
+    PreviewBloc& preview;
+    PdfBloc& pdf;
+    PrintQueueBloc& printQueue;
+    TokensBloc& tokens;
+    PdfCreationBloc& pdfCreation;
+};
+
+} // namespace quirevo

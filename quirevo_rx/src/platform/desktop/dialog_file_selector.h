@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/file_selector.h"
+
+#include <QPointer>
+
+class QWidget;
+
+namespace quirevo {
+
+class DialogFileSelector final : public FileSelector {
+public:
+    explicit DialogFileSelector(QWidget& window);
+    QCoro::Task<QStringList> openFiles(QString title, QStringList filters) override;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace quirevo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "plugin_registry.h"
+
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+namespace quirevo {
+
+// Lets the user pick files to open; an empty list when the dialog was cancelled.
+class FileSelector : public Plugin {
+public:
+    // `filters` as in "PDF (*.pdf)"; empty means any file.
+    virtual QCoro::Task<QStringList> openFiles(QString title, QStringList filters) = 0;
+};
+
+} // namespace quirevo

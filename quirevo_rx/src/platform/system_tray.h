@@ -1,0 +1,25 @@
+#pragma once
+
+#include "plugin_registry.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace quirevo {
+
+struct TrayMenuItem {
+    QString label;
+    std::function<void()> onTriggered;
+};
+
+// The program's icon in the system tray with its context menu.
+class SystemTray : public Plugin {
+public:
+    // False when the system has no tray.
+    virtual bool setUp(const QString& iconPath, const QString& title, const QString& toolTip,
+                       std::vector<TrayMenuItem> menu) = 0;
+};
+
+} // namespace quirevo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "plugin_registry.h"
+
+#include <QSize>
+#include <QString>
+
+namespace quirevo {
+
+// The desktop window around the app.
+class WindowFrame : public Plugin {
+public:
+    virtual void setTitle(const QString& title) = 0;
+    virtual void setMinimumSize(QSize size) = 0;
+    virtual void setSize(QSize size) = 0;
+    virtual void center() = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    // Closing the main window ends the program.
+    virtual void close() = 0;
+};
+
+} // namespace quirevo

@@ -1,0 +1,124 @@
+#include "quirevo.h"
+
+#include "app_settings.h"
+#include "blocs/camera_bloc.h"
+#include "blocs/locale_bloc.h"
+#include "blocs/theme_bloc.h"
+#include "db/mobile_db_store.h"
+#include "pages/root_page.h"
+#include "platform/path_provider.h"
+#include "themes/apply_theme.h"
+#include "widgets/navigator.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMainWindow>
+#include <QTranslator>
+
+#include <stdexcept>
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+const QStringList& Quirevo::supportedLocales() {
+    static const QStringList codes{u"en"_s, u"de"_s};
+    return codes;
+}
+
+Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistry& plugins, Keychain& keychain,
+                 Clock& clock)
+    : m_settings(settings)
+    , m_plugins(plugins)
+    , m_locale(makeUnit<LocaleBloc>(supportedLocales())) {
+    const TargetPlatform platform = parseTargetPlatform(settings.platform).value_or(buildTargetPlatform());
+    PathProvider* paths = plugins.find<PathProvider>();
+    if (!paths) {
+        throw std::runtime_error("no path provider registered");
+    }
+    m_store = std::make_unique<MobileDBStore>(*paths, platform, keychain);
+    _initLocale();
+    m_theme = makeUnit<ThemeBloc>(*m_store);
+    m_camera = makeUnit<CameraBloc>(*m_store);
+    m_scope = std::make_unique<AppScope>(
+        AppScope{settings, platform, plugins, *m_store, *m_theme, *m_camera, *m_locale});
+
+    applyLocale(m_locale->state());
+    quirevo::applyTheme(m_theme->state()->theme);
+
+    m_outer = new Navigator;
+    m_outer->setObjectName(u"outerNavigator"_s);
+    m_root = new RootPage(*m_scope, clock);
+    m_outer->push(m_root);
+    window.setCentralWidget(m_outer);
+
+    m_theme->listen(this, [this](const ThemeState::Ptr&) { onThemeChanged(); });
+    m_locale->listen(this, [this](const QString& code) {
+        applyLocale(code);
+        redraw();
+    });
+}
+
+Quirevo::~Quirevo() {
+    // The screens hold references into the shell; they go first.
+    delete m_outer;
+}
+
+DBStore& Quirevo::store() { return *m_store; }
+
+QCoro::Task<> Quirevo::_initLocale() {
+    QPointer<Quirevo> self(this);
+    std::optional<QString> stored;
+    try {
+        co_await m_store->openDb();
+        if (!self) {
+            co_return;
+        }
+        stored = co_await m_store->getSetting(u"locale"_s);
+    } catch (const std::exception& e) {
+        if (self) {
+            m_log.warning(u"stored language not read: "_s + QString::fromUtf8(e.what()));
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    if (stored && *stored != u"system"_s) {
+        m_locale->onChange(*stored);
+        // Formatting follows the stored code even when the screens do not know the language.
+        QLocale::setDefault(QLocale(*stored));
+    }
+    emit localeInitialised();
+}
+
+void Quirevo::onThemeChanged() {
+    quirevo::applyTheme(m_theme->state()->theme);
+    redraw();
+}
+
+void Quirevo::applyLocale(const QString& code) {
+    QLocale::setDefault(QLocale(code));
+    if (m_qtTranslator) {
+        QCoreApplication::removeTranslator(m_qtTranslator.get());
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(u"qtbase_"_s + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator.get());
+        m_qtTranslator = std::move(translator);
+    } else {
+        m_qtTranslator.reset();
+        m_log.fine(u"no translation of the toolkit's texts for "_s + code);
+    }
+}
+
+void Quirevo::redraw() {
+    if (m_outer) {
+        m_outer->popToFirst();
+    }
+    if (m_root) {
+        m_root->restartNavigation();
+    }
+}
+
+} // namespace quirevo

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app_scope.h"
+#include "common/logger.h"
+#include "common/logic_unit.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+class QMainWindow;
+class QTranslator;
+
+namespace quirevo {
+
+class Clock;
+class Keychain;
+class MobileDBStore;
+class Navigator;
+class RootPage;
+
+// The app shell: owns the local store and the preference units, applies theme and language, and
+// shows the root screen inside the window's outermost navigation.
+class Quirevo final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Quirevo)
+
+public:
+    // `keychain` and `clock` must outlive the shell.
+    Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistry& plugins, Keychain& keychain,
+            Clock& clock);
+    ~Quirevo() override;
+
+    static const QStringList& supportedLocales();
+
+    RootPage* rootPage() const { return m_root; }
+    Navigator* outerNavigator() const { return m_outer; }
+    DBStore& store();
+    ThemeBloc& themeBloc() { return *m_theme; }
+    LocaleBloc& localeBloc() { return *m_locale; }
+    CameraBloc& cameraBloc() { return *m_camera; }
+
+signals:
+    // The stored language has been looked up (and applied when there was one).
+    void localeInitialised();
+
+private:
+    QCoro::Task<> _initLocale();
+    void onThemeChanged();
+    void applyLocale(const QString& code);
+    void redraw();
+
+    const AppSettings& m_settings;
+    PluginRegistry& m_plugins;
+    Logger m_log{QStringLiteral("Quirevo")};
+    UnitPtr<LocaleBloc> m_locale;
+    std::unique_ptr<MobileDBStore> m_store;
+    UnitPtr<ThemeBloc> m_theme;
+    UnitPtr<CameraBloc> m_camera;
+    std::unique_ptr<AppScope> m_scope;
+    std::unique_ptr<QTranslator> m_qtTranslator;
+    QPointer<Navigator> m_outer;
+    QPointer<RootPage> m_root;
+};
+
+} // namespace quirevo

@@ -1,0 +1,45 @@
+#include "generated_plugin_registrant.h"
+
+#include "app_settings.h"
+#include "platform/desktop/desktop_path_provider.h"
+#include "platform/desktop/desktop_share_sheet.h"
+#include "platform/desktop/desktop_url_opener.h"
+#include "platform/desktop/dbus_notifier.h"
+#include "platform/desktop/dialog_file_selector.h"
+#include "platform/desktop/local_crash_reporter.h"
+#include "platform/desktop/main_window_frame.h"
+#include "platform/desktop/qt_system_tray.h"
+#include "platform/desktop/window_drop_receiver.h"
+#include "platform/package_info.h"
+#include "platform/plugin_registry.h"
+#include "platform/sql_database_access.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMainWindow>
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+void registerGeneratedPlugins(PluginRegistry& registry, QMainWindow& window, const AppSettings& settings) {
+    auto paths = std::make_unique<DesktopPathProvider>(settings.dataDir);
+    const QString reports = QDir(paths->applicationSupportDirectory()).filePath(u"crash-reports"_s);
+
+    registry.add(u"WindowFramePlugin"_s, std::make_unique<MainWindowFrame>(window));
+    registry.add(u"DropReceiverPlugin"_s, std::make_unique<WindowDropReceiver>(window));
+    registry.add(u"FileSelectorPlugin"_s, std::make_unique<DialogFileSelector>(window));
+    registry.add(u"NotificationsPlugin"_s, std::make_unique<DbusNotifier>(u"Orbel Quirevo"_s));
+    registry.add(u"PackageInfoPlugin"_s,
+                 std::make_unique<PackageInfo>(u"Orbel Quirevo"_s, u"quirevo_rx"_s,
+                                               QCoreApplication::applicationVersion(), u"1"_s));
+    registry.add(u"PathProviderPlugin"_s, std::move(paths));
+    registry.add(u"CrashReportPlugin"_s,
+                 std::make_unique<LocalCrashReporter>(LocalCrashReporter::Options{reports, settings.caFile}));
+    registry.add(u"ShareSheetPlugin"_s, std::make_unique<DesktopShareSheet>());
+    registry.add(u"SqlDatabasePlugin"_s, std::make_unique<SqlDatabaseAccess>());
+    registry.add(u"SystemTrayPlugin"_s, std::make_unique<QtSystemTray>());
+    registry.add(u"UrlOpenerPlugin"_s, std::make_unique<DesktopUrlOpener>());
+}
+
+} // namespace quirevo

@@ -28,7 +28,7 @@ const QStringList& Quirevo::supportedLocales() {
 }
 
 Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistry& plugins, Keychain& keychain,
-                 Clock& clock)
+                 Clock& clock, Backend* backend)
     : m_settings(settings)
     , m_plugins(plugins)
     , m_locale(makeUnit<LocaleBloc>(supportedLocales())) {
@@ -49,7 +49,7 @@ Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistr
 
     m_outer = new Navigator;
     m_outer->setObjectName(u"outerNavigator"_s);
-    m_root = new RootPage(*m_scope, clock);
+    m_root = new RootPage(*m_scope, clock, backend);
     m_outer->push(m_root);
     window.setCentralWidget(m_outer);
 

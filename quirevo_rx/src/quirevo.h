@@ -16,6 +16,7 @@ class QTranslator;
 
 namespace quirevo {
 
+class Backend;
 class Clock;
 class Keychain;
 class MobileDBStore;
@@ -29,9 +30,10 @@ class Quirevo final : public QObject {
     Q_DISABLE_COPY_MOVE(Quirevo)
 
 public:
-    // `keychain` and `clock` must outlive the shell.
+    // `keychain`, `clock` and `backend` must outlive the shell; without `backend` the root screen
+    // talks to the configured service.
     Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistry& plugins, Keychain& keychain,
-            Clock& clock);
+            Clock& clock, Backend* backend = nullptr);
     ~Quirevo() override;
 
     static const QStringList& supportedLocales();

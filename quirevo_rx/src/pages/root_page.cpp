@@ -68,25 +68,38 @@ QString loginErrorMessage(const ApiException& error, const QString& supportAddre
     return u"Fehler: "_s + error.toString();
 }
 
-RootPage::RootPage(const AppScope& app, Clock& clock, QWidget* parent)
+namespace {
+
+std::unique_ptr<BackendEnvironment> environmentUnless(Backend* given, QNetworkAccessManager& client,
+                                                      const AppSettings& settings) {
+    if (given) {
+        return nullptr;
+    }
+    return std::make_unique<BackendEnvironment>(
+        client, BackendEnvironment::Options{.host = settings.backendHost, .caFile = settings.caFile});
+}
+
+} // namespace
+
+RootPage::RootPage(const AppScope& app, Clock& clock, Backend* backend, QWidget* parent)
     : QWidget(parent)
     , m_app(app)
     , m_client(std::make_unique<QNetworkAccessManager>())
-    , m_backend(std::make_unique<BackendEnvironment>(
-          *m_client, BackendEnvironment::Options{.host = app.settings.backendHost, .caFile = app.settings.caFile}))
-    , m_auth(makeUnit<AuthBloc>(*m_backend, clock)) {
+    , m_environment(environmentUnless(backend, *m_client, app.settings))
+    , m_backend(backend ? *backend : *m_environment)
+    , m_auth(makeUnit<AuthBloc>(m_backend, clock)) {
     setObjectName(u"rootPage"_s);
     m_layout = new QStackedLayout(this);
 
     m_owned = std::make_unique<OwnedUnits>(OwnedUnits{
-        makeUnit<JoblistBloc>(*m_backend),
-        makeUnit<UserBloc>(*m_backend),
-        makeUnit<UploadBloc>(*m_backend),
-        makeUnit<JournalBloc>(*m_backend),
-        makeUnit<PreviewBloc>(*m_backend, clock),
-        makeUnit<PdfBloc>(*m_backend),
-        makeUnit<PrintQueueBloc>(*m_backend),
-        makeUnit<TokensBloc>(*m_backend),
+        makeUnit<JoblistBloc>(m_backend),
+        makeUnit<UserBloc>(m_backend),
+        makeUnit<UploadBloc>(m_backend),
+        makeUnit<JournalBloc>(m_backend),
+        makeUnit<PreviewBloc>(m_backend, clock),
+        makeUnit<PdfBloc>(m_backend),
+        makeUnit<PrintQueueBloc>(m_backend),
+        makeUnit<TokensBloc>(m_backend),
         makeUnit<PdfCreationBloc>(),
     });
     m_units = std::make_unique<SessionUnits>(SessionUnits{*m_auth, *m_owned->joblist, *m_owned->user,
@@ -270,6 +283,7 @@ bool RootPage::openRoute(const QString& name) {
         return false;
     }
     m_inner->push(route->build(m_app, *m_units));
+    m_log.fine(u"showing route "_s + name);
     if (auto* reporter = m_app.plugins.find<CrashReporter>()) {
         reporter->recordNavigation(name);
     }

@@ -17,6 +17,7 @@ class QStackedLayout;
 
 namespace quirevo {
 
+class Backend;
 class BackendEnvironment;
 class Clock;
 class CommonState;
@@ -29,8 +30,9 @@ class RootPage final : public QWidget {
     Q_DISABLE_COPY_MOVE(RootPage)
 
 public:
-    // `clock` drives the login's time limit; the system clock unless a test gives another.
-    RootPage(const AppScope& app, Clock& clock, QWidget* parent = nullptr);
+    // Without `backend` the page creates the program's HTTP client and backend environment;
+    // tests hand in their own. `clock` drives the login's time limit.
+    RootPage(const AppScope& app, Clock& clock, Backend* backend = nullptr, QWidget* parent = nullptr);
     ~RootPage() override;
 
     // Starts the inner navigation again at "/" (after a change of theme or language).
@@ -70,7 +72,8 @@ private:
     const AppScope& m_app;
     Logger m_log{QStringLiteral("RootPage")};
     std::unique_ptr<QNetworkAccessManager> m_client;
-    std::unique_ptr<BackendEnvironment> m_backend;
+    std::unique_ptr<BackendEnvironment> m_environment;
+    Backend& m_backend;
     UnitPtr<AuthBloc> m_auth;
     struct OwnedUnits;
     std::unique_ptr<OwnedUnits> m_owned;

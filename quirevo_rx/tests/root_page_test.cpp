@@ -1,0 +1,315 @@
+#include "pages/root_page.h"
+
+#include "app_settings.h"
+#include "auth/auth_bloc.h"
+#include "blocs/camera_bloc.h"
+#include "blocs/locale_bloc.h"
+#include "blocs/theme_bloc.h"
+#include "case_name.h"
+#include "fake_backend.h"
+#include "fake_clock.h"
+#include "fake_db_store.h"
+#include "joblist/joblist_bloc.h"
+#include "platform/plugin_registry.h"
+#include "platform/system_tray.h"
+#include "platform/url_opener.h"
+#include "platform/window_frame.h"
+#include "run_task.h"
+#include "widgets/navigator.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace quirevo {
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+class FakeTray final : public SystemTray {
+public:
+    bool setUp(const QString& iconPath, const QString& title, const QString& toolTip,
+               std::vector<TrayMenuItem> menu) override {
+        icon = iconPath;
+        this->title = title;
+        tip = toolTip;
+        items = std::move(menu);
+        return true;
+    }
+    void trigger(const QString& label) {
+        for (const TrayMenuItem& item : items) {
+            if (item.label == label) {
+                item.onTriggered();
+            }
+        }
+    }
+    QStringList labels() const {
+        QStringList result;
+        for (const TrayMenuItem& item : items) {
+            result.append(item.label);
+        }
+        return result;
+    }
+    QString icon, title, tip;
+    std::vector<TrayMenuItem> items;
+};
+
+class FakeFrame final : public WindowFrame {
+public:
+    void setTitle(const QString&) override {}
+    void setMinimumSize(QSize) override {}
+    void setSize(QSize) override {}
+    void center() override {}
+    void show() override { calls.append(u"show"_s); }
+    void hide() override { calls.append(u"hide"_s); }
+    void close() override { calls.append(u"close"_s); }
+    QStringList calls;
+};
+
+class RecordingUrlOpener final : public UrlOpener {
+public:
+    bool openUrl(const QUrl& url) override {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+constexpr const char* kToken = "dG9rZW4tMQ==";
+
+class RootPageTest : public testing::Test {
+protected:
+    RootPageTest() {
+        settings.webHost = u"web.test"_s;
+        settings.supportAddress = u"help@print.test"_s;
+        auto trayPlugin = std::make_unique<FakeTray>();
+        tray = trayPlugin.get();
+        auto framePlugin = std::make_unique<FakeFrame>();
+        frame = framePlugin.get();
+        auto openerPlugin = std::make_unique<RecordingUrlOpener>();
+        opener = openerPlugin.get();
+        plugins.add(u"WindowFramePlugin"_s, std::move(framePlugin));
+        plugins.add(u"SystemTrayPlugin"_s, std::move(trayPlugin));
+        plugins.add(u"UrlOpenerPlugin"_s, std::move(openerPlugin));
+    }
+
+    void start(TargetPlatform platform = TargetPlatform::Linux) {
+        scope.platform = platform;
+        outer = new Navigator;
+        root = new RootPage(scope, clock, &backend);
+        outer->push(root);
+        window.setCentralWidget(outer);
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    template <class T = QWidget>
+    T* find(const QString& name) const {
+        return window.findChild<T*>(name);
+    }
+    bool loginShown() const {
+        auto* field = find<QLineEdit>(u"username"_s);
+        return field && field->isVisible();
+    }
+    bool mainShown() const {
+        return root->innerNavigator() && root->innerNavigator()->isVisible() && root->innerNavigator()->top() &&
+               root->innerNavigator()->top()->objectName() == u"page:/"_s;
+    }
+    QString snackText() const {
+        auto* snack = find<QLabel>(u"snackBar"_s);
+        return snack && snack->isVisible() ? snack->text() : QString();
+    }
+    void typeLogin(const QString& user, const QString& password, bool remember) {
+        QTest::keyClicks(find<QLineEdit>(u"username"_s), user);
+        QTest::keyClicks(find<QLineEdit>(u"password"_s), password);
+        if (remember) {
+            QTest::mouseClick(find<QAbstractButton>(u"persistent"_s), Qt::LeftButton);
+        }
+        QTest::mouseClick(find<QAbstractButton>(u"login"_s), Qt::LeftButton);
+    }
+
+    test::FakeBackend backend;
+    test::FakeClock clock;
+    test::FakeDBStore store;
+    AppSettings settings;
+    PluginRegistry plugins;
+    FakeTray* tray = nullptr;
+    FakeFrame* frame = nullptr;
+    RecordingUrlOpener* opener = nullptr;
+    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
+    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
+    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
+    AppScope scope{settings, TargetPlatform::Linux, plugins, store, *theme, *camera, *locale};
+    QMainWindow window;
+    Navigator* outer = nullptr;
+    RootPage* root = nullptr;
+};
+
+TEST_F(RootPageTest, FirstStartShowsTheLoginAndStartsThePreferenceUnits) {
+    start();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.writes().contains({u"camera_disabled"_s, u"false"_s}); }, 2000));
+    EXPECT_GE(store.openCount(), 1);
+    EXPECT_TRUE(backend.sent().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), find<QLineEdit>(u"username"_s));
+}
+
+TEST_F(RootPageTest, StoredTokenLogsInWithoutAsking) {
+    test::runTask(store.insertToken(QString::fromLatin1(kToken)));
+    start();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainShown(); }, 3000));
+    EXPECT_FALSE(find<QLineEdit>(u"username"_s));
+    EXPECT_EQ(root->authBloc().token(), QString::fromLatin1(kToken));
+}
+
+TEST_F(RootPageTest, RememberedLoginStoresTheTokenAndAPlainOneDoesNot) {
+    for (const bool remember : {false, true}) {
+        SCOPED_TRACE(remember);
+        test::runTask(store.clearTokens());
+        delete outer;
+        start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
+        backend.replyJson(200, "\"dG9rZW4tMQ==\"");
+        typeLogin(u"demo"_s, u"demo1234 "_s, remember);
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(); }, 3000));
+        QTest::qWait(50);
+        EXPECT_EQ(store.token().has_value(), remember);
+        if (remember) {
+            EXPECT_EQ(*store.token(), QString::fromLatin1(kToken));
+        }
+    }
+}
+
+TEST_F(RootPageTest, RefusedLoginShowsItsMessageOnTheLoginScreen) {
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
+    backend.reply(401);
+    typeLogin(u"demo"_s, u"wrong"_s, false);
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return snackText() == u"Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden"_s; }, 3000));
+    EXPECT_TRUE(loginShown());
+}
+
+TEST_F(RootPageTest, UnreachableServiceLeavesTheLoginUsableAndSaysSo) {
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
+    backend.failWith(u"Connection refused"_s);
+    typeLogin(u"demo"_s, u"demo1234"_s, false);
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return snackText() == u"Der Login dauert zu lange, bitte überprüfe deine Internetverbindung"_s;
+        },
+        3000));
+    ASSERT_TRUE(loginShown());
+    EXPECT_TRUE(find<QLineEdit>(u"username"_s)->isEnabled());
+}
+
+TEST_F(RootPageTest, A401FromAnyUnitClosesDialogsForgetsTheTokenAndReturnsToTheLogin) {
+    test::runTask(store.insertToken(QString::fromLatin1(kToken)));
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(); }, 3000));
+    auto* dialog = new QDialog(&window);
+    dialog->open();
+    outer->push(new QWidget);
+    ASSERT_TRUE(dialog->isVisible());
+
+    backend.reply(401); // the job list
+    backend.reply(401); // the logout that follows
+    root->units().joblist.onRefresh();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 3000));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(outer->depth(), 1);
+    EXPECT_FALSE(store.token().has_value());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return snackText() == u"Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden"_s; }, 3000));
+}
+
+TEST_F(RootPageTest, TrayEntryShowsHidesAndExits) {
+    start();
+    EXPECT_EQ(tray->icon, u":/images/icon_hires.png"_s);
+    EXPECT_EQ(tray->title, u"Orbel Quirevo"_s);
+    EXPECT_EQ(tray->tip, u"Orbel Quirevo"_s);
+    ASSERT_EQ(tray->labels(), (QStringList{u"Show"_s, u"Hide"_s, u"Exit"_s}));
+    tray->trigger(u"Hide"_s);
+    tray->trigger(u"Show"_s);
+    tray->trigger(u"Exit"_s);
+    EXPECT_EQ(frame->calls, (QStringList{u"hide"_s, u"show"_s, u"close"_s}));
+}
+
+TEST_F(RootPageTest, PhonesHaveNoTrayEntry) {
+    start(TargetPlatform::Android);
+    EXPECT_TRUE(tray->items.empty());
+}
+
+TEST_F(RootPageTest, HelpOnTheDesktopOpensTheGuideInTheBrowser) {
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
+    QTest::mouseClick(find<QAbstractButton>(u"help"_s), Qt::LeftButton);
+    ASSERT_EQ(opener->opened.size(), 1);
+    EXPECT_EQ(opener->opened.first(), QUrl(u"https://web.test/service/dadevavarad/quirevo-anleitung/"_s));
+}
+
+TEST_F(RootPageTest, BackActionLeavesAPageAndRestartingTheNavigationReturnsToTheFirst) {
+    test::runTask(store.insertToken(QString::fromLatin1(kToken)));
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(); }, 3000));
+
+    ASSERT_TRUE(root->openRoute(u"/settings"_s));
+    EXPECT_EQ(root->innerNavigator()->top()->objectName(), u"page:/settings"_s);
+    QTest::keyClick(root, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(mainShown());
+
+    root->openRoute(u"/settings"_s);
+    root->openRoute(u"/settings/user"_s);
+    root->restartNavigation();
+    EXPECT_TRUE(mainShown());
+    EXPECT_EQ(root->innerNavigator()->depth(), 1);
+    EXPECT_EQ(root->authBloc().token(), QString::fromLatin1(kToken));
+}
+
+struct MessageCase {
+    std::string name;
+    int status;
+    QString message;
+};
+
+class LoginErrorMessage : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(LoginErrorMessage, DependsOnTheStatus) {
+    EXPECT_EQ(loginErrorMessage(ApiException(GetParam().status, std::nullopt), u"help@print.test"_s),
+              GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, LoginErrorMessage,
+    testing::Values(
+        MessageCase{"timeout", 0, u"Der Login dauert zu lange, bitte überprüfe deine Internetverbindung"_s},
+        MessageCase{"unauthorized", 401, u"Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden"_s},
+        MessageCase{"badRequest", 400,
+                    u"Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten"_s},
+        MessageCase{"paymentRequired", 402,
+                    u"Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten"_s},
+        MessageCase{"last4xx", 499,
+                    u"Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten"_s},
+        MessageCase{"server", 500, u"Fehler: Fehler auf dem Server - Bitte unter help@print.test melden"_s},
+        MessageCase{"last5xx", 599, u"Fehler: Fehler auf dem Server - Bitte unter help@print.test melden"_s},
+        MessageCase{"redirect", 302, u"Fehler: "_s + ApiException(302, std::nullopt).toString()},
+        MessageCase{"beyond", 600, u"Fehler: "_s + ApiException(600, std::nullopt).toString()}),
+    test::CaseName());
+
+} // namespace
+} // namespace quirevo

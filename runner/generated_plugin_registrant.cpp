@@ -1,7 +1,7 @@
 #include "generated_plugin_registrant.h"
 
 #include "app_settings.h"
-#include "platform/desktop/desktop_path_provider.h"
+#include "platform/desktop_path_provider.h"
 #include "platform/desktop/desktop_share_sheet.h"
 #include "platform/desktop/desktop_url_opener.h"
 #include "platform/desktop/dbus_notifier.h"

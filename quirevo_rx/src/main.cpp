@@ -10,6 +10,7 @@
 #include "platform/window_frame.h"
 #include "quirevo.h"
 
+#include <QAction>
 #include <QMainWindow>
 
 namespace quirevo {
@@ -50,6 +51,13 @@ std::unique_ptr<RunningApp> startApp(QMainWindow& window, const AppSettings& set
     if (reporter) {
         reporter->setContext(u"environment_config"_s, EnvironmentConfig::toVariantMap());
     }
+
+    // The desktop's usual quit shortcut; closing the window ends the program.
+    auto* quit = new QAction(&window);
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    QObject::connect(quit, &QAction::triggered, &window, &QWidget::close);
+    window.addAction(quit);
 
     if (WindowFrame* frame = plugins.find<WindowFrame>()) {
         frame->setMinimumSize({900, 700});

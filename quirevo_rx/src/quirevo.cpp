@@ -85,7 +85,7 @@ QCoro::Task<> Quirevo::_initLocale() {
         co_return;
     }
     if (stored && *stored != u"system"_s) {
-        m_locale->onChange(*stored);
+        m_locale->onSetLocale(*stored);
         // Formatting follows the stored code even when the screens do not know the language.
         QLocale::setDefault(QLocale(*stored));
     }

@@ -1,0 +1,129 @@
+#include "quirevo.h"
+
+#include "app_settings.h"
+#include "auth/auth_bloc.h"
+#include "blocs/locale_bloc.h"
+#include "blocs/theme_bloc.h"
+#include "db/db_store.h"
+#include "fake_backend.h"
+#include "fake_clock.h"
+#include "fake_keychain.h"
+#include "fake_path_provider.h"
+#include "pages/root_page.h"
+#include "platform/plugin_registry.h"
+#include "run_task.h"
+#include "widgets/navigator.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quirevo {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The whole shell on a real database file in a temporary folder; only the service is a fake.
+class AppShellTest : public testing::Test {
+protected:
+    AppShellTest() {
+        auto paths = std::make_unique<test::FakePathProvider>();
+        folders = paths.get();
+        plugins.add(u"PathProviderPlugin"_s, std::move(paths));
+    }
+    ~AppShellTest() override { QLocale::setDefault(QLocale(u"de"_s)); }
+
+    std::unique_ptr<Quirevo> startShell(QMainWindow& window) {
+        auto shell = std::make_unique<Quirevo>(window, settings, plugins, keychain, clock, &backend);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        return shell;
+    }
+    static bool mainShown(Quirevo& shell) {
+        Navigator* inner = shell.rootPage()->innerNavigator();
+        return inner && inner->isVisible() && inner->top() && inner->top()->objectName() == u"page:/"_s;
+    }
+    static bool loginShown(QMainWindow& window) {
+        auto* field = window.findChild<QLineEdit*>(u"username"_s);
+        return field && field->isVisible();
+    }
+
+    test::FakeBackend backend;
+    test::FakeClock clock;
+    test::FakeKeychain keychain;
+    test::FakePathProvider* folders = nullptr;
+    PluginRegistry plugins;
+    AppSettings settings;
+};
+
+TEST_F(AppShellTest, RememberedLoginIsUsedAtTheNextStart) {
+    {
+        QMainWindow window;
+        auto shell = startShell(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(window); }, 3000));
+        backend.replyJson(200, "\"dG9rZW4tMQ==\"");
+        QTest::keyClicks(window.findChild<QLineEdit*>(u"username"_s), u"demo"_s);
+        QTest::keyClicks(window.findChild<QLineEdit*>(u"password"_s), u"demo1234"_s);
+        QTest::mouseClick(window.findChild<QAbstractButton*>(u"persistent"_s), Qt::LeftButton);
+        QTest::keyClick(window.findChild<QLineEdit*>(u"password"_s), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(*shell); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !keychain.secrets().isEmpty(); }, 3000));
+    }
+    const qsizetype requestsBefore = backend.sent().size();
+
+    QMainWindow window;
+    auto shell = startShell(window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainShown(*shell); }, 3000));
+    EXPECT_EQ(shell->rootPage()->authBloc().token(), u"dG9rZW4tMQ=="_s);
+    EXPECT_EQ(backend.sent().size(), requestsBefore) << "a token login needs no password";
+}
+
+TEST_F(AppShellTest, StoredEnglishIsAppliedShortlyAfterStart) {
+    {
+        QMainWindow window;
+        auto shell = startShell(window);
+        test::runTask(shell->store().openDb());
+        test::runTask(shell->store().insertSetting(u"locale"_s, u"en"_s));
+    }
+    QMainWindow window;
+    auto shell = startShell(window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->localeBloc().state() == u"en"_s; }, 3000));
+    EXPECT_EQ(QLocale().language(), QLocale::English);
+}
+
+TEST_F(AppShellTest, WithoutAStoredLanguageTheInterfaceStaysGerman) {
+    QMainWindow window;
+    auto shell = startShell(window);
+    bool done = false;
+    QObject::connect(shell.get(), &Quirevo::localeInitialised, [&] { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 3000));
+    EXPECT_EQ(shell->localeBloc().state(), u"de"_s);
+    EXPECT_EQ(QLocale().language(), QLocale::German);
+}
+
+TEST_F(AppShellTest, ChangingTheThemeReturnsToTheFirstPageAndKeepsTheLogin) {
+    test::runTask(keychain.write(u"unused"_s, u"x"_s)); // the keychain works
+    QMainWindow window;
+    auto shell = startShell(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(window); }, 3000));
+    shell->rootPage()->authBloc().onTokenLogin(u"dG9rZW4tMQ=="_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(*shell); }, 3000));
+    shell->rootPage()->openRoute(u"/settings"_s);
+    shell->rootPage()->openRoute(u"/settings/appearance"_s);
+    shell->outerNavigator()->push(new QWidget);
+
+    shell->themeBloc().onSetDarkTheme();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->rootPage()->innerNavigator()->depth() == 1; }, 3000));
+    EXPECT_TRUE(mainShown(*shell));
+    EXPECT_EQ(shell->outerNavigator()->depth(), 1);
+    EXPECT_EQ(shell->rootPage()->authBloc().token(), u"dG9rZW4tMQ=="_s);
+    EXPECT_EQ(test::runTask(shell->store().getSetting(u"theme"_s)), u"dark"_s);
+}
+
+} // namespace
+} // namespace quirevo

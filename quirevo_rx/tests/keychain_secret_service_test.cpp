@@ -1,0 +1,62 @@
+#include "db/mobile_db_store.h"
+#include "fake_path_provider.h"
+#include "log_capture.h"
+#include "platform/qt_keychain.h"
+#include "run_task.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+// Runs inside with_secret_service.sh: a private session bus with gnome-keyring as Secret Service.
+namespace quirevo {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString kToken = u"yFNlY3JldC1zZXJ2aWNlLXRva2VuLW9mLXRoZS1yZWFsLWtleWNoYWlu"_s;
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+TEST(QtKeychain, StoresReadsAndRemovesASecret) {
+    QtKeychain keychain;
+    const QString key = u"keychain test entry"_s;
+    EXPECT_EQ(test::runTask(keychain.read(key)), std::nullopt);
+    test::runTask(keychain.write(key, kToken));
+    EXPECT_EQ(test::runTask(keychain.read(key)), kToken);
+    test::runTask(keychain.remove(key));
+    EXPECT_EQ(test::runTask(keychain.read(key)), std::nullopt);
+    test::runTask(keychain.remove(key)); // nothing left: still fine
+}
+
+TEST(QtKeychain, LoginTokenGoesToTheSecretServiceNotIntoTheFile) {
+    test::LogCapture capture;
+    test::FakePathProvider paths;
+    QtKeychain keychain;
+    QString file;
+    {
+        MobileDBStore store(paths, TargetPlatform::linux, keychain);
+        test::runTask(store.openDb());
+        file = store.databasePath();
+        test::runTask(store.insertToken(kToken));
+        EXPECT_EQ(test::runTask(store.getCurrentToken()), kToken);
+    }
+    EXPECT_FALSE(fileBytes(file).contains(kToken.toLatin1()));
+    EXPECT_TRUE(capture.lines().filter(u"WARNING"_s).isEmpty()) << capture.lines().join(u'\n').toStdString();
+
+    MobileDBStore next(paths, TargetPlatform::linux, keychain);
+    test::runTask(next.openDb());
+    EXPECT_EQ(test::runTask(next.getCurrentToken()), kToken) << "the keychain entry outlives the process's store";
+    test::runTask(next.clearTokens());
+    EXPECT_EQ(test::runTask(next.getCurrentToken()), std::nullopt);
+    EXPECT_EQ(test::runTask(keychain.read(u"login token "_s + QDir::cleanPath(file))), std::nullopt);
+    EXPECT_TRUE(capture.lines().filter(kToken).isEmpty());
+}
+
+} // namespace
+} // namespace quirevo

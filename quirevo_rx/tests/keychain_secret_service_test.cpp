@@ -17,6 +17,14 @@ using namespace Qt::StringLiterals;
 
 const QString kToken = u"yFNlY3JldC1zZXJ2aWNlLXRva2VuLW9mLXRoZS1yZWFsLWtleWNoYWlu"_s;
 
+// Runs a coroutine that gives nothing to its end; rethrows its error.
+void run(QCoro::Task<> task) {
+    test::runTask([](QCoro::Task<> inner) -> QCoro::Task<bool> {
+        co_await std::move(inner);
+        co_return true;
+    }(std::move(task)));
+}
+
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -27,11 +35,11 @@ TEST(QtKeychain, StoresReadsAndRemovesASecret) {
     QtKeychain keychain;
     const QString key = u"keychain test entry"_s;
     EXPECT_EQ(test::runTask(keychain.read(key)), std::nullopt);
-    test::runTask(keychain.write(key, kToken));
+    run(keychain.write(key, kToken));
     EXPECT_EQ(test::runTask(keychain.read(key)), kToken);
-    test::runTask(keychain.remove(key));
+    run(keychain.remove(key));
     EXPECT_EQ(test::runTask(keychain.read(key)), std::nullopt);
-    test::runTask(keychain.remove(key)); // nothing left: still fine
+    run(keychain.remove(key)); // nothing left: still fine
 }
 
 TEST(QtKeychain, LoginTokenGoesToTheSecretServiceNotIntoTheFile) {
@@ -41,18 +49,18 @@ TEST(QtKeychain, LoginTokenGoesToTheSecretServiceNotIntoTheFile) {
     QString file;
     {
         MobileDBStore store(paths, TargetPlatform::linux, keychain);
-        test::runTask(store.openDb());
+        run(store.openDb());
         file = store.databasePath();
-        test::runTask(store.insertToken(kToken));
+        run(store.insertToken(kToken));
         EXPECT_EQ(test::runTask(store.getCurrentToken()), kToken);
     }
     EXPECT_FALSE(fileBytes(file).contains(kToken.toLatin1()));
     EXPECT_TRUE(capture.lines().filter(u"WARNING"_s).isEmpty()) << capture.lines().join(u'\n').toStdString();
 
     MobileDBStore next(paths, TargetPlatform::linux, keychain);
-    test::runTask(next.openDb());
+    run(next.openDb());
     EXPECT_EQ(test::runTask(next.getCurrentToken()), kToken) << "the keychain entry outlives the process's store";
-    test::runTask(next.clearTokens());
+    run(next.clearTokens());
     EXPECT_EQ(test::runTask(next.getCurrentToken()), std::nullopt);
     EXPECT_EQ(test::runTask(keychain.read(u"login token "_s + QDir::cleanPath(file))), std::nullopt);
     EXPECT_TRUE(capture.lines().filter(kToken).isEmpty());

@@ -24,6 +24,14 @@ using namespace Qt::StringLiterals;
 
 using Rows = QList<QStringList>;
 
+// Runs a coroutine that gives nothing to its end; rethrows its error.
+void run(QCoro::Task<> task) {
+    test::runTask([](QCoro::Task<> inner) -> QCoro::Task<bool> {
+        co_await std::move(inner);
+        co_return true;
+    }(std::move(task)));
+}
+
 // Runs SQL on the file through a connection of its own, as another program would.
 Rows sql(const QString& path, const QString& statement) {
     static int connections = 0;
@@ -63,7 +71,7 @@ class MobileDBStoreTest : public ::testing::Test {
 protected:
     std::unique_ptr<MobileDBStore> openStore(TargetPlatform platform = TargetPlatform::linux) {
         auto store = std::make_unique<MobileDBStore>(paths, platform, keychain);
-        test::runTask(store->openDb());
+        run(store->openDb());
         return store;
     }
     QString defaultFile() const { return paths.applicationSupportDirectory() + u"/quirevo.db"_s; }
@@ -99,8 +107,8 @@ TEST_F(MobileDBStoreTest, FirstStartCreatesTheSchemaWithTwoDefaultsAndLaterOpens
     EXPECT_EQ(capture.lines(), expected);
 
     // The same store again: same database, neither creation nor opening step.
-    test::runTask(store->insertSetting(u"theme"_s, u"dark"_s));
-    test::runTask(store->openDb());
+    run(store->insertSetting(u"theme"_s, u"dark"_s));
+    run(store->openDb());
     EXPECT_EQ(countLines(u"opening database file in "_s), 2);
     EXPECT_EQ(countLines(u"opened settings db"_s), 1);
     EXPECT_EQ(store->settings().value(u"theme"_s), u"orbel"_s);
@@ -117,9 +125,9 @@ TEST_F(MobileDBStoreTest, ConcurrentOpensShareOneOpeningAndItsSettings) {
     MobileDBStore store(paths, TargetPlatform::linux, keychain);
     auto first = store.openDb();
     auto second = store.openDb();
-    test::runTask(std::move(second));
+    run(std::move(second));
     EXPECT_EQ(store.settings().value(u"camera_disabled"_s), u"false"_s) << "the second caller waited for the reads";
-    test::runTask(std::move(first));
+    run(std::move(first));
     EXPECT_EQ(countLines(u"created new Users and Settings table"_s), 1);
     EXPECT_EQ(countLines(u"opened settings db"_s), 1);
 }
@@ -135,9 +143,9 @@ TEST_F(MobileDBStoreTest, MissingDefaultRowsStayOutOfTheSettingsMap) {
 TEST_F(MobileDBStoreTest, SettingsAreReplacedPerKeyAndAbsentUntilWritten) {
     auto store = openStore();
     EXPECT_EQ(test::runTask(store->getSetting(u"locale"_s)), std::nullopt);
-    test::runTask(store->insertSetting(u"theme"_s, u"dark"_s));
-    test::runTask(store->insertSetting(u"theme"_s, u"copyshop"_s));
-    test::runTask(store->insertSetting(u"locale"_s, u"en"_s));
+    run(store->insertSetting(u"theme"_s, u"dark"_s));
+    run(store->insertSetting(u"theme"_s, u"copyshop"_s));
+    run(store->insertSetting(u"locale"_s, u"en"_s));
 
     EXPECT_EQ(test::runTask(store->getSetting(u"theme"_s)), u"copyshop"_s);
     EXPECT_EQ(test::runTask(store->getSetting(u"locale"_s)), u"en"_s);
@@ -151,15 +159,15 @@ TEST_F(MobileDBStoreTest, SettingsAreReplacedPerKeyAndAbsentUntilWritten) {
 TEST_F(MobileDBStoreTest, SettingValuesAreBoundNotSpliced) {
     auto store = openStore();
     const QString hostile = u"x'); DROP TABLE Users; --"_s;
-    test::runTask(store->insertSetting(hostile, hostile));
+    run(store->insertSetting(hostile, hostile));
     EXPECT_EQ(test::runTask(store->getSetting(hostile)), hostile);
     EXPECT_EQ(test::runTask(store->getCurrentToken()), std::nullopt) << "Users is still there";
 }
 
 TEST_F(MobileDBStoreTest, InsertingATokenTwiceKeepsOnlyTheSecond) {
     auto store = openStore();
-    test::runTask(store->insertToken(u"AQID"_s));
-    test::runTask(store->insertToken(u"yAEC"_s)); // bytes 200, 1, 2
+    run(store->insertToken(u"AQID"_s));
+    run(store->insertToken(u"yAEC"_s)); // bytes 200, 1, 2
     const Rows users = sql(defaultFile(), u"SELECT user_id, credit FROM Users"_s);
     EXPECT_EQ(users, (Rows{{u"200"_s, u"0"_s}}));
     EXPECT_EQ(test::runTask(store->getCurrentToken()), u"yAEC"_s);
@@ -187,14 +195,14 @@ class TokenDecoding : public MobileDBStoreTest, public ::testing::WithParamInter
 TEST_P(TokenDecoding, UserIdIsTheFirstDecodedByteAndUndecodableTokensTouchNothing) {
     const TokenCase& row = GetParam();
     auto store = openStore();
-    test::runTask(store->insertToken(u"AQID"_s));
+    run(store->insertToken(u"AQID"_s));
     if (row.userId) {
-        test::runTask(store->insertToken(row.token));
+        run(store->insertToken(row.token));
         EXPECT_EQ(sql(defaultFile(), u"SELECT user_id FROM Users"_s), (Rows{{QString::number(*row.userId)}}));
         EXPECT_EQ(test::runTask(store->getCurrentToken()), row.token);
         return;
     }
-    EXPECT_THROW(test::runTask(store->insertToken(row.token)), std::invalid_argument);
+    EXPECT_THROW(run(store->insertToken(row.token)), std::invalid_argument);
     EXPECT_EQ(sql(defaultFile(), u"SELECT user_id FROM Users"_s), (Rows{{u"1"_s}}));
     EXPECT_EQ(test::runTask(store->getCurrentToken()), u"AQID"_s);
     EXPECT_EQ(keychain.secrets().values(), (QStringList{u"AQID"_s}));
@@ -256,7 +264,7 @@ TEST_F(MobileDBStoreTest, UnusableDefaultDirectoryFallsBackToDocumentsDatabases)
     // Without a usable fallback either, openDb itself fails.
     paths.setDocumentsDirectory(blocker.fileName() + u"/documents"_s);
     MobileDBStore stuck(paths, TargetPlatform::linux, keychain);
-    EXPECT_THROW(test::runTask(stuck.openDb()), DBStoreError);
+    EXPECT_THROW(run(stuck.openDb()), DBStoreError);
 }
 
 TEST_F(MobileDBStoreTest, DamagedFileIsSetAsideAndReplacedByAFreshDatabase) {
@@ -282,7 +290,7 @@ TEST_F(MobileDBStoreTest, DamagedFileIsSetAsideAndReplacedByAFreshDatabase) {
     const QStringList warnings = capture.lines().filter(u"WARNING MobileDBStore: "_s);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings.first().contains(asidePath)) << warnings.first().toStdString();
-    test::runTask(store->insertToken(u"AQID"_s));
+    run(store->insertToken(u"AQID"_s));
     EXPECT_EQ(test::runTask(store->getCurrentToken()), u"AQID"_s);
 }
 
@@ -293,10 +301,10 @@ TEST_F(MobileDBStoreTest, WithoutADatabaseEveryOperationFailsAndNothingReachesTh
     EXPECT_EQ(capture.lines().filter(u"SEVERE MobileDBStore: "_s).size(), 1);
     EXPECT_TRUE(store->settings().isEmpty());
     EXPECT_THROW(test::runTask(store->getCurrentToken()), DBStoreError);
-    EXPECT_THROW(test::runTask(store->insertToken(u"AQID"_s)), DBStoreError);
-    EXPECT_THROW(test::runTask(store->clearTokens()), DBStoreError);
+    EXPECT_THROW(run(store->insertToken(u"AQID"_s)), DBStoreError);
+    EXPECT_THROW(run(store->clearTokens()), DBStoreError);
     EXPECT_THROW(test::runTask(store->getSetting(u"locale"_s)), DBStoreError);
-    EXPECT_THROW(test::runTask(store->insertSetting(u"locale"_s, u"de"_s)), DBStoreError);
+    EXPECT_THROW(run(store->insertSetting(u"locale"_s, u"de"_s)), DBStoreError);
     EXPECT_TRUE(keychain.secrets().isEmpty());
 }
 
@@ -305,7 +313,7 @@ const QString kToken = u"yEJ1Zy1ib3VudGlmdWwtdG9rZW4tZm9yLXRoZS1rZXljaGFpbi10ZXN
 
 TEST_F(MobileDBStoreTest, TokenLivesInTheKeychainAndNeverInTheFile) {
     auto store = openStore();
-    test::runTask(store->insertToken(kToken));
+    run(store->insertToken(kToken));
     EXPECT_EQ(keychain.secrets().values(), (QStringList{kToken}));
     EXPECT_FALSE(fileBytes(defaultFile()).contains(kToken.toLatin1()));
     EXPECT_EQ(sql(defaultFile(), u"SELECT user_id, credit FROM Users"_s), (Rows{{u"200"_s, u"0"_s}}));
@@ -321,8 +329,8 @@ TEST_F(MobileDBStoreTest, TokenLivesInTheKeychainAndNeverInTheFile) {
     keychain.clear();
     EXPECT_EQ(test::runTask(store->getCurrentToken()), std::nullopt) << "a removed entry gives no token";
 
-    test::runTask(store->insertToken(kToken));
-    test::runTask(store->clearTokens());
+    run(store->insertToken(kToken));
+    run(store->clearTokens());
     EXPECT_TRUE(keychain.secrets().isEmpty());
     EXPECT_TRUE(sql(defaultFile(), u"SELECT * FROM Users"_s).isEmpty());
     EXPECT_EQ(test::runTask(store->getCurrentToken()), std::nullopt);
@@ -332,7 +340,7 @@ TEST_F(MobileDBStoreTest, TokenLivesInTheKeychainAndNeverInTheFile) {
 TEST_F(MobileDBStoreTest, WithoutAKeychainTheTokenStaysInAFileOnlyItsUserCanRead) {
     keychain.setAvailable(false);
     auto store = openStore();
-    test::runTask(store->insertToken(kToken));
+    run(store->insertToken(kToken));
 
     EXPECT_TRUE(fileBytes(defaultFile()).contains(kToken.toLatin1()));
     EXPECT_EQ(modeOf(defaultFile()), 0600u);
@@ -343,7 +351,7 @@ TEST_F(MobileDBStoreTest, WithoutAKeychainTheTokenStaysInAFileOnlyItsUserCanRead
     store.reset();
     store = openStore();
     EXPECT_TRUE(capture.contains(u"FINE MobileDBStore: currentToken: ***"_s));
-    test::runTask(store->clearTokens());
+    run(store->clearTokens());
     EXPECT_FALSE(fileBytes(defaultFile()).contains(kToken.toLatin1())) << "no copy left in freed pages";
     EXPECT_TRUE(capture.lines().filter(kToken).isEmpty());
 }
@@ -361,7 +369,7 @@ TEST(DesktopPathProvider, DataDirectoryHoldsTheDatabase) {
 
     test::FakeKeychain keychain;
     MobileDBStore store(withDataDir, TargetPlatform::windows, keychain);
-    test::runTask(store.openDb());
+    run(store.openDb());
     EXPECT_EQ(store.databasePath(), root.filePath(u"data/quirevo.db"_s));
 }
 

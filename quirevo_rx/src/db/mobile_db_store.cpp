@@ -31,7 +31,8 @@ const QString kKeychainMarker = u"@keychain"_s;
 
 class FileSystemError final : public DBStoreError {
 public:
-    using DBStoreError::DBStoreError;
+    explicit FileSystemError(const QString& message)
+        : DBStoreError(message.toStdString()) {}
 };
 
 [[noreturn]] void fail(const QString& message) { throw DBStoreError(message.toStdString()); }
@@ -48,10 +49,10 @@ std::optional<int> userIdOf(const QString& token) {
     QByteArray bytes = token.toLatin1();
     bytes.replace('-', '+').replace('_', '/');
     const auto decoded = QByteArray::fromBase64Encoding(bytes, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded->isEmpty()) {
+    if (!decoded || decoded.decoded.isEmpty()) {
         return std::nullopt;
     }
-    return static_cast<unsigned char>(decoded->at(0));
+    return static_cast<unsigned char>(decoded.decoded.at(0));
 }
 
 QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& values = {}) {
@@ -245,7 +246,7 @@ QString MobileDBStore::_getDbDirectory(const std::optional<QString>& customPath)
                                            ? m_paths.applicationSupportDirectory()
                                            : m_paths.databasesDirectory());
     if (!QDir().mkpath(path)) {
-        throw FileSystemError((u"cannot create the directory \""_s + path + u'"').toStdString());
+        throw FileSystemError(u"cannot create the directory \""_s + path + u'"');
     }
     m_log.fine(u"creating Directory under \""_s + path + u"\" for settings db"_s);
     return path;
@@ -259,9 +260,8 @@ QString MobileDBStore::chooseDatabasePath() const {
         std::error_code error;
         std::filesystem::directory_iterator listing(QFile::encodeName(directory).toStdString(), error);
         if (error) {
-            throw FileSystemError((u"cannot list the directory \""_s + directory + u"\": "_s
-                                   + QString::fromStdString(error.message()))
-                                      .toStdString());
+            throw FileSystemError(u"cannot list the directory \""_s + directory + u"\": "_s
+                                  + QString::fromStdString(error.message()));
         }
     } catch (const FileSystemError& error) {
         m_log.severe(describe(error));
@@ -277,10 +277,12 @@ QCoro::Task<> MobileDBStore::openDb() {
         m_log.finer(u"using FFI for windows and linux"_s);
     }
 
+    // GCC 12 destroys some temporaries of a co_await operand twice, so each job is named first.
+    QFuture<OpenOutcome> job = onWorker<OpenOutcome>([path](QSqlDatabase& db) { return openOrRecover(db, path); },
+                                                     false);
     OpenOutcome outcome;
     try {
-        outcome = co_await onWorker<OpenOutcome>([path](QSqlDatabase& db) { return openOrRecover(db, path); },
-                                                 false);
+        outcome = co_await job;
     } catch (const std::exception& error) {
         m_databasePath.clear();
         m_log.severe(describe(error));
@@ -314,15 +316,18 @@ QCoro::Task<> MobileDBStore::openDb() {
     }
     if (!opened) {
         m_databasePath.clear();
-        co_await onWorker<void>([](QSqlDatabase& db) { db.close(); }, false);
+        QFuture<void> closing = onWorker<void>([](QSqlDatabase& db) { db.close(); }, false);
+        co_await closing;
     }
     opening.finish();
 }
 
 QCoro::Task<> MobileDBStore::_onOpenDb() {
     m_currentToken = co_await getCurrentToken();
-    const std::optional<QString> theme = co_await getSetting(u"theme"_s);
-    const std::optional<QString> camera = co_await getSetting(u"camera_disabled"_s);
+    const QString themeKey = u"theme"_s;
+    const QString cameraKey = u"camera_disabled"_s;
+    const std::optional<QString> theme = co_await getSetting(themeKey);
+    const std::optional<QString> camera = co_await getSetting(cameraKey);
     m_settings.remove(u"theme"_s);
     m_settings.remove(u"camera_disabled"_s);
     if (theme) {
@@ -340,19 +345,21 @@ QCoro::Task<> MobileDBStore::_onOpenDb() {
 QString MobileDBStore::tokenKey() const { return u"login token "_s + QDir::cleanPath(m_databasePath); }
 
 QCoro::Task<std::optional<QString>> MobileDBStore::getCurrentToken() {
-    const std::optional<QString> stored = co_await onWorker<std::optional<QString>>(
-        [](QSqlDatabase& db) -> std::optional<QString> {
+    QFuture<std::optional<QString>> job =
+        onWorker<std::optional<QString>>([](QSqlDatabase& db) -> std::optional<QString> {
             QSqlQuery query = run(db, u"SELECT token FROM Users ORDER BY id DESC LIMIT 1"_s);
             if (!query.next() || query.value(0).isNull()) {
                 return std::nullopt;
             }
             return query.value(0).toString();
         });
+    const std::optional<QString> stored = co_await job;
     if (!stored || *stored != kKeychainMarker) {
         co_return stored;
     }
+    const QString key = tokenKey();
     try {
-        co_return co_await m_keychain.read(tokenKey());
+        co_return co_await m_keychain.read(key);
     } catch (const KeychainError& error) {
         m_log.warning(u"the stored login token cannot be read from the keychain: "_s + describe(error));
     }
@@ -382,17 +389,18 @@ QCoro::Task<> MobileDBStore::insertToken(QString token) {
                       u"keychain in "_s + path + u", readable by this user only"_s);
     }
 
+    QFuture<void> job = onWorker<void>([stored, userId = *userId, inKeychain, path](QSqlDatabase& db) {
+        if (!inKeychain) {
+            restrictToOwner(path);
+        }
+        inTransaction(db, [&] {
+            run(db, u"DELETE FROM Users WHERE id > ?"_s, {0});
+            run(db, u"INSERT INTO Users(user_id, token, credit) VALUES(?, ?, ?)"_s, {userId, stored, 0});
+        });
+    });
     std::exception_ptr failure;
     try {
-        co_await onWorker<void>([stored, userId = *userId, inKeychain, path](QSqlDatabase& db) {
-            if (!inKeychain) {
-                restrictToOwner(path);
-            }
-            inTransaction(db, [&] {
-                run(db, u"DELETE FROM Users WHERE id > ?"_s, {0});
-                run(db, u"INSERT INTO Users(user_id, token, credit) VALUES(?, ?, ?)"_s, {userId, stored, 0});
-            });
-        });
+        co_await job;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -407,10 +415,12 @@ QCoro::Task<> MobileDBStore::insertToken(QString token) {
 
 QCoro::Task<> MobileDBStore::clearTokens() {
     m_log.info(u"clearing tokens..."_s);
-    co_await onWorker<void>([](QSqlDatabase& db) {
+    QFuture<void> job = onWorker<void>([](QSqlDatabase& db) {
         inTransaction(db, [&] { run(db, u"DELETE FROM Users WHERE id > ?"_s, {0}); });
     });
-    co_await forgetKeychainToken(tokenKey());
+    co_await job;
+    const QString key = tokenKey();
+    co_await forgetKeychainToken(key);
 }
 
 QCoro::Task<> MobileDBStore::forgetKeychainToken(const QString& key) {
@@ -425,23 +435,26 @@ QCoro::Task<> MobileDBStore::forgetKeychainToken(const QString& key) {
 
 QCoro::Task<std::optional<QString>> MobileDBStore::getSetting(QString key) {
     m_log.info(u"getting setting "_s + key + u" from database"_s);
-    co_return co_await onWorker<std::optional<QString>>([key](QSqlDatabase& db) -> std::optional<QString> {
-        QSqlQuery query = run(db, u"SELECT mapValue FROM Settings WHERE mapKey = ?"_s, {key});
-        if (!query.next() || query.value(0).isNull()) {
-            return std::nullopt;
-        }
-        return query.value(0).toString();
-    });
+    QFuture<std::optional<QString>> job =
+        onWorker<std::optional<QString>>([key](QSqlDatabase& db) -> std::optional<QString> {
+            QSqlQuery query = run(db, u"SELECT mapValue FROM Settings WHERE mapKey = ?"_s, {key});
+            if (!query.next() || query.value(0).isNull()) {
+                return std::nullopt;
+            }
+            return query.value(0).toString();
+        });
+    co_return co_await job;
 }
 
 QCoro::Task<> MobileDBStore::insertSetting(QString key, QString value) {
     m_log.info(u"inserting settings MapEntry("_s + key + u": "_s + value + u") in database"_s);
-    co_await onWorker<void>([key, value](QSqlDatabase& db) {
+    QFuture<void> job = onWorker<void>([key, value](QSqlDatabase& db) {
         inTransaction(db, [&] {
             run(db, u"DELETE FROM Settings WHERE mapKey = ?"_s, {key});
             run(db, u"INSERT INTO Settings(mapKey, mapValue) VALUES(?, ?)"_s, {key, value});
         });
     });
+    co_await job;
 }
 
 } // namespace quirevo

@@ -79,8 +79,10 @@ QCoro::Task<> QtKeychain::requireReachable() const {
         throw KeychainUnavailable("keychain: no D-Bus session bus");
     }
     static const QStringList stores = {u"org.freedesktop.secrets"_s, u"org.kde.kwalletd5"_s, u"org.kde.kwalletd6"_s};
-    QStringList names = co_await busNames(bus, u"ListNames"_s);
-    names += co_await busNames(bus, u"ListActivatableNames"_s);
+    const QString running = u"ListNames"_s;
+    const QString startable = u"ListActivatableNames"_s;
+    QStringList names = co_await busNames(bus, running);
+    names += co_await busNames(bus, startable);
     for (const QString& store : stores) {
         if (names.contains(store)) {
             co_return;

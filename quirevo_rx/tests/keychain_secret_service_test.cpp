@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-// Runs inside with_secret_service.sh: a private session bus with gnome-keyring as Secret Service.
+// QtKeychain.* runs inside with_secret_service.sh (a private session bus with gnome-keyring as
+// Secret Service); QtKeychainWithoutSecretService.* runs with no session bus at all.
 namespace quirevo {
 namespace {
 
@@ -64,6 +65,25 @@ TEST(QtKeychain, LoginTokenGoesToTheSecretServiceNotIntoTheFile) {
     EXPECT_EQ(test::runTask(next.getCurrentToken()), std::nullopt);
     EXPECT_EQ(test::runTask(keychain.read(u"login token "_s + QDir::cleanPath(file))), std::nullopt);
     EXPECT_TRUE(capture.lines().filter(kToken).isEmpty());
+}
+
+TEST(QtKeychainWithoutSecretService, ReportsUnavailableSoTheStoreKeepsTheTokenInItsFile) {
+    QtKeychain keychain;
+    const QString key = u"keychain test entry"_s;
+    EXPECT_THROW(test::runTask(keychain.read(key)), KeychainUnavailable);
+    EXPECT_THROW(run(keychain.write(key, kToken)), KeychainUnavailable);
+    EXPECT_THROW(run(keychain.remove(key)), KeychainUnavailable);
+
+    test::LogCapture capture;
+    test::FakePathProvider paths;
+    MobileDBStore store(paths, TargetPlatform::linux, keychain);
+    run(store.openDb());
+    run(store.insertToken(kToken));
+    EXPECT_EQ(test::runTask(store.getCurrentToken()), kToken);
+    EXPECT_TRUE(fileBytes(store.databasePath()).contains(kToken.toLatin1()));
+    EXPECT_EQ(capture.lines().filter(u"stored without a keychain"_s).size(), 1);
+    run(store.clearTokens());
+    EXPECT_EQ(test::runTask(store.getCurrentToken()), std::nullopt);
 }
 
 } // namespace

@@ -190,6 +190,8 @@ struct TokenCase {
     std::optional<int> userId; // nullopt: refused
 };
 
+void PrintTo(const TokenCase& row, std::ostream* out) { *out << row.name; }
+
 class TokenDecoding : public MobileDBStoreTest, public ::testing::WithParamInterface<TokenCase> {};
 
 TEST_P(TokenDecoding, UserIdIsTheFirstDecodedByteAndUndecodableTokensTouchNothing) {
@@ -225,6 +227,8 @@ struct PlatformCase {
     TargetPlatform platform;
     bool applicationSupport; // else the databases folder
 };
+
+void PrintTo(const PlatformCase& row, std::ostream* out) { *out << row.name; }
 
 class DirectoryChoice : public MobileDBStoreTest, public ::testing::WithParamInterface<PlatformCase> {};
 
@@ -337,9 +341,24 @@ TEST_F(MobileDBStoreTest, TokenLivesInTheKeychainAndNeverInTheFile) {
     EXPECT_TRUE(capture.lines().filter(kToken).isEmpty());
 }
 
+// Sets a process umask for its lifetime, so that modes show what the store chose.
+class Umask {
+public:
+    explicit Umask(mode_t mask)
+        : m_previous(::umask(mask)) {}
+    ~Umask() { ::umask(m_previous); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t m_previous;
+};
+
 TEST_F(MobileDBStoreTest, WithoutAKeychainTheTokenStaysInAFileOnlyItsUserCanRead) {
+    const Umask permissive(022);
     keychain.setAvailable(false);
     auto store = openStore();
+    ASSERT_EQ(modeOf(defaultFile()), 0644u) << "the file is only closed when a token needs it";
     run(store->insertToken(kToken));
 
     EXPECT_TRUE(fileBytes(defaultFile()).contains(kToken.toLatin1()));

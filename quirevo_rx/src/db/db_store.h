@@ -6,8 +6,15 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <stdexcept>
 
 namespace quirevo {
+
+// A store operation that failed in the database, or was asked for while no database is open.
+class DBStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The local store of the remembered login token and the local settings. Every operation runs
 // off the user-interface thread and completes when the database work is done.

@@ -1,0 +1,38 @@
+#include "desktop_path_provider.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString location(QStandardPaths::StandardLocation kind) {
+    return QDir(QStandardPaths::writableLocation(kind)).absolutePath();
+}
+
+} // namespace
+
+DesktopPathProvider::DesktopPathProvider(std::optional<QString> dataDirectory) {
+    if (dataDirectory && !dataDirectory->isEmpty()) {
+        m_dataDirectory = QDir(*dataDirectory).absolutePath();
+    }
+}
+
+QString DesktopPathProvider::temporaryDirectory() const { return location(QStandardPaths::TempLocation); }
+
+QString DesktopPathProvider::documentsDirectory() const { return location(QStandardPaths::DocumentsLocation); }
+
+QString DesktopPathProvider::downloadsDirectory() const { return location(QStandardPaths::DownloadLocation); }
+
+QString DesktopPathProvider::applicationSupportDirectory() const {
+    return m_dataDirectory ? *m_dataDirectory : location(QStandardPaths::AppDataLocation);
+}
+
+QString DesktopPathProvider::databasesDirectory() const {
+    return m_dataDirectory ? *m_dataDirectory : location(QStandardPaths::AppDataLocation) + u"/databases"_s;
+}
+
+} // namespace quirevo

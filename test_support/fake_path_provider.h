@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/path_provider.h"
+
+#include <QTemporaryDir>
+
+namespace quirevo::test {
+
+// Every folder is a sub-folder of one temporary directory that is removed with the provider.
+// Each folder can be pointed elsewhere, for example at a path that cannot be a directory.
+class FakePathProvider final : public PathProvider {
+public:
+    FakePathProvider();
+
+    QString temporaryDirectory() const override { return m_temporary; }
+    QString documentsDirectory() const override { return m_documents; }
+    QString downloadsDirectory() const override { return m_downloads; }
+    QString applicationSupportDirectory() const override { return m_applicationSupport; }
+    QString databasesDirectory() const override { return m_databases; }
+
+    QString root() const { return m_root.path(); }
+    void setDocumentsDirectory(QString path) { m_documents = std::move(path); }
+    void setApplicationSupportDirectory(QString path) { m_applicationSupport = std::move(path); }
+    void setDatabasesDirectory(QString path) { m_databases = std::move(path); }
+
+private:
+    QTemporaryDir m_root;
+    QString m_temporary;
+    QString m_documents;
+    QString m_downloads;
+    QString m_applicationSupport;
+    QString m_databases;
+};
+
+} // namespace quirevo::test

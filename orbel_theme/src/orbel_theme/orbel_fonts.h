@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringView>
+
+namespace quirevo {
+
+// The family names under which the package's fonts are addressed.
+inline constexpr QStringView kSourceSansPro = u"SourceSansPro";
+inline constexpr QStringView kUserAgentIcons = u"UserAgentIcons";
+
+// Code points of the icon font.
+namespace user_agent_icon {
+inline constexpr char32_t safari = 0xF267;
+inline constexpr char32_t chrome = 0xF268;
+inline constexpr char32_t firefox = 0xF269;
+inline constexpr char32_t terminal = 0xE800;
+} // namespace user_agent_icon
+
+// Adds the package's fonts to the application's font database. Needs a QGuiApplication; only the
+// first call does the work. False when a font could not be loaded.
+bool registerOrbelFonts();
+
+} // namespace quirevo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/text_form.h"
+
+#include <memory>
+
+namespace quirevo {
+
+// Whether the printer's QR code is scanned (false) or its device number typed (true). A new
+// object for every publication.
+class CameraState final {
+public:
+    using Ptr = std::shared_ptr<const CameraState>;
+
+    explicit CameraState(bool cameraDisabled)
+        : cameraDisabled(cameraDisabled) {}
+
+    static Ptr enabled();
+    static Ptr disabled();
+
+    const bool cameraDisabled;
+
+    // {camera_disabled}
+    TextMap toMap() const;
+    // "CameraState: {camera_disabled: true}"
+    QString toString() const;
+};
+
+} // namespace quirevo

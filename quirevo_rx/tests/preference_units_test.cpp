@@ -46,6 +46,8 @@ struct ThemeRestoreCase {
     QList<Write> writes;
 };
 
+void PrintTo(const ThemeRestoreCase& row, std::ostream* os) { *os << row.name; }
+
 class ThemeRestore : public ::testing::TestWithParam<ThemeRestoreCase> {};
 
 TEST_P(ThemeRestore, ChoosesTheStoredThemeAndStoresItAgain) {
@@ -182,6 +184,8 @@ struct CameraRestoreCase {
     std::optional<QString> stored;
     bool disabled;
 };
+
+void PrintTo(const CameraRestoreCase& row, std::ostream* os) { *os << row.name; }
 
 class CameraRestore : public ::testing::TestWithParam<CameraRestoreCase> {};
 

@@ -98,8 +98,8 @@ TEST(ThemeBloc, PublishesOnlyAfterTheWriteHasFinished) {
 
     store.holdWrites();
     bloc.onSetDarkTheme();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.waitingWrites() == 1; }, 2000));
     settle();
-    EXPECT_EQ(store.waitingWrites(), 1);
     EXPECT_EQ(bloc.state(), initial) << "nothing published while the write is open";
     EXPECT_TRUE(seen.states.empty());
 

@@ -46,6 +46,8 @@ struct ThemeRestoreCase {
     QList<Write> writes;
 };
 
+void PrintTo(const ThemeRestoreCase& row, std::ostream* os) { *os << row.name; }
+
 class ThemeRestore : public ::testing::TestWithParam<ThemeRestoreCase> {};
 
 TEST_P(ThemeRestore, ChoosesTheStoredThemeAndStoresItAgain) {
@@ -96,8 +98,8 @@ TEST(ThemeBloc, PublishesOnlyAfterTheWriteHasFinished) {
 
     store.holdWrites();
     bloc.onSetDarkTheme();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.waitingWrites() == 1; }, 2000));
     settle();
-    EXPECT_EQ(store.waitingWrites(), 1);
     EXPECT_EQ(bloc.state(), initial) << "nothing published while the write is open";
     EXPECT_TRUE(seen.states.empty());
 
@@ -182,6 +184,8 @@ struct CameraRestoreCase {
     std::optional<QString> stored;
     bool disabled;
 };
+
+void PrintTo(const CameraRestoreCase& row, std::ostream* os) { *os << row.name; }
 
 class CameraRestore : public ::testing::TestWithParam<CameraRestoreCase> {};
 

@@ -44,6 +44,8 @@ const ThemeCase kThemes[] = {
     {"Copyshop", copyshopTheme, u"Dadevavarad"_s, false, QColor(0xD81B60), QColor(0x00695C), false},
 };
 
+void PrintTo(const ThemeCase& row, std::ostream* os) { *os << row.name; }
+
 class Themes : public ::testing::TestWithParam<ThemeCase> {};
 
 TEST_P(Themes, IdentifyingValues) {
@@ -81,8 +83,8 @@ TEST(OrbelFonts, BothFamiliesAreAddressableAfterRegistering) {
     const QFontMetrics metrics(icons);
     for (char32_t codePoint :
          {user_agent_icon::safari, user_agent_icon::chrome, user_agent_icon::firefox, user_agent_icon::terminal}) {
-        EXPECT_TRUE(raw.supportsCharacter(codePoint)) << std::hex << codePoint;
-        EXPECT_TRUE(metrics.inFontUcs4(codePoint)) << std::hex << codePoint;
+        EXPECT_TRUE(raw.supportsCharacter(codePoint)) << std::hex << quint32(codePoint);
+        EXPECT_TRUE(metrics.inFontUcs4(codePoint)) << std::hex << quint32(codePoint);
     }
     EXPECT_FALSE(raw.supportsCharacter(char32_t(0xF120))) << "the terminal moved to the private code point";
 }
@@ -92,6 +94,8 @@ struct WeightCase {
     int weight;
     QString style;
 };
+
+void PrintTo(const WeightCase& row, std::ostream* os) { *os << row.name; }
 
 class SourceSansWeights : public ::testing::TestWithParam<WeightCase> {};
 
@@ -188,6 +192,8 @@ struct TraitCase {
     bool roundCards; // corners of radius 8 or more
 };
 
+void PrintTo(const TraitCase& row, std::ostream* os) { *os << row.name; }
+
 class Traits : public ::testing::TestWithParam<TraitCase> {
 protected:
     void TearDown() override { qApp->setStyleSheet({}); }
@@ -204,7 +210,7 @@ TEST_P(Traits, StyleReachesTheMarkedWidgets) {
     EXPECT_EQ(Sample::middleLeft(image, sample.topBar), row.topBar);
     EXPECT_EQ(bool(sample.title->alignment() & Qt::AlignHCenter), row.centredTitle);
     EXPECT_EQ(Sample::middleLeft(image, sample.card), row.card);
-    EXPECT_EQ(Sample::at(image, sample.card, {1, 1}) == row.card, !row.roundCards) << "corner";
+    EXPECT_EQ(Sample::at(image, sample.card, {2, 2}) == row.card, !row.roundCards) << "corner";
     EXPECT_EQ(Sample::middleLeft(image, sample.snackBar), row.snackBar);
     EXPECT_EQ(Sample::middleLeft(image, sample.floating), row.floating);
     if (row.disabledFilled.isValid()) {

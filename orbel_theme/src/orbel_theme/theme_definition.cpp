@@ -117,14 +117,14 @@ QWidget#topBar QToolButton { color: {onTopBar}; background: transparent; border:
 QWidget#topBar QToolButton:hover { background: {onTopBarHover}; }
 QWidget#topBar QToolButton:pressed { background: {onTopBarPressed}; }
 
-QWidget#bottomBar { background: {bottomBar}; }
+QWidget#bottomBar { background: {bottomBar}; border-top: 1px solid {bottomBarEdge}; }
 QWidget#bottomBar QLabel, QWidget#bottomBar QToolButton { color: {onBottomBar}; background: transparent; border: none; }
 QWidget#drawer { background: {drawer}; }
 QWidget#drawer QLabel { background: transparent; }
 
 QFrame[card="true"] { background: {surface}; color: {onSurface}; border: {cardBorder};
     border-radius: {cardRadius}px; }
-QFrame[card="true"] QLabel { background: transparent; color: {onSurface}; }
+QFrame[card="true"] QLabel { background: transparent; }
 
 QLabel#snackBar { background: {snackBar}; color: {onSnackBar}; border: {snackBarBorder}; border-radius: 6px;
     padding: 12px 16px; }
@@ -140,7 +140,7 @@ QPushButton[filled="true"]:hover { background: {filledHover}; }
 QPushButton[filled="true"]:pressed { background: {filledPressed}; }
 QPushButton[filled="true"]:disabled { background: {filledDisabled}; color: {onFilledDisabled}; }
 QPushButton[floating="true"] { background: {floating}; color: {onFloating}; border: none; border-radius: 16px;
-    min-width: 56px; min-height: 56px; padding: 0 16px; font-size: 16px; }
+    min-width: 24px; min-height: 56px; padding: 0 16px; font-size: 22px; }
 QPushButton[floating="true"]:hover { background: {floatingHover}; }
 QPushButton[floating="true"]:pressed { background: {floatingPressed}; }
 QPushButton[floating="true"]:disabled { background: {filledDisabled}; color: {onFilledDisabled}; }
@@ -152,7 +152,8 @@ QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QComboBo
     border: 2px solid {accent}; padding: 6px 9px; }
 QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QSpinBox:disabled, QComboBox:disabled {
     color: {muted}; }
-QComboBox::drop-down { border: none; width: 24px; }
+QComboBox::drop-down { border: none; width: 28px; }
+QComboBox::down-arrow { image: url(:/orbel_theme/icons/arrow_down.png); width: 10px; height: 6px; }
 QComboBox QAbstractItemView { background: {dialog}; color: {onBackground}; border: 1px solid {outline};
     selection-background-color: {accentHover}; selection-color: {onBackground}; outline: none; }
 
@@ -198,6 +199,7 @@ QString makeStyleSheet(const ThemeDefinition& t) {
         {u"titleAlignment"_s, l.centreTitle ? u"AlignCenter"_s : u"'AlignLeft | AlignVCenter'"_s},
         {u"bottomBar"_s, css(l.bottomBar)},
         {u"onBottomBar"_s, css(l.onBottomBar)},
+        {u"bottomBarEdge"_s, css(dark ? l.bottomBar : l.outline)},
         {u"drawer"_s, css(l.drawer)},
         {u"dialog"_s, css(l.dialog)},
         {u"snackBar"_s, css(l.snackBar)},

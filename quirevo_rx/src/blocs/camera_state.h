@@ -12,8 +12,8 @@ class CameraState final {
 public:
     using Ptr = std::shared_ptr<const CameraState>;
 
-    explicit CameraState(bool cameraDisabled)
-        : cameraDisabled(cameraDisabled) {}
+    explicit CameraState(bool disabled)
+        : cameraDisabled(disabled) {}
 
     static Ptr enabled();
     static Ptr disabled();

@@ -19,9 +19,9 @@ class ThemeState final {
 public:
     using Ptr = std::shared_ptr<const ThemeState>;
 
-    ThemeState(const ThemeDefinition& theme, QuirevoTheme id)
-        : theme(theme)
-        , id(id) {}
+    ThemeState(const ThemeDefinition& definition, QuirevoTheme which)
+        : theme(definition)
+        , id(which) {}
 
     static Ptr orbelTheme(const ThemeDefinition& theme);
     static Ptr darkTheme(const ThemeDefinition& theme);

@@ -24,6 +24,10 @@ void applyTheme(const ThemeDefinition& theme) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     if (!theme.fontFamily.isEmpty()) {
         font.setFamilies({theme.fontFamily});
+        // Source Sans is drawn smaller than the usual system fonts at the same size.
+        if (font.pointSizeF() > 0) {
+            font.setPointSizeF(font.pointSizeF() * 1.15);
+        }
     }
     QApplication::setFont(font);
     QApplication::setPalette(theme.palette);

@@ -17,7 +17,8 @@ namespace quirevo {
 //   QLabel#snackBar         transient message
 //   QLabel[textStyle="headlineSmall"]  a role of ThemeDefinition::textStyles, by its member name
 // Dialogs, menus, text fields, tabs and scroll bars need no mark. A QWidget subclass in one of
-// the QWidget roles sets Qt::WA_StyledBackground, or it draws no background.
+// the QWidget roles sets Qt::WA_StyledBackground, or it draws no background. Properties are read
+// when a widget is polished: set them before it is shown, or polish it again after a change.
 void applyTheme(const ThemeDefinition& theme);
 
 } // namespace quirevo

@@ -66,6 +66,8 @@ Quirevo::~Quirevo() {
 }
 
 DBStore& Quirevo::store() { return *m_store; }
+RootPage* Quirevo::rootPage() const { return m_root; }
+Navigator* Quirevo::outerNavigator() const { return m_outer; }
 
 QCoro::Task<> Quirevo::_initLocale() {
     QPointer<Quirevo> self(this);

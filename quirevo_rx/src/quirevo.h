@@ -38,8 +38,8 @@ public:
 
     static const QStringList& supportedLocales();
 
-    RootPage* rootPage() const { return m_root; }
-    Navigator* outerNavigator() const { return m_outer; }
+    RootPage* rootPage() const;
+    Navigator* outerNavigator() const;
     DBStore& store();
     ThemeBloc& themeBloc() { return *m_theme; }
     LocaleBloc& localeBloc() { return *m_locale; }

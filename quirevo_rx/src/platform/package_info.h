@@ -9,11 +9,11 @@ namespace quirevo {
 // Name, version and build number of the installed program.
 class PackageInfo final : public Plugin {
 public:
-    PackageInfo(QString appName, QString packageName, QString version, QString buildNumber)
-        : appName(std::move(appName))
-        , packageName(std::move(packageName))
-        , version(std::move(version))
-        , buildNumber(std::move(buildNumber)) {}
+    PackageInfo(QString name, QString package, QString versionText, QString build)
+        : appName(std::move(name))
+        , packageName(std::move(package))
+        , version(std::move(versionText))
+        , buildNumber(std::move(build)) {}
 
     const QString appName;
     const QString packageName;

@@ -262,6 +262,16 @@ TEST_F(LoginPageTest, AFormCreatedInTheRegisteredStateStartsWithTheNewName) {
     EXPECT_EQ(username()->text(), u"neu"_s);
 }
 
+TEST_F(LoginPageTest, RegisterButtonMovesUpWhileAMessageWouldCoverIt) {
+    open();
+    QPushButton* registerButton = button(u"register"_s);
+    const QRect before = registerButton->geometry();
+    SnackBar* bar = showSnackBar(page, u"Hallo"_s, 300ms);
+    const auto barTop = [&] { return page->mapFrom(&window, bar->geometry().topLeft()).y(); };
+    ASSERT_TRUE(test::eventually([&] { return registerButton->geometry().bottom() < barTop(); }));
+    ASSERT_TRUE(test::becomes([&] { return registerButton->geometry(); }, before));
+}
+
 TEST_F(LoginPageTest, HelpButtonAsksTheOwnerForTheGuide) {
     open();
     QSignalSpy help(page, &LoginPage::helpRequested);

@@ -9,8 +9,8 @@ namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
-QFrame* makeCard(QWidget* parent) {
-    auto* card = new QFrame(parent);
+QFrame* makeCard(QWidget* parent, int width) {
+    auto* card = new PreferredWidth<QFrame>(width, parent);
     card->setProperty("card", true);
     card->setFrameShape(QFrame::StyledPanel);
     return card;

@@ -26,8 +26,7 @@ LoginForm::LoginForm(AuthBloc& bloc, QWidget* parent)
     , m_bloc(bloc) {
     setObjectName(u"loginForm"_s);
 
-    auto* card = makeCard(this);
-    card->setFixedWidth(kCardWidth);
+    auto* card = makeCard(this, kCardWidth);
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(24, 20, 24, 20);
     cardLayout->setSpacing(4);
@@ -41,7 +40,7 @@ LoginForm::LoginForm(AuthBloc& bloc, QWidget* parent)
     m_passwordError = password.error;
     m_passwordField->setEchoMode(QLineEdit::Password);
 
-    m_persistentButton = new QPushButton(u"Login merken "_s, this);
+    m_persistentButton = new PreferredWidth<QPushButton>(kPersistentWidth, u"Login merken "_s, this);
     m_persistentButton->setObjectName(u"persistent"_s);
     m_persistentButton->setAccessibleName(u"Login merken"_s);
     m_persistentButton->setCheckable(true);
@@ -50,14 +49,12 @@ LoginForm::LoginForm(AuthBloc& bloc, QWidget* parent)
     m_persistentButton->setIconSize(QSize(22, 22));
     // The box after the text, as on the phone.
     m_persistentButton->setLayoutDirection(Qt::RightToLeft);
-    m_persistentButton->setFixedWidth(kPersistentWidth);
     m_persistentButton->setCursor(Qt::PointingHandCursor);
 
-    m_loginButton = new QPushButton(u"Login"_s, this);
+    m_loginButton = new PreferredWidth<QPushButton>(kLoginWidth, u"Login"_s, this);
     m_loginButton->setObjectName(u"login"_s);
     m_loginButton->setAccessibleName(u"Login"_s);
     m_loginButton->setProperty("filled", true);
-    m_loginButton->setFixedWidth(kLoginWidth);
     m_loginButton->setMinimumHeight(44);
     m_loginButton->setCursor(Qt::PointingHandCursor);
 

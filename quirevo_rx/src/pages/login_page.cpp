@@ -156,9 +156,31 @@ void LoginPage::updateRegisterButton() {
 
 void LoginPage::placeRegisterButton() {
     const QSize hint = m_registerButton->sizeHint().expandedTo(QSize(150, 48));
-    m_registerButton->setGeometry(width() - hint.width() - kFloatingMargin, height() - hint.height() - kFloatingMargin,
-                                  hint.width(), hint.height());
+    const int left = width() - hint.width() - kFloatingMargin;
+    int bottom = height() - kFloatingMargin;
+    // Like a phone's floating button, it moves up while a message at the bottom would cover it.
+    QWidget* window = this->window();
+    for (SnackBar* bar : window->findChildren<SnackBar*>(Qt::FindDirectChildrenOnly)) {
+        if (!bar->isVisible()) {
+            continue;
+        }
+        connect(bar, &SnackBar::dismissed, this, &LoginPage::placeRegisterButton,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        const QRect area(mapFrom(window, bar->geometry().topLeft()), bar->size());
+        if (area.left() < left + hint.width() && area.right() > left) {
+            bottom = std::min(bottom, area.top() - 8);
+        }
+    }
+    m_registerButton->setGeometry(left, bottom - hint.height(), hint.width(), hint.height());
     m_registerButton->raise();
+}
+
+bool LoginPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_watchedWindow && (event->type() == QEvent::ChildAdded || event->type() == QEvent::Resize)) {
+        // Queued: a message being added is not placed yet.
+        QMetaObject::invokeMethod(this, &LoginPage::placeRegisterButton, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LoginPage::resizeEvent(QResizeEvent* event) {
@@ -168,6 +190,14 @@ void LoginPage::resizeEvent(QResizeEvent* event) {
 
 void LoginPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (m_watchedWindow != window()) {
+        if (m_watchedWindow) {
+            m_watchedWindow->removeEventFilter(this);
+        }
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    placeRegisterButton();
     // Whenever the login screen appears, typing goes to the user name.
     m_form->usernameField()->setFocus(Qt::OtherFocusReason);
 }

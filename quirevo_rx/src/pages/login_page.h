@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -29,6 +30,7 @@ signals:
     void helpRequested();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -43,6 +45,7 @@ private:
     QToolButton* m_helpButton = nullptr;
     LoginForm* m_form = nullptr;
     QPushButton* m_registerButton = nullptr;
+    QPointer<QWidget> m_watchedWindow;
 };
 
 } // namespace quirevo

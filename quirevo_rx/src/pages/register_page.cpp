@@ -87,9 +87,7 @@ RegisterPage::RegisterPage(AuthBloc& bloc, QWidget* parent)
     column->setContentsMargins(16, 24, 16, 24);
     column->setSpacing(16);
 
-    auto* card = makeCard(content);
-    card->setMaximumWidth(kMaxFormWidth);
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* card = makeCard(content, kMaxFormWidth);
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(24, 20, 24, 20);
     cardLayout->setSpacing(4);
@@ -157,6 +155,8 @@ QToolButton* RegisterPage::addEyeButton(QLineEdit* field, const QString& name) {
     eye->setAccessibleName(u"Passwort anzeigen"_s);
     eye->setToolTip(u"Passwort anzeigen"_s);
     eye->setIcon(icons::eye(false, kEyeOff));
+    // The colour of the eye tells its state; a pressed-in panel around it would only add noise.
+    eye->setStyleSheet(u"QToolButton { border: none; background: transparent; }"_s);
     new EyePlacer(field, eye);
     QMargins margins = field->textMargins();
     margins.setRight(margins.right() + 30);

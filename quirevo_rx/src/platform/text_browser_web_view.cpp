@@ -151,9 +151,11 @@ bool TextBrowserWebView::showContent(QNetworkReply* reply, const QUrl& url) {
     if (mimeType == u"text/html"_s || mimeType == u"application/xhtml+xml"_s) {
         m_browser->setHtml(decodeText(reply, body, true));
         m_browser->document()->setBaseUrl(url);
+        m_browser->document()->setDocumentMargin(16);
         fetchImages(url);
     } else if (mimeType.startsWith(u"text/"_s)) {
         m_browser->setPlainText(decodeText(reply, body, false));
+        m_browser->document()->setDocumentMargin(16);
     } else if (mimeType.startsWith(u"image/"_s)) {
         const QImage image = QImage::fromData(body);
         if (image.isNull()) {

@@ -127,8 +127,12 @@ void SnackBar::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor background = m_window->palette().color(QPalette::WindowText);
-        background.setAlphaF(0.92F);
+        // Mostly the text colour with a little of the window in it: dark grey on a light theme.
+        const QColor text = m_window->palette().color(QPalette::WindowText);
+        const QColor window = m_window->palette().color(QPalette::Window);
+        const QColor background =
+            QColor::fromRgbF(text.redF() * 0.8F + window.redF() * 0.2F, text.greenF() * 0.8F + window.greenF() * 0.2F,
+                             text.blueF() * 0.8F + window.blueF() * 0.2F);
         painter.setPen(Qt::NoPen);
         painter.setBrush(background);
         painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);

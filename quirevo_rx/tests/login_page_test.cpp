@@ -86,6 +86,8 @@ struct Submission {
     Toggle toggle;
     QString expectedCredentials;
     bool expectedPersistent;
+    // Failure messages name the row instead of dumping its bytes.
+    friend void PrintTo(const Submission& row, std::ostream* os) { *os << row.name; }
 };
 
 class LoginPageSubmits : public LoginPageTest, public ::testing::WithParamInterface<Submission> {};
@@ -149,6 +151,7 @@ struct Missing {
     QString password;
     std::optional<QString> usernameError;
     std::optional<QString> passwordError;
+    friend void PrintTo(const Missing& row, std::ostream* os) { *os << row.name; }
 };
 
 class LoginPageRefuses : public LoginPageTest, public ::testing::WithParamInterface<Missing> {};
@@ -214,6 +217,7 @@ struct Message {
     const char* name;
     bool coveredBeforeOneSecond;
     bool expectShown;
+    friend void PrintTo(const Message& row, std::ostream* os) { *os << row.name; }
 };
 
 class LoginPageMessage : public LoginPageTest, public ::testing::WithParamInterface<Message> {};

@@ -109,6 +109,8 @@ struct Input {
     QString email;
     std::optional<QString> passwordAfterwards; // typed again after the confirmation
     QStringList expectedErrors;
+    // Failure messages name the row instead of dumping its bytes.
+    friend void PrintTo(const Input& row, std::ostream* os) { *os << row.name; }
 };
 
 class RegisterPageChecks : public RegisterPageTest, public ::testing::WithParamInterface<Input> {};
@@ -191,6 +193,7 @@ struct Refusal {
     const char* name;
     int status;
     QString message;
+    friend void PrintTo(const Refusal& row, std::ostream* os) { *os << row.name; }
 };
 
 class RegisterPageRefused : public RegisterPageTest, public ::testing::WithParamInterface<Refusal> {};

@@ -29,6 +29,8 @@ struct Case {
     Rule rule;
     QString text;
     std::optional<QString> expected;
+    // Failure messages name the row instead of dumping its bytes.
+    friend void PrintTo(const Case& row, std::ostream* os) { *os << row.name; }
 };
 
 class StringSanitization : public ::testing::TestWithParam<Case> {};

@@ -80,6 +80,8 @@ struct MenuCase {
     int expectedReloads;
     QList<QUrl> expectedOpened;
     QList<QUrl> expectedHistory;
+    // Failure messages name the row instead of dumping its bytes.
+    friend void PrintTo(const MenuCase& row, std::ostream* os) { *os << row.name; }
 };
 
 class WebviewPageMenu : public WebviewPageTest, public ::testing::WithParamInterface<MenuCase> {};

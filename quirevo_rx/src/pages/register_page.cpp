@@ -1,0 +1,247 @@
+#include "register_page.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "auth/auth_bloc.h"
+#include "form_fields.h"
+#include "string_sanitization.h"
+#include "widgets/navigator.h"
+#include "widgets/page_top_bar.h"
+#include "widgets/painted_icons.h"
+#include "widgets/snack_bar.h"
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kMaxFormWidth = 420;
+constexpr int kMinPasswordLength = 6;
+constexpr auto kMessageTime = 2s;
+
+const QColor kEyeOn(0x03, 0xA9, 0xF4);  // light blue: the input is readable
+const QColor kEyeOff(0x9E, 0x9E, 0x9E); // grey: the input is hidden
+
+QString messageFor(int status) {
+    if (status == 470) {
+        return u"Dieser Nutzername ist schon vergeben"_s;
+    }
+    if (status == 471) {
+        return u"Nutzername oder Passwort enthält unerlaubte Zeichen oder ist zu lang (> 32 Zeichen)"_s;
+    }
+    if (status < 500) {
+        return u"Unbekannter Fehler aufgetreten"_s;
+    }
+    return u"Serverfehler - Bitte versuche es in einer Minute noch mal"_s;
+}
+
+// Keeps an eye button at the inner end of its line edit.
+class EyePlacer final : public QObject {
+public:
+    EyePlacer(QLineEdit* field, QToolButton* eye)
+        : QObject(eye)
+        , m_field(field)
+        , m_eye(eye) {
+        field->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_field && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+            const int side = m_eye->sizeHint().height();
+            m_eye->setGeometry(m_field->width() - side - 6, (m_field->height() - side) / 2, side, side);
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* m_field;
+    QToolButton* m_eye;
+};
+
+} // namespace
+
+RegisterPage::RegisterPage(AuthBloc& bloc, QWidget* parent)
+    : QWidget(parent)
+    , m_bloc(bloc) {
+    setObjectName(u"registerPage"_s);
+
+    auto* topBar = new PageTopBar(u"Registrieren"_s, PageTopBar::Back::shown, this);
+    connect(topBar, &PageTopBar::backRequested, this, &RegisterPage::closePage);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 24, 16, 24);
+    column->setSpacing(16);
+
+    auto* card = makeCard(content, kMaxFormWidth);
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(24, 20, 24, 20);
+    cardLayout->setSpacing(4);
+
+    const auto add = [&](const QString& name, const QString& label, const QString& hint) {
+        const FormField f = addFormField(card, cardLayout, name, label);
+        f.field->setPlaceholderText(hint);
+        cardLayout->addSpacing(8);
+        return Field{f.field, f.error};
+    };
+    m_username = add(u"newUsername"_s, u"Benutzername"_s, u"z. B. maxmuster"_s);
+    m_password = add(u"newPassword"_s, u"Passwort"_s, QString());
+    m_confirmation = add(u"newPasswordConfirmation"_s, u"Passwort bestätigen"_s, QString());
+    m_email = add(u"newEmail"_s, u"E-Mail"_s, u"z. B. max.muster@example.org"_s);
+    m_username.edit->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    m_email.edit->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    addEyeButton(m_password.edit, u"showPassword"_s);
+    addEyeButton(m_confirmation.edit, u"showPasswordConfirmation"_s);
+
+    m_registerButton = new QPushButton(u"Registrieren"_s, content);
+    m_registerButton->setObjectName(u"submitRegistration"_s);
+    m_registerButton->setAccessibleName(u"Registrieren"_s);
+    m_registerButton->setProperty("filled", true);
+    m_registerButton->setMinimumHeight(44);
+    m_registerButton->setMinimumWidth(200);
+    m_registerButton->setCursor(Qt::PointingHandCursor);
+    connect(m_registerButton, &QPushButton::clicked, this, &RegisterPage::onPressedButton);
+
+    column->addWidget(card, 0, Qt::AlignHCenter);
+    column->addWidget(m_registerButton, 0, Qt::AlignHCenter);
+    column->addStretch();
+    scroll->setWidget(content);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(topBar);
+    layout->addWidget(scroll, 1);
+
+    for (const Field* f : {&m_username, &m_password, &m_confirmation, &m_email}) {
+        connect(f->edit, &QLineEdit::textChanged, this, [this] {
+            validate();
+            listenToAuth();
+        });
+        connect(f->edit, &QLineEdit::returnPressed, this, &RegisterPage::onPressedButton);
+    }
+    for (const QKeySequence& key : {QKeySequence(QKeySequence::Back), QKeySequence(Qt::Key_Escape)}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &RegisterPage::closePage);
+    }
+    setFocusProxy(m_username.edit);
+
+    validate();
+    listenToAuth();
+}
+
+QToolButton* RegisterPage::addEyeButton(QLineEdit* field, const QString& name) {
+    auto* eye = new QToolButton(field);
+    eye->setObjectName(name);
+    eye->setCheckable(true);
+    eye->setAutoRaise(true);
+    eye->setIconSize(QSize(20, 20));
+    eye->setCursor(Qt::ArrowCursor);
+    eye->setAccessibleName(u"Passwort anzeigen"_s);
+    eye->setToolTip(u"Passwort anzeigen"_s);
+    eye->setIcon(icons::eye(false, kEyeOff));
+    // The colour of the eye tells its state; a pressed-in panel around it would only add noise.
+    eye->setStyleSheet(u"QToolButton { border: none; background: transparent; }"_s);
+    new EyePlacer(field, eye);
+    QMargins margins = field->textMargins();
+    margins.setRight(margins.right() + 30);
+    field->setTextMargins(margins);
+    field->setEchoMode(QLineEdit::Password);
+    connect(eye, &QToolButton::toggled, this, [this, field, eye](bool shown) {
+        field->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        eye->setIcon(shown ? icons::eye(true, kEyeOn) : icons::eye(false, kEyeOff));
+        listenToAuth();
+    });
+    return eye;
+}
+
+std::optional<QString> RegisterPage::checkPassword(const QString& text) {
+    if (text.size() < kMinPasswordLength) {
+        return u"Ein Passwort muss mindestens 6 Zeichen enthalten"_s;
+    }
+    m_rememberedPassword = text;
+    return std::nullopt;
+}
+
+std::optional<QString> RegisterPage::checkConfirmation(const QString& text) const {
+    if (text.size() < kMinPasswordLength) {
+        return u"Ein Passwort muss mindestens 6 Zeichen enthalten"_s;
+    }
+    if (text != m_rememberedPassword) {
+        return u"Die Passwörter müssen miteinander übereinstimmen"_s;
+    }
+    return std::nullopt;
+}
+
+QLineEdit* RegisterPage::validate() {
+    // In this order: the password check remembers the value that the confirmation is compared with.
+    const std::pair<const Field*, std::optional<QString>> results[] = {
+        {&m_username, onValidateUsername(m_username.edit->text())},
+        {&m_password, checkPassword(m_password.edit->text())},
+        {&m_confirmation, checkConfirmation(m_confirmation.edit->text())},
+        {&m_email, validateEmail(m_email.edit->text())},
+    };
+    QLineEdit* firstFailing = nullptr;
+    for (const auto& [field, error] : results) {
+        showFieldError(field->error, error);
+        if (error && !firstFailing) {
+            firstFailing = field->edit;
+        }
+    }
+    return firstFailing;
+}
+
+void RegisterPage::onPressedButton() {
+    listenToAuth();
+    if (QLineEdit* failing = validate()) {
+        failing->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_bloc.onRegister(m_username.edit->text(), m_password.edit->text(), m_email.edit->text());
+    showSnackBar(this, u"Registriert neuen Nutzer..."_s, kMessageTime);
+}
+
+// After a failure the page stops listening until the user does something on it again, so a
+// message belongs to an attempt made from this page.
+void RegisterPage::listenToAuth() {
+    if (m_listening == 0) {
+        m_listening = m_bloc.listen(this, [this](const AuthState::Ptr& state) { onAuthState(state); });
+    }
+}
+
+void RegisterPage::onAuthState(const AuthState::Ptr& state) {
+    if (state->isRegistered) {
+        SnackBar* message = showSnackBar(this, u"Registrierung erfolgreich"_s, kMessageTime);
+        connect(message, &SnackBar::dismissed, this, &RegisterPage::closePage);
+        return;
+    }
+    if (state->isException) {
+        m_bloc.unlisten(m_listening);
+        m_listening = 0;
+        showSnackBar(this, messageFor(state->error ? state->error->statusCode() : 0), kMessageTime);
+    }
+}
+
+void RegisterPage::closePage() {
+    Navigator* navigator = Navigator::of(this);
+    if (navigator && navigator->top() == this) {
+        navigator->pop();
+    }
+}
+
+} // namespace quirevo

@@ -1,0 +1,105 @@
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "eventually.h"
+#include "widgets/snack_bar.h"
+
+namespace quirevo {
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+class SnackBarTest : public ::testing::Test {
+protected:
+    SnackBarTest() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(field);
+        layout->addStretch();
+        window.resize(500, 400);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+    }
+
+    QList<SnackBar*> shown() const {
+        QList<SnackBar*> visible;
+        for (SnackBar* bar : window.findChildren<SnackBar*>(u"snackBar"_s)) {
+            if (bar->isVisible()) {
+                visible.append(bar);
+            }
+        }
+        return visible;
+    }
+
+    QWidget window;
+    QLineEdit* field = new QLineEdit;
+};
+
+TEST_F(SnackBarTest, LiesOverTheBottomOfTheWindowAndLeavesTheKeyboardAlone) {
+    QTest::keyClicks(field, u"ab"_s);
+    SnackBar* bar = showSnackBar(field, u"Hallo"_s, 5s);
+    ASSERT_EQ(shown(), QList<SnackBar*>{bar});
+    EXPECT_EQ(bar->parentWidget(), &window);
+    EXPECT_EQ(bar->text(), u"Hallo"_s);
+    EXPECT_EQ(bar->geometry().bottom(), window.height() - 13);
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), u"c"_s);
+    EXPECT_EQ(field->text(), u"abc"_s);
+
+    window.resize(300, 600);
+    ASSERT_TRUE(test::becomes([&] { return bar->geometry().bottom(); }, 600 - 13));
+    EXPECT_LE(bar->geometry().width(), 300 - 24);
+    EXPECT_GT(bar->height(), 0);
+}
+
+TEST_F(SnackBarTest, ANewMessageReplacesTheOldOne) {
+    SnackBar* first = showSnackBar(field, u"Erste"_s, 5s);
+    QSignalSpy firstGone(first, &SnackBar::dismissed);
+    SnackBar* second = showSnackBar(&window, u"Zweite"_s, 5s);
+    EXPECT_EQ(firstGone.count(), 1);
+    EXPECT_EQ(shown(), QList<SnackBar*>{second});
+    EXPECT_EQ(window.findChild<QLabel*>(u"snackBar"_s), second);
+}
+
+TEST_F(SnackBarTest, GoesAwayAfterItsTime) {
+    SnackBar* bar = showSnackBar(field, u"Kurz"_s, 150ms);
+    QSignalSpy gone(bar, &SnackBar::dismissed);
+    QTest::qWait(80);
+    EXPECT_EQ(gone.count(), 0);
+    ASSERT_TRUE(test::becomes([&] { return gone.count(); }, 1));
+    EXPECT_TRUE(shown().isEmpty());
+}
+
+TEST_F(SnackBarTest, ActionRunsOnceAndRemovesTheMessage) {
+    int runs = 0;
+    SnackBar* bar = showSnackBar(field, u"Job gelöscht"_s, 5s, u"Rückgängig"_s, [&] {
+        ++runs;
+        // An action may show the next message at once.
+        showSnackBar(field, u"Wiederhergestellt"_s, 5s);
+    });
+    ASSERT_NE(bar->actionButton(), nullptr);
+    EXPECT_TRUE(bar->geometry().contains(bar->actionButton()->geometry().translated(bar->pos())));
+    QTest::mouseClick(bar->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown().first()->text(), u"Wiederhergestellt"_s);
+    EXPECT_TRUE(field->hasFocus());
+}
+
+TEST_F(SnackBarTest, StaysAboveWidgetsAddedToTheWindowLater) {
+    SnackBar* bar = showSnackBar(field, u"Oben"_s, 5s);
+    auto* cover = new QWidget(&window);
+    cover->setGeometry(window.rect());
+    cover->show();
+    ASSERT_TRUE(test::becomes([&] { return window.childAt(bar->geometry().center()); }, bar));
+}
+
+} // namespace
+} // namespace quirevo

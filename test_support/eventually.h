@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QTest>
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+#include "qt_printers.h"
+
+namespace quirevo::test {
+
+// Runs the event loop until `condition` holds. For ASSERT_TRUE / EXPECT_TRUE: Qt's QTRY_ macros
+// report to Qt Test, not to GoogleTest, so a failing QTRY_ would pass silently here.
+template <typename Condition>
+::testing::AssertionResult eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    if (QTest::qWaitFor(condition, static_cast<int>(limit.count()))) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "condition still false after " << limit.count() << " ms";
+}
+
+// The same for a value that should reach `expected`; a failure shows the last value seen.
+template <typename Get, typename T>
+::testing::AssertionResult becomes(Get get, const T& expected,
+                                   std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    if (QTest::qWaitFor([&] { return get() == expected; }, static_cast<int>(limit.count()))) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "still " << ::testing::PrintToString(get()) << " instead of "
+                                         << ::testing::PrintToString(expected) << " after " << limit.count() << " ms";
+}
+
+} // namespace quirevo::test

@@ -58,6 +58,6 @@ int main(int argc, char** argv) {
     QMainWindow window;
     quirevo::PluginRegistry plugins;
     quirevo::registerGeneratedPlugins(plugins, window, *parsed.settings);
-    const std::unique_ptr<quirevo::RunningApp> app = quirevo::startApp(window, *parsed.settings, plugins);
+    const std::unique_ptr<quirevo::RunningApp> running = quirevo::startApp(window, *parsed.settings, plugins);
     return QApplication::exec();
 }

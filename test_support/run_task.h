@@ -7,14 +7,17 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
+#include <type_traits>
 
 namespace quirevo::test {
 
 namespace detail {
 
+struct Nothing {};
+
 template <typename T>
 struct Outcome {
-    std::optional<T> value;
+    std::optional<std::conditional_t<std::is_void_v<T>, Nothing, T>> value;
     std::exception_ptr error;
     bool done = false;
 };
@@ -22,7 +25,12 @@ struct Outcome {
 template <typename T>
 QCoro::Task<> settle(QCoro::Task<T> task, Outcome<T>* outcome) {
     try {
-        outcome->value = co_await std::move(task);
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            outcome->value.emplace();
+        } else {
+            outcome->value = co_await std::move(task);
+        }
     } catch (...) {
         outcome->error = std::current_exception();
     }
@@ -43,7 +51,9 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::se
     if (outcome.error) {
         std::rethrow_exception(outcome.error);
     }
-    return std::move(*outcome.value);
+    if constexpr (!std::is_void_v<T>) {
+        return std::move(*outcome.value);
+    }
 }
 
 } // namespace quirevo::test

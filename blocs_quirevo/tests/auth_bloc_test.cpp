@@ -205,6 +205,14 @@ TEST_F(AuthBlocTest, RefusedLogoutKeepsTheToken) {
     EXPECT_EQ(bloc.token(), u"dG9r"_s);
 }
 
+TEST_F(AuthBlocTest, LogoutThatCannotReachTheServiceEndsLikeATimeout) {
+    bloc.onTokenLogin(u"dG9r"_s);
+    backend.failWith(u"Connection refused"_s);
+    bloc.onLogout();
+    ASSERT_TRUE(waitForStates(3));
+    EXPECT_EQ(seen.last(), u"exception Connection refused (0)"_s);
+}
+
 TEST_F(AuthBlocTest, AnswerWithAnotherSuccessCodeIsRefused) {
     bloc.onTokenLogin(u"dG9r"_s);
     backend.reply(200);

@@ -98,7 +98,8 @@ TEST(CrashReporterTest, ReportsOfEarlierRunsAreSentAndOnlyAcceptedOnesRemoved) {
     const auto received = server.received();
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].header("Content-Type"), "application/json");
-    EXPECT_NE(received[0].body.find("\"first\""), std::string::npos);
+    EXPECT_NE((received[0].body + received[1].body).find("\"first\""), std::string::npos);
+    EXPECT_NE((received[0].body + received[1].body).find("\"second\""), std::string::npos);
 }
 
 TEST(CrashReporterTest, PlainHttpEndpointKeepsReportsLocal) {

@@ -35,10 +35,10 @@ using namespace std::chrono_literals;
 
 class FakeTray final : public SystemTray {
 public:
-    bool setUp(const QString& iconPath, const QString& title, const QString& toolTip,
+    bool setUp(const QString& iconPath, const QString& trayTitle, const QString& toolTip,
                std::vector<TrayMenuItem> menu) override {
         icon = iconPath;
-        this->title = title;
+        title = trayTitle;
         tip = toolTip;
         items = std::move(menu);
         return true;
@@ -98,6 +98,12 @@ protected:
         plugins.add(u"WindowFramePlugin"_s, std::move(framePlugin));
         plugins.add(u"SystemTrayPlugin"_s, std::move(trayPlugin));
         plugins.add(u"UrlOpenerPlugin"_s, std::move(openerPlugin));
+    }
+
+    ~RootPageTest() override {
+        // Answers still on their way must land while the units exist.
+        delete outer;
+        QTest::qWait(20);
     }
 
     void start(TargetPlatform platform = TargetPlatform::Linux) {
@@ -221,13 +227,16 @@ TEST_F(RootPageTest, A401FromAnyUnitClosesDialogsForgetsTheTokenAndReturnsToTheL
     test::runTask(store.insertToken(QString::fromLatin1(kToken)));
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(); }, 3000));
+    QTest::qWait(20); // the units' first fetches find no answer
     auto* dialog = new QDialog(&window);
     dialog->open();
     outer->push(new QWidget);
     ASSERT_TRUE(dialog->isVisible());
 
-    backend.reply(401); // the job list
-    backend.reply(401); // the logout that follows
+    // The units fetch at login: the first (the job list) is refused, the rest and the logout too.
+    for (int i = 0; i < 8; ++i) {
+        backend.reply(401);
+    }
     root->units().joblist.onRefresh();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 3000));

@@ -100,6 +100,10 @@ QCoro::Task<> AuthBloc::logout() {
         publish(AuthState::unauthorized());
     } catch (const ApiException& e) {
         publish(AuthState::exception(e));
+    } catch (const NetworkError& e) {
+        // An unreachable service ends the logout like one that did not answer in time; otherwise
+        // the screens would stay logged in with a token that is already forgotten.
+        publish(AuthState::exception(ApiException(0, QString::fromUtf8(e.what()))));
     }
 }
 

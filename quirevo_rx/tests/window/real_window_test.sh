@@ -72,8 +72,8 @@ grep -q "showing route /$" "$out/program.log" || fail "the page behind / was not
 sleep 0.5
 import -display "$display" -window "$window" "$out/after-login.png"
 
-# Closing the window ends the program.
-xdotool windowclose "$window" 2>/dev/null || xdotool key --window "$window" ctrl+q
+# Closing the window (here with the quit shortcut: there is no window manager) ends the program.
+xdotool key ctrl+q
 for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$program_pid" 2>/dev/null; then fail "the program is still running after its window closed"; fi
 echo "real window test passed; screenshots in $out"

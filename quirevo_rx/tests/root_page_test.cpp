@@ -1,5 +1,8 @@
 #include "pages/root_page.h"
 
+#include "pages/exit_app_alert.h"
+#include "pages/webview_page.h"
+
 #include "app_settings.h"
 #include "auth/auth_bloc.h"
 #include "blocs/camera_bloc.h"
@@ -19,6 +22,8 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -205,7 +210,10 @@ TEST_F(RootPageTest, RefusedLoginShowsItsMessageOnTheLoginScreen) {
 
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return snackText() == u"Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden"_s; }, 3000));
-    EXPECT_TRUE(loginShown());
+    ASSERT_TRUE(loginShown());
+    // The form behind the progress screen was replaced; the user name and the choice stay.
+    EXPECT_EQ(find<QLineEdit>(u"username"_s)->text(), u"demo"_s);
+    EXPECT_TRUE(find<QLineEdit>(u"password"_s)->text().isEmpty());
 }
 
 TEST_F(RootPageTest, UnreachableServiceLeavesTheLoginUsableAndSaysSo) {
@@ -288,6 +296,35 @@ TEST_F(RootPageTest, BackActionLeavesAPageAndRestartingTheNavigationReturnsToThe
     EXPECT_TRUE(mainShown());
     EXPECT_EQ(root->innerNavigator()->depth(), 1);
     EXPECT_EQ(root->authBloc().token(), QString::fromLatin1(kToken));
+}
+
+TEST_F(RootPageTest, HelpOnAPhoneOpensTheGuideInsideTheApp) {
+    start(TargetPlatform::Android);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
+    QTest::mouseClick(find<QAbstractButton>(u"help"_s), Qt::LeftButton);
+
+    EXPECT_TRUE(opener->opened.isEmpty());
+    ASSERT_EQ(outer->depth(), 2);
+    auto* page = qobject_cast<WebviewPage*>(outer->top());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->currentAddress(), QUrl(u"https://web.test/service/dadevavarad/quirevo-anleitung/"_s));
+    auto* title = page->findChild<QLabel*>(u"topBarTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), u"Anleitung"_s);
+}
+
+TEST(ExitAppAlertTest, NoKeepsTheProgramAndYesEndsItWithCodeZero) {
+    ExitAppAlert alert;
+    alert.open();
+    QTest::mouseClick(alert.findChild<QAbstractButton*>(u"no"_s), Qt::LeftButton);
+    EXPECT_EQ(alert.result(), QDialog::Rejected);
+    EXPECT_FALSE(alert.isVisible());
+
+    alert.open();
+    QEventLoop program;
+    QTimer::singleShot(0, &alert, [&] { QTest::mouseClick(alert.findChild<QAbstractButton*>(u"yes"_s), Qt::LeftButton); });
+    QTimer::singleShot(5000, &program, [&] { program.exit(99); });
+    EXPECT_EQ(program.exec(), 0);
 }
 
 struct MessageCase {

@@ -90,6 +90,14 @@ LoginForm::LoginForm(AuthBloc& bloc, QWidget* parent)
     m_bloc.listen(this, [this](const AuthState::Ptr& state) { draw(state); });
 }
 
+void LoginForm::restore(const QString& username, bool persistent) {
+    if (!m_bloc.state()->isRegistered) {
+        m_username = username;
+        m_usernameField->setText(username);
+    }
+    m_persistentButton->setChecked(persistent);
+}
+
 void LoginForm::draw(const AuthState::Ptr& state) {
     if (state->isRegistered) {
         m_username = state->username;

@@ -27,6 +27,13 @@ public:
     // Checks both fields; when both are filled in, asks AuthBloc for the login.
     void submit();
 
+    // What a form that replaces this one (after the progress screen) starts with; the password
+    // is never carried over.
+    const QString& username() const { return m_username; }
+    bool persistent() const { return m_persistent; }
+    // A registered user name that the form already shows wins over `username`.
+    void restore(const QString& username, bool persistent);
+
 private:
     void draw(const AuthState::Ptr& state);
     std::optional<QString> checkUsername() const;

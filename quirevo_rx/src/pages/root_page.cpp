@@ -6,7 +6,9 @@
 #include "db/db_store.h"
 #include "joblist/joblist_bloc.h"
 #include "journal/journal_bloc.h"
+#include "pages/login_form.h"
 #include "pages/login_page.h"
+#include "pages/webview_page.h"
 #include "pdf_creation/pdf_creation_bloc.h"
 #include "pdf_download/pdf_bloc.h"
 #include "blocs/camera_bloc.h"
@@ -14,6 +16,7 @@
 #include "platform/crash_reporter.h"
 #include "platform/system_tray.h"
 #include "platform/url_opener.h"
+#include "platform/web_view.h"
 #include "platform/window_frame.h"
 #include "preview/preview_bloc.h"
 #include "print_queue/print_queue_bloc.h"
@@ -31,6 +34,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -218,6 +223,10 @@ QCoro::Task<> RootPage::_for401(const CommonState& /*state*/) {
 }
 
 void RootPage::setBody(QWidget* body) {
+    if (auto* login = qobject_cast<LoginPage*>(m_body.data())) {
+        m_enteredUsername = login->form()->username();
+        m_enteredPersistent = login->form()->persistent();
+    }
     if (m_body) {
         m_layout->removeWidget(m_body);
         m_body->deleteLater();
@@ -232,6 +241,7 @@ void RootPage::showLogin(std::optional<QString> message) {
     auto* login = new LoginPage(*m_auth, std::move(message));
     connect(login, &LoginPage::helpRequested, this, &RootPage::openGuide);
     setBody(login);
+    login->form()->restore(m_enteredUsername, m_enteredPersistent);
 }
 
 void RootPage::showProgress() {
@@ -338,9 +348,20 @@ void RootPage::setUpTray() {
 
 void RootPage::openGuide() {
     const QUrl address = m_app.settings.guidePageUrl();
-    if (auto* opener = m_app.plugins.find<UrlOpener>()) {
-        opener->openUrl(address);
+    auto* opener = m_app.plugins.find<UrlOpener>();
+    if (!opener) {
+        return;
     }
+    Navigator* outer = Navigator::of(this);
+    if (isMobile(m_app.platform) && outer) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        if (!m_app.settings.caFile.isEmpty()) {
+            ssl.addCaCertificates(QSslCertificate::fromPath(m_app.settings.caFile));
+        }
+        outer->push(new WebviewPage(u"Anleitung"_s, address, *opener, createWebView(nullptr, ssl)));
+        return;
+    }
+    opener->openUrl(address);
 }
 
 } // namespace quirevo

@@ -83,6 +83,9 @@ private:
     QPointer<QWidget> m_body;
     QPointer<Navigator> m_inner;
     bool m_mainShown = false;
+    // The login form's user name and "Login merken", kept while the progress screen replaces it.
+    QString m_enteredUsername;
+    bool m_enteredPersistent = false;
 };
 
 // The text shown at the login for a refused login, by its status.

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "db/db_store_provider.h"
 #include "platform/target_platform.h"
 
 namespace quirevo {
 
 class AuthBloc;
 class CameraBloc;
-class DBStore;
 class JoblistBloc;
 class JournalBloc;
 class LocaleBloc;
@@ -26,7 +26,7 @@ struct AppScope {
     const AppSettings& settings;
     TargetPlatform platform;
     PluginRegistry& plugins;
-    DBStore& store;
+    DBStoreProvider dbStore;
     ThemeBloc& themeBloc;
     CameraBloc& cameraBloc;
     LocaleBloc& localeBloc;

@@ -42,7 +42,7 @@ Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistr
     m_theme = makeUnit<ThemeBloc>(*m_store);
     m_camera = makeUnit<CameraBloc>(*m_store);
     m_scope = std::make_unique<AppScope>(
-        AppScope{settings, platform, plugins, *m_store, *m_theme, *m_camera, *m_locale});
+        AppScope{settings, platform, plugins, DBStoreProvider(*m_store), *m_theme, *m_camera, *m_locale});
 
     applyLocale(m_locale->state());
     quirevo::applyTheme(m_theme->state()->theme);

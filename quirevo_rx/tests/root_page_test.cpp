@@ -158,7 +158,7 @@ protected:
     UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
     UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
     UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
-    AppScope scope{settings, TargetPlatform::Linux, plugins, store, *theme, *camera, *locale};
+    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale};
     QMainWindow window;
     Navigator* outer = nullptr;
     RootPage* root = nullptr;

@@ -144,11 +144,11 @@ void RootPage::watchFor401(Unit& unit) {
 QCoro::Task<> RootPage::checkExistingToken() {
     QPointer<RootPage> self(this);
     try {
-        co_await m_app.store.openDb();
+        co_await m_app.dbStore.store().openDb();
         if (!self) {
             co_return;
         }
-        m_storedToken = co_await m_app.store.getCurrentToken();
+        m_storedToken = co_await m_app.dbStore.store().getCurrentToken();
     } catch (const std::exception& e) {
         if (!self) {
             co_return;
@@ -193,7 +193,7 @@ void RootPage::draw(const AuthState::Ptr& state) {
 QCoro::Task<> RootPage::rememberToken(QString token) {
     // Not awaited by the drawing: if it fails, the next start simply asks for the login again.
     try {
-        co_await m_app.store.insertToken(token);
+        co_await m_app.dbStore.store().insertToken(token);
     } catch (const std::exception& e) {
         m_log.warning(u"could not remember the login: "_s + QString::fromUtf8(e.what()));
     }
@@ -203,7 +203,7 @@ QCoro::Task<> RootPage::_for401(const CommonState& /*state*/) {
     QPointer<RootPage> self(this);
     m_auth->onLogout();
     try {
-        co_await m_app.store.clearTokens();
+        co_await m_app.dbStore.store().clearTokens();
     } catch (const std::exception& e) {
         m_log.warning(u"could not clear the stored login: "_s + QString::fromUtf8(e.what()));
     }

@@ -143,6 +143,19 @@ TEST(LogicUnit, NextEventRunsAfterAnUnexpectedErrorAndBusyDoesNotStick) {
     EXPECT_EQ(unit.errors, 1);
 }
 
+TEST(LogicUnit, UnexpectedErrorReachesTheProgramsErrorReporter) {
+    QStringList reported;
+    setErrorReporter([&](const QString& source, const QString& error, const QString& stackTrace) {
+        reported.append(source + u": "_s + error + (stackTrace.isEmpty() ? u" (no trace)"_s : QString()));
+    });
+    NumberUnit unit;
+    unit.send(Fail{});
+    unit.send(Count{1});
+    EXPECT_TRUE(waitFor([&] { return unit.state()->isResult; }));
+    setErrorReporter(nullptr);
+    EXPECT_EQ(reported, QStringList{u"NumberUnit: connection reset"_s});
+}
+
 TEST(LogicUnit, ApiExceptionBecomesTheExceptionState) {
     NumberUnit unit;
     Recorder recorder;

@@ -24,6 +24,8 @@ public:
     App(QMainWindow& window, const AppSettings& settings, PluginRegistry& plugins)
         : m_shell(window, settings, plugins, m_keychain, Clock::system()) {}
 
+    ~App() override { setErrorReporter(nullptr); }
+
     Quirevo& shell() override { return m_shell; }
 
 private:

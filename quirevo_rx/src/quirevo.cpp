@@ -91,6 +91,7 @@ QCoro::Task<> Quirevo::_initLocale() {
         // Formatting follows the stored code even when the screens do not know the language.
         QLocale::setDefault(QLocale(*stored));
     }
+    m_localeInitialised = true;
     emit localeInitialised();
 }
 

@@ -45,8 +45,10 @@ public:
     LocaleBloc& localeBloc() { return *m_locale; }
     CameraBloc& cameraBloc() { return *m_camera; }
 
-signals:
     // The stored language has been looked up (and applied when there was one).
+    bool isLocaleInitialised() const { return m_localeInitialised; }
+
+signals:
     void localeInitialised();
 
 private:
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<QTranslator> m_qtTranslator;
     QPointer<Navigator> m_outer;
     QPointer<RootPage> m_root;
+    bool m_localeInitialised = false;
 };
 
 } // namespace quirevo

@@ -71,7 +71,10 @@ TEST_F(AppShellTest, RememberedLoginIsUsedAtTheNextStart) {
         QTest::mouseClick(window.findChild<QAbstractButton*>(u"persistent"_s), Qt::LeftButton);
         QTest::keyClick(window.findChild<QLineEdit*>(u"password"_s), Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(*shell); }, 3000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !keychain.secrets().isEmpty(); }, 3000));
+        // Remembering is not awaited by the screens; wait until the row is there before quitting.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return test::runTask(shell->store().getCurrentToken()) == u"dG9rZW4tMQ=="_s; }, 3000));
+        EXPECT_EQ(keychain.secrets().size(), 1);
     }
     const qsizetype requestsBefore = backend.sent().size();
 
@@ -98,9 +101,7 @@ TEST_F(AppShellTest, StoredEnglishIsAppliedShortlyAfterStart) {
 TEST_F(AppShellTest, WithoutAStoredLanguageTheInterfaceStaysGerman) {
     QMainWindow window;
     auto shell = startShell(window);
-    bool done = false;
-    QObject::connect(shell.get(), &Quirevo::localeInitialised, [&] { done = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->isLocaleInitialised(); }, 3000));
     EXPECT_EQ(shell->localeBloc().state(), u"de"_s);
     EXPECT_EQ(QLocale().language(), QLocale::German);
 }
@@ -109,7 +110,8 @@ TEST_F(AppShellTest, ChangingTheThemeReturnsToTheFirstPageAndKeepsTheLogin) {
     test::runTask(keychain.write(u"unused"_s, u"x"_s)); // the keychain works
     QMainWindow window;
     auto shell = startShell(window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(window); }, 3000));
+    // The stored theme is restored at start; the user's choice comes after that.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->rootPage()->isStartCheckDone(); }, 3000));
     shell->rootPage()->authBloc().onTokenLogin(u"dG9rZW4tMQ=="_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(*shell); }, 3000));
     shell->rootPage()->openRoute(u"/settings"_s);

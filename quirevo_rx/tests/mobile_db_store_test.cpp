@@ -82,6 +82,44 @@ protected:
     test::FakeKeychain keychain;
 };
 
+TEST_F(MobileDBStoreTest, TwoOpeningsAtOnceBothFindTheRememberedToken) {
+    {
+        auto store = openStore();
+        run(store->insertToken(u"dG9r"_s));
+    }
+    MobileDBStore store(paths, TargetPlatform::Linux, keychain);
+    QCoro::Task<> first = store.openDb();
+    QCoro::Task<> second = store.openDb();
+    run(std::move(second));
+    // The second opening ends only after the first has read the token: the keychain key is known.
+    EXPECT_EQ(test::runTask(store.getCurrentToken()), u"dG9r"_s);
+    run(std::move(first));
+    EXPECT_EQ(countLines(u"created new Users and Settings table"_s), 1);
+}
+
+TEST_F(MobileDBStoreTest, OperationsStillWaitingWhenTheStoreGoesAwayEndWithAnError) {
+    auto store = openStore();
+    QCoro::Task<std::optional<QString>> reading = store->getSetting(u"theme"_s);
+    QCoro::Task<> writing = store->insertSetting(u"theme"_s, u"dark"_s);
+    QCoro::Task<std::optional<QString>> token = store->getCurrentToken();
+    store.reset();
+
+    // Each either finished before the store went away or ends with the error; none may resume
+    // into the destroyed store (that crashed, or showed as invalid reads under valgrind).
+    int ended = 0;
+    const auto settle = [&ended](auto task) {
+        try {
+            test::runTask(std::move(task));
+        } catch (const DBStoreError&) {
+        }
+        ++ended;
+    };
+    settle(std::move(reading));
+    settle(std::move(writing));
+    settle(std::move(token));
+    EXPECT_EQ(ended, 3);
+}
+
 TEST_F(MobileDBStoreTest, FirstStartCreatesTheSchemaWithTwoDefaultsAndLaterOpensOnlyRead) {
     auto store = openStore();
     const QString file = defaultFile();

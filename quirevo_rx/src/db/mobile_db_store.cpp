@@ -37,6 +37,31 @@ public:
 
 [[noreturn]] void fail(const QString& message) { throw DBStoreError(message.toStdString()); }
 
+// An operation that was still waiting when the store went away.
+class StoreClosed final : public DBStoreError {
+public:
+    StoreClosed()
+        : DBStoreError("the local store was closed") {}
+};
+
+// Resumes a store operation only while the store exists: whatever is still waiting when the
+// program tears the store down ends with StoreClosed instead of touching freed memory.
+template <typename R, typename Awaitable>
+QCoro::Task<R> untilClosed(std::shared_ptr<const bool> alive, Awaitable awaited) {
+    if constexpr (std::is_void_v<R>) {
+        co_await std::move(awaited);
+        if (!*alive) {
+            throw StoreClosed();
+        }
+    } else {
+        R result = co_await std::move(awaited);
+        if (!*alive) {
+            throw StoreClosed();
+        }
+        co_return result;
+    }
+}
+
 QString describe(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
 // The user id is the first byte of the token's Base64 decoding. Both alphabets are accepted,
@@ -199,6 +224,7 @@ MobileDBStore::MobileDBStore(PathProvider& paths, TargetPlatform platform, Keych
 }
 
 MobileDBStore::~MobileDBStore() {
+    *m_alive = false;
     // The connection belongs to the worker thread and has to be closed there; earlier jobs run first.
     QMetaObject::invokeMethod(
         m_workerContext.get(),
@@ -276,22 +302,34 @@ QCoro::Task<> MobileDBStore::openDb() {
     if (m_platform == TargetPlatform::Linux || m_platform == TargetPlatform::Windows) {
         m_log.finer(u"using FFI for windows and linux"_s);
     }
+    if (!m_opening.isFinished()) {
+        // The app shell and the root screen both open at start; the second waits for the first
+        // opening to have read the token and the settings.
+        QCoro::Task<> first = untilClosed<void>(m_alive, m_opening);
+        co_await std::move(first);
+        co_return;
+    }
+    QPromise<void> opening;
+    m_opening = opening.future();
+    opening.start();
 
     // GCC 12 destroys some temporaries of a co_await operand twice, so each job is named first.
     QFuture<OpenOutcome> job = onWorker<OpenOutcome>([path](QSqlDatabase& db) { return openOrRecover(db, path); },
                                                      false);
+    QCoro::Task<OpenOutcome> opened = untilClosed<OpenOutcome>(m_alive, std::move(job));
     OpenOutcome outcome;
     try {
-        outcome = co_await job;
+        outcome = co_await std::move(opened);
+    } catch (const StoreClosed&) {
+        throw;
     } catch (const std::exception& error) {
         m_databasePath.clear();
         m_log.severe(describe(error));
+        opening.finish();
         co_return;
     }
     if (outcome.alreadyOpen) {
-        if (!m_opening.isFinished()) {
-            co_await m_opening; // a first opening is still reading; its results count for both
-        }
+        opening.finish();
         co_return;
     }
 
@@ -304,20 +342,20 @@ QCoro::Task<> MobileDBStore::openDb() {
         m_log.info(u"created new Users and Settings table because it didnt exist yet"_s);
     }
 
-    QPromise<void> opening;
-    m_opening = opening.future();
-    opening.start();
-    bool opened = true;
+    bool loaded = true;
     try {
         co_await _onOpenDb();
+    } catch (const StoreClosed&) {
+        throw;
     } catch (const std::exception& error) {
-        opened = false;
+        loaded = false;
         m_log.severe(describe(error));
     }
-    if (!opened) {
+    if (!loaded) {
         m_databasePath.clear();
         QFuture<void> closing = onWorker<void>([](QSqlDatabase& db) { db.close(); }, false);
-        co_await closing;
+        QCoro::Task<> closed = untilClosed<void>(m_alive, std::move(closing));
+        co_await std::move(closed);
     }
     opening.finish();
 }
@@ -353,13 +391,16 @@ QCoro::Task<std::optional<QString>> MobileDBStore::getCurrentToken() {
             }
             return query.value(0).toString();
         });
-    const std::optional<QString> stored = co_await job;
+    QCoro::Task<std::optional<QString>> selected = untilClosed<std::optional<QString>>(m_alive, std::move(job));
+    const std::optional<QString> stored = co_await std::move(selected);
     if (!stored || *stored != kKeychainMarker) {
         co_return stored;
     }
     const QString key = tokenKey();
     try {
-        co_return co_await m_keychain.read(key);
+        QCoro::Task<std::optional<QString>> read =
+            untilClosed<std::optional<QString>>(m_alive, m_keychain.read(key));
+        co_return co_await std::move(read);
     } catch (const KeychainError& error) {
         m_log.warning(u"the stored login token cannot be read from the keychain: "_s + describe(error));
     }
@@ -381,7 +422,8 @@ QCoro::Task<> MobileDBStore::insertToken(QString token) {
     QString stored = kKeychainMarker;
     bool inKeychain = true;
     try {
-        co_await m_keychain.write(key, token);
+        QCoro::Task<> written = untilClosed<void>(m_alive, m_keychain.write(key, token));
+        co_await std::move(written);
     } catch (const KeychainUnavailable& error) {
         stored = token;
         inKeychain = false;
@@ -398,9 +440,12 @@ QCoro::Task<> MobileDBStore::insertToken(QString token) {
             run(db, u"INSERT INTO Users(user_id, token, credit) VALUES(?, ?, ?)"_s, {userId, stored, 0});
         });
     });
+    QCoro::Task<> inserted = untilClosed<void>(m_alive, std::move(job));
     std::exception_ptr failure;
     try {
-        co_await job;
+        co_await std::move(inserted);
+    } catch (const StoreClosed&) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -418,14 +463,16 @@ QCoro::Task<> MobileDBStore::clearTokens() {
     QFuture<void> job = onWorker<void>([](QSqlDatabase& db) {
         inTransaction(db, [&] { run(db, u"DELETE FROM Users WHERE id > ?"_s, {0}); });
     });
-    co_await job;
+    QCoro::Task<> cleared = untilClosed<void>(m_alive, std::move(job));
+    co_await std::move(cleared);
     const QString key = tokenKey();
     co_await forgetKeychainToken(key);
 }
 
 QCoro::Task<> MobileDBStore::forgetKeychainToken(const QString& key) {
     try {
-        co_await m_keychain.remove(key);
+        QCoro::Task<> removed = untilClosed<void>(m_alive, m_keychain.remove(key));
+        co_await std::move(removed);
     } catch (const KeychainUnavailable&) {
         // Nothing can be in a store that cannot be reached from here.
     } catch (const KeychainError& error) {
@@ -443,7 +490,8 @@ QCoro::Task<std::optional<QString>> MobileDBStore::getSetting(QString key) {
             }
             return query.value(0).toString();
         });
-    co_return co_await job;
+    QCoro::Task<std::optional<QString>> selected = untilClosed<std::optional<QString>>(m_alive, std::move(job));
+    co_return co_await std::move(selected);
 }
 
 QCoro::Task<> MobileDBStore::insertSetting(QString key, QString value) {
@@ -454,7 +502,8 @@ QCoro::Task<> MobileDBStore::insertSetting(QString key, QString value) {
             run(db, u"INSERT INTO Settings(mapKey, mapValue) VALUES(?, ?)"_s, {key, value});
         });
     });
-    co_await job;
+    QCoro::Task<> written = untilClosed<void>(m_alive, std::move(job));
+    co_await std::move(written);
 }
 
 } // namespace quirevo

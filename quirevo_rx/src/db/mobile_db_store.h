@@ -20,7 +20,8 @@ class PathProvider;
 // The SQLite file "quirevo.db" with the tables Users and Settings. SQL runs on one worker thread
 // that owns the connection; keychain calls stay on the calling (user-interface) thread. The login
 // token itself lives in the keychain; only when none is reachable does it go into the file, which
-// is then readable by this user only. The store must outlive every operation it started.
+// is then readable by this user only. Operations still waiting when the store is destroyed end
+// with a DBStoreError.
 class MobileDBStore final : public DBStore {
 public:
     MobileDBStore(PathProvider& paths, TargetPlatform platform, Keychain& keychain);
@@ -64,6 +65,8 @@ private:
     QFuture<void> m_opening;
     std::unique_ptr<QThread> m_worker;
     std::unique_ptr<QObject> m_workerContext;
+    // False once the store is gone; operations still waiting then end without touching it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace quirevo

@@ -162,6 +162,7 @@ QCoro::Task<> RootPage::checkExistingToken() {
         m_auth->onTokenLogin(*m_storedToken);
     }
     startPreferenceUnits();
+    m_startCheckDone = true;
     emit startCheckDone();
 }
 
@@ -193,6 +194,8 @@ void RootPage::draw(const AuthState::Ptr& state) {
 QCoro::Task<> RootPage::rememberToken(QString token) {
     // Not awaited by the drawing: if it fails, the next start simply asks for the login again.
     try {
+        // A quick login can finish before the start-up opening has; opening again waits for it.
+        co_await m_app.dbStore.store().openDb();
         co_await m_app.dbStore.store().insertToken(token);
     } catch (const std::exception& e) {
         m_log.warning(u"could not remember the login: "_s + QString::fromUtf8(e.what()));
@@ -203,6 +206,7 @@ QCoro::Task<> RootPage::_for401(const CommonState& /*state*/) {
     QPointer<RootPage> self(this);
     m_auth->onLogout();
     try {
+        co_await m_app.dbStore.store().openDb();
         co_await m_app.dbStore.store().clearTokens();
     } catch (const std::exception& e) {
         m_log.warning(u"could not clear the stored login: "_s + QString::fromUtf8(e.what()));

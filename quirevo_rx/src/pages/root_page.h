@@ -42,6 +42,8 @@ public:
     const SessionUnits& units() const { return *m_units; }
     // Null until the first login.
     Navigator* innerNavigator() const { return m_inner; }
+    // True once the stored token has been looked up and the preference units started.
+    bool isStartCheckDone() const { return m_startCheckDone; }
     // Opens a route of the table on top of the inner navigation.
     bool openRoute(const QString& name);
 
@@ -83,6 +85,7 @@ private:
     QPointer<QWidget> m_body;
     QPointer<Navigator> m_inner;
     bool m_mainShown = false;
+    bool m_startCheckDone = false;
     // The login form's user name and "Login merken", kept while the progress screen replaces it.
     QString m_enteredUsername;
     bool m_enteredPersistent = false;

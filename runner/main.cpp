@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -58,6 +59,13 @@ int main(int argc, char** argv) {
     QMainWindow window;
     quirevo::PluginRegistry plugins;
     quirevo::registerGeneratedPlugins(plugins, window, *parsed.settings);
-    const std::unique_ptr<quirevo::RunningApp> running = quirevo::startApp(window, *parsed.settings, plugins);
+    std::unique_ptr<quirevo::RunningApp> running;
+    try {
+        running = quirevo::startApp(window, *parsed.settings, plugins);
+    } catch (const std::exception& error) {
+        // A setting the program cannot work with (an unusable CA file, no data folder): say so.
+        std::fprintf(stderr, "quirevo_rx: cannot start: %s\n", error.what());
+        return 1;
+    }
     return QApplication::exec();
 }

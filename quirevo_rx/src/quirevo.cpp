@@ -29,9 +29,7 @@ const QStringList& Quirevo::supportedLocales() {
 
 Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistry& plugins, Keychain& keychain,
                  Clock& clock, Backend* backend)
-    : m_settings(settings)
-    , m_plugins(plugins)
-    , m_locale(makeUnit<LocaleBloc>(supportedLocales())) {
+    : m_locale(makeUnit<LocaleBloc>(supportedLocales())) {
     const TargetPlatform platform = parseTargetPlatform(settings.platform).value_or(buildTargetPlatform());
     PathProvider* paths = plugins.find<PathProvider>();
     if (!paths) {
@@ -92,7 +90,6 @@ QCoro::Task<> Quirevo::_initLocale() {
         QLocale::setDefault(QLocale(*stored));
     }
     m_localeInitialised = true;
-    emit localeInitialised();
 }
 
 void Quirevo::onThemeChanged() {

@@ -48,17 +48,12 @@ public:
     // The stored language has been looked up (and applied when there was one).
     bool isLocaleInitialised() const { return m_localeInitialised; }
 
-signals:
-    void localeInitialised();
-
 private:
     QCoro::Task<> _initLocale();
     void onThemeChanged();
     void applyLocale(const QString& code);
     void redraw();
 
-    const AppSettings& m_settings;
-    PluginRegistry& m_plugins;
     Logger m_log{QStringLiteral("Quirevo")};
     UnitPtr<LocaleBloc> m_locale;
     std::unique_ptr<MobileDBStore> m_store;

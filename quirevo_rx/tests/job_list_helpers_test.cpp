@@ -4,6 +4,7 @@
 #include "blocs/selection_bloc.h"
 #include "fake_clock.h"
 #include "log_capture.h"
+#include "state_recorder.h"
 
 #include <QTest>
 
@@ -16,26 +17,11 @@ using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 using test::FakeClock;
 
-// Collects every state a unit publishes.
-template <typename Unit, typename State>
-struct Seen {
-    explicit Seen(Unit& unit) {
-        unit.listen(&context, [this](const State& s) { states.push_back(s); });
-    }
-    bool waitFor(std::size_t count) {
-        const bool ok = QTest::qWaitFor([&] { return states.size() >= count; }, 2000);
-        QTest::qWait(5);
-        return ok;
-    }
-    QObject context;
-    std::vector<State> states;
-};
-
 void settle() { QTest::qWait(5); }
 
 TEST(SelectionBloc, ToggleRemovesAndAppendsAtTheEnd) {
     SelectionBloc bloc;
-    Seen<SelectionBloc, SelectionState::Ptr> seen(bloc);
+    test::StateRecorder<SelectionBloc> seen(bloc);
     for (qint64 id : {3, 5, 3, 7, 3}) {
         bloc.onToggleItem(id);
     }
@@ -46,7 +32,7 @@ TEST(SelectionBloc, ToggleRemovesAndAppendsAtTheEnd) {
 
 TEST(SelectionBloc, ClearOnAnEmptySelectionStillPublishes) {
     SelectionBloc bloc;
-    Seen<SelectionBloc, SelectionState::Ptr> seen(bloc);
+    test::StateRecorder<SelectionBloc> seen(bloc);
     bloc.onClear();
     bloc.onClear();
     ASSERT_TRUE(seen.waitFor(2));
@@ -55,7 +41,7 @@ TEST(SelectionBloc, ClearOnAnEmptySelectionStillPublishes) {
 
 TEST(JoblistModeBloc, SwitchToTheCurrentModePublishesNothing) {
     JoblistModeBloc bloc;
-    Seen<JoblistModeBloc, JoblistMode> seen(bloc);
+    test::StateRecorder<JoblistModeBloc> seen(bloc);
     bloc.onSwitch(JoblistMode::print);
     bloc.onSwitch(JoblistMode::scan);
     bloc.onSwitch(JoblistMode::scan);
@@ -80,7 +66,7 @@ protected:
 
     FakeClock clock;
     RefreshingBloc bloc{clock};
-    Seen<RefreshingBloc, RefreshingState::Ptr> seen{bloc};
+    test::StateRecorder<RefreshingBloc> seen{bloc};
 };
 
 TEST_F(RefreshingBlocTest, PendingUploadsPollEverySecondUntilTheQueueIsEmpty) {
@@ -150,7 +136,7 @@ TEST_F(RefreshingBlocTest, ClosingStopsTheTimer) {
 TEST(ScanBloc, BeatsEveryFiftySecondsWithANewStateEachTime) {
     FakeClock clock;
     ScanBloc bloc(clock);
-    Seen<ScanBloc, ScanState::Ptr> seen(bloc);
+    test::StateRecorder<ScanBloc> seen(bloc);
     bloc.onStart();
     bloc.onStart();
     settle();
@@ -175,7 +161,7 @@ TEST(ScanBloc, CancelWithoutAHeartbeatPublishesIdle) {
     test::LogCapture capture;
     FakeClock clock;
     ScanBloc bloc(clock);
-    Seen<ScanBloc, ScanState::Ptr> seen(bloc);
+    test::StateRecorder<ScanBloc> seen(bloc);
     bloc.onCancel();
     ASSERT_TRUE(seen.waitFor(1));
     EXPECT_FALSE(seen.states[0]->isBeating);

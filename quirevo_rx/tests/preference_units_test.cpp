@@ -4,6 +4,7 @@
 #include "case_name.h"
 #include "fake_db_store.h"
 #include "log_capture.h"
+#include "state_recorder.h"
 #include "orbel_theme/dark_theme.h"
 #include "orbel_theme/orbel_theme.h"
 #include "themes/copyshop_theme.h"
@@ -19,21 +20,6 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::FakeDBStore;
 using Write = FakeDBStore::Write;
-
-// Collects every state a unit publishes.
-template <typename Unit, typename State>
-struct Seen {
-    explicit Seen(Unit& unit) {
-        unit.listen(&context, [this](const State& s) { states.push_back(s); });
-    }
-    bool waitFor(std::size_t count) {
-        const bool ok = QTest::qWaitFor([&] { return states.size() >= count; }, 2000);
-        QTest::qWait(10);
-        return ok;
-    }
-    QObject context;
-    std::vector<State> states;
-};
 
 // Long enough for a queued event, its write and its delivery.
 void settle() { QTest::qWait(20); }
@@ -59,7 +45,7 @@ TEST_P(ThemeRestore, ChoosesTheStoredThemeAndStoresItAgain) {
     }
     FakeDBStore store(loaded);
     ThemeBloc bloc(store);
-    Seen<ThemeBloc, ThemeState::Ptr> seen(bloc);
+    test::StateRecorder<ThemeBloc> seen(bloc);
 
     bloc.onStart();
     if (row.writes.isEmpty()) {
@@ -93,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ThemeBloc, PublishesOnlyAfterTheWriteHasFinished) {
     FakeDBStore store;
     ThemeBloc bloc(store);
-    Seen<ThemeBloc, ThemeState::Ptr> seen(bloc);
+    test::StateRecorder<ThemeBloc> seen(bloc);
     const ThemeState::Ptr initial = bloc.state();
 
     store.holdWrites();
@@ -112,7 +98,7 @@ TEST(ThemeBloc, PublishesOnlyAfterTheWriteHasFinished) {
 TEST(ThemeBloc, ChoosingTheCurrentThemeStillStoresAndPublishes) {
     FakeDBStore store;
     ThemeBloc bloc(store);
-    Seen<ThemeBloc, ThemeState::Ptr> seen(bloc);
+    test::StateRecorder<ThemeBloc> seen(bloc);
     const ThemeState::Ptr initial = bloc.state();
 
     bloc.onSetOrbelTheme();
@@ -131,7 +117,7 @@ TEST(ThemeBloc, FailedWriteKeepsTheThemeAndTheNextChoiceWorks) {
     test::LogCapture capture;
     FakeDBStore store;
     ThemeBloc bloc(store);
-    Seen<ThemeBloc, ThemeState::Ptr> seen(bloc);
+    test::StateRecorder<ThemeBloc> seen(bloc);
     const ThemeState::Ptr initial = bloc.state();
 
     store.failWrites(u"disk I/O error"_s);
@@ -152,7 +138,7 @@ TEST(ThemeBloc, QuickChoicesAreStoredAndLoggedInOrder) {
     test::LogCapture capture;
     FakeDBStore store;
     ThemeBloc bloc(store);
-    Seen<ThemeBloc, ThemeState::Ptr> seen(bloc);
+    test::StateRecorder<ThemeBloc> seen(bloc);
 
     bloc.onSetDarkTheme();
     bloc.onSetNeutralTheme();
@@ -197,7 +183,7 @@ TEST_P(CameraRestore, DisablesOnlyForExactlyTrueAndStoresTheChoice) {
     }
     FakeDBStore store(loaded);
     CameraBloc bloc(store);
-    Seen<CameraBloc, CameraState::Ptr> seen(bloc);
+    test::StateRecorder<CameraBloc> seen(bloc);
 
     bloc.onStart();
     ASSERT_TRUE(seen.waitFor(1));
@@ -218,7 +204,7 @@ TEST(CameraBloc, EveryChoiceIsANewStateWrittenFirstAndLogged) {
     test::LogCapture capture;
     FakeDBStore store;
     CameraBloc bloc(store);
-    Seen<CameraBloc, CameraState::Ptr> seen(bloc);
+    test::StateRecorder<CameraBloc> seen(bloc);
 
     bloc.onDisable();
     bloc.onEnable();
@@ -240,7 +226,7 @@ TEST(CameraBloc, EveryChoiceIsANewStateWrittenFirstAndLogged) {
 TEST(CameraBloc, FailedWritePublishesNothing) {
     FakeDBStore store;
     CameraBloc bloc(store);
-    Seen<CameraBloc, CameraState::Ptr> seen(bloc);
+    test::StateRecorder<CameraBloc> seen(bloc);
     const CameraState::Ptr initial = bloc.state();
 
     store.failWrites(u"read-only database"_s);
@@ -259,7 +245,7 @@ TEST(CameraState, TextFormNamesTheSetting) {
 TEST(LocaleBloc, IgnoresUnknownAndCurrentCodesWithoutATransition) {
     test::LogCapture capture;
     LocaleBloc bloc({u"en"_s, u"de"_s});
-    Seen<LocaleBloc, QString> seen(bloc);
+    test::StateRecorder<LocaleBloc> seen(bloc);
     EXPECT_EQ(bloc.state(), u"de"_s);
 
     for (const QString& code : {u"fr"_s, u"de"_s, u"en"_s, u"en"_s, u"EN"_s, u"de"_s}) {

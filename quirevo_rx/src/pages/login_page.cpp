@@ -16,6 +16,7 @@
 #include "login_form.h"
 #include "register_page.h"
 #include "widgets/navigator.h"
+#include "widgets/icon_button.h"
 #include "widgets/painted_icons.h"
 #include "widgets/snack_bar.h"
 
@@ -89,13 +90,7 @@ LoginPage::LoginPage(AuthBloc& bloc, std::optional<QString> message, QWidget* pa
 
     // Created first so that Tab walks through the form before it reaches the help button.
     m_form = new LoginForm(m_bloc, content);
-    m_helpButton = new QToolButton(content);
-    m_helpButton->setObjectName(u"help"_s);
-    m_helpButton->setIcon(icons::help());
-    m_helpButton->setIconSize(QSize(28, 28));
-    m_helpButton->setAutoRaise(true);
-    m_helpButton->setToolTip(u"Anleitung"_s);
-    m_helpButton->setAccessibleName(u"Anleitung"_s);
+    m_helpButton = makeIconButton(content, u"help"_s, icons::help(), 28, u"Anleitung"_s);
     m_helpButton->setCursor(Qt::PointingHandCursor);
     connect(m_helpButton, &QToolButton::clicked, this, &LoginPage::helpRequested);
     auto* helpRow = new QHBoxLayout;

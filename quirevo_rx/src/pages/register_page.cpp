@@ -15,6 +15,7 @@
 #include "string_sanitization.h"
 #include "widgets/navigator.h"
 #include "widgets/page_top_bar.h"
+#include "widgets/icon_button.h"
 #include "widgets/painted_icons.h"
 #include "widgets/snack_bar.h"
 
@@ -146,15 +147,9 @@ RegisterPage::RegisterPage(AuthBloc& bloc, QWidget* parent)
 }
 
 QToolButton* RegisterPage::addEyeButton(QLineEdit* field, const QString& name) {
-    auto* eye = new QToolButton(field);
-    eye->setObjectName(name);
+    QToolButton* eye = makeIconButton(field, name, icons::eye(false, kEyeOff), 20, u"Passwort anzeigen"_s);
     eye->setCheckable(true);
-    eye->setAutoRaise(true);
-    eye->setIconSize(QSize(20, 20));
     eye->setCursor(Qt::ArrowCursor);
-    eye->setAccessibleName(u"Passwort anzeigen"_s);
-    eye->setToolTip(u"Passwort anzeigen"_s);
-    eye->setIcon(icons::eye(false, kEyeOff));
     // The colour of the eye tells its state; a pressed-in panel around it would only add noise.
     eye->setStyleSheet(u"QToolButton { border: none; background: transparent; }"_s);
     new EyePlacer(field, eye);

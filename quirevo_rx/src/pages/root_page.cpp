@@ -86,6 +86,27 @@ std::unique_ptr<BackendEnvironment> environmentUnless(Backend* given, QNetworkAc
 
 } // namespace
 
+template <class Fn>
+void RootPage::forEachBackendUnit(Fn&& fn) {
+    fn(*m_owned->joblist);
+    fn(*m_owned->user);
+    fn(*m_owned->upload);
+    fn(*m_owned->journal);
+    fn(*m_owned->preview);
+    fn(*m_owned->pdf);
+    fn(*m_owned->printQueue);
+    fn(*m_owned->tokens);
+}
+
+template <class Unit>
+void RootPage::watchFor401(Unit& unit) {
+    unit.listen(this, [this](const auto& state) {
+        if (state && state->isException && state->error && state->error->statusCode() == 401) {
+            _for401(*state);
+        }
+    });
+}
+
 RootPage::RootPage(const AppScope& app, Clock& clock, Backend* backend, QWidget* parent)
     : QWidget(parent)
     , m_app(app)
@@ -112,14 +133,7 @@ RootPage::RootPage(const AppScope& app, Clock& clock, Backend* backend, QWidget*
                                                           *m_owned->pdf, *m_owned->printQueue, *m_owned->tokens,
                                                           *m_owned->pdfCreation});
     // One subscription per unit for the whole run: every state after a login passes the 401 check.
-    watchFor401(*m_owned->joblist);
-    watchFor401(*m_owned->user);
-    watchFor401(*m_owned->upload);
-    watchFor401(*m_owned->journal);
-    watchFor401(*m_owned->preview);
-    watchFor401(*m_owned->pdf);
-    watchFor401(*m_owned->printQueue);
-    watchFor401(*m_owned->tokens);
+    forEachBackendUnit([this](auto& unit) { watchFor401(unit); });
 
     if (isDesktop(m_app.platform)) {
         setUpTray();
@@ -131,15 +145,6 @@ RootPage::RootPage(const AppScope& app, Clock& clock, Backend* backend, QWidget*
 }
 
 RootPage::~RootPage() = default;
-
-template <class Unit>
-void RootPage::watchFor401(Unit& unit) {
-    unit.listen(this, [this](const auto& state) {
-        if (state && state->isException && state->error && state->error->statusCode() == 401) {
-            _for401(*state);
-        }
-    });
-}
 
 QCoro::Task<> RootPage::checkExistingToken() {
     QPointer<RootPage> self(this);
@@ -163,7 +168,6 @@ QCoro::Task<> RootPage::checkExistingToken() {
     }
     startPreferenceUnits();
     m_startCheckDone = true;
-    emit startCheckDone();
 }
 
 void RootPage::startPreferenceUnits() {
@@ -264,14 +268,7 @@ void RootPage::showProgress() {
 }
 
 void RootPage::showMain(const QString& token) {
-    m_owned->joblist->onStart(token);
-    m_owned->user->onStart(token);
-    m_owned->upload->onStart(token);
-    m_owned->journal->onStart(token);
-    m_owned->preview->onStart(token);
-    m_owned->pdf->onStart(token);
-    m_owned->printQueue->onStart(token);
-    m_owned->tokens->onStart(token);
+    forEachBackendUnit([&token](auto& unit) { unit.onStart(token); });
     if (m_mainShown) {
         return; // the same login again: the screens stay where they are
     }

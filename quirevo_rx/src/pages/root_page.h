@@ -47,10 +47,6 @@ public:
     // Opens a route of the table on top of the inner navigation.
     bool openRoute(const QString& name);
 
-signals:
-    // The stored token has been looked up and, if one was found, the token login asked for.
-    void startCheckDone();
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -70,6 +66,9 @@ private:
     bool goBack();
     template <class Unit>
     void watchFor401(Unit& unit);
+    // The eight units that talk to the service, in the order they are started.
+    template <class Fn>
+    void forEachBackendUnit(Fn&& fn);
 
     const AppScope& m_app;
     Logger m_log{QStringLiteral("RootPage")};

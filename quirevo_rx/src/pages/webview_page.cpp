@@ -12,6 +12,7 @@
 #include "platform/web_view.h"
 #include "widgets/navigator.h"
 #include "widgets/page_top_bar.h"
+#include "widgets/icon_button.h"
 #include "widgets/painted_icons.h"
 #include "widgets/snack_bar.h"
 
@@ -34,13 +35,7 @@ public:
     }
 
     QToolButton* addButton(const QString& name, const QString& tip, const QIcon& icon) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(name);
-        button->setToolTip(tip);
-        button->setAccessibleName(tip);
-        button->setIcon(icon);
-        button->setIconSize(QSize(24, 24));
-        button->setAutoRaise(true);
+        QToolButton* button = makeIconButton(this, name, icon, 24, tip);
         button->setFocusPolicy(Qt::StrongFocus);
         button->installEventFilter(this);
         layout()->addWidget(button);
@@ -92,17 +87,11 @@ WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& u
     , m_view(view)
     , m_currentAddress(address)
     , m_topBar(new PageTopBar(title, PageTopBar::Back::shown, this))
-    , m_menuButton(new QToolButton(m_topBar))
+    , m_menuButton(makeIconButton(m_topBar, u"menu"_s, icons::more(), 24, u"Menü"_s))
     , m_menu(new QMenu(this)) {
     setObjectName(u"webviewPage"_s);
     connect(m_topBar, &PageTopBar::backRequested, this, &WebviewPage::closePage);
 
-    m_menuButton->setObjectName(u"menu"_s);
-    m_menuButton->setIcon(icons::more());
-    m_menuButton->setIconSize(QSize(24, 24));
-    m_menuButton->setAutoRaise(true);
-    m_menuButton->setToolTip(u"Menü"_s);
-    m_menuButton->setAccessibleName(u"Menü"_s);
     // Nothing to control before the view exists.
     m_menuButton->hide();
     m_topBar->addTrailing(m_menuButton);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "icon_button.h"
 #include "painted_icons.h"
 
 namespace quirevo {
@@ -21,13 +22,7 @@ PageTopBar::PageTopBar(const QString& title, Back back, QWidget* parent)
     m_layout->setSpacing(4);
 
     if (back == Back::shown) {
-        m_backButton = new QToolButton(this);
-        m_backButton->setObjectName(u"back"_s);
-        m_backButton->setIcon(icons::back());
-        m_backButton->setIconSize(QSize(24, 24));
-        m_backButton->setAutoRaise(true);
-        m_backButton->setToolTip(u"Zurück"_s);
-        m_backButton->setAccessibleName(u"Zurück"_s);
+        m_backButton = makeIconButton(this, u"back"_s, icons::back(), 24, u"Zurück"_s);
         connect(m_backButton, &QToolButton::clicked, this, &PageTopBar::backRequested);
         m_layout->addWidget(m_backButton);
     } else {

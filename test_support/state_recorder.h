@@ -8,24 +8,27 @@
 
 namespace quirevo::test {
 
-// Listens to a unit and keeps every state it publishes, with a label taken at delivery time
-// (the unit may change its shared list later).
+// Listens to a unit and keeps every state it publishes, and optionally a label taken at delivery
+// time (the unit may change its shared list later).
 template <typename Unit>
 class StateRecorder {
 public:
     using Ptr = std::remove_cvref_t<decltype(std::declval<Unit&>().state())>;
 
-    StateRecorder(Unit& unit, std::function<QString(const Ptr&)> label) {
+    // Without `label`, only `states` is kept.
+    explicit StateRecorder(Unit& unit, std::function<QString(const Ptr&)> label = {}) {
         unit.listen(&m_context, [this, label = std::move(label)](const Ptr& s) {
             states.push_back(s);
-            seen.append(label(s));
+            if (label) {
+                seen.append(label(s));
+            }
         });
     }
 
     // Waits until `count` states have arrived, and a little longer so that extra ones show up.
-    bool waitFor(qsizetype count) {
-        const bool ok = QTest::qWaitFor([&] { return seen.size() >= count; }, 3000);
-        QTest::qWait(5);
+    bool waitFor(std::size_t count) {
+        const bool ok = QTest::qWaitFor([&] { return states.size() >= count; }, 3000);
+        QTest::qWait(10);
         return ok;
     }
 

@@ -14,6 +14,14 @@ target_compile_definitions(quirevo_options INTERFACE
     QT_USE_QSTRINGBUILDER
     QUIREVO_VERSION="${PROJECT_VERSION}")
 
+# Sanitizers reach every target, ours or not, so that a fault in a library call is caught too.
+# -O1 and line tables only keep the sanitized build and its test run quick; asserts stay on.
+if(QUIREVO_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g1
+        -UNDEBUG)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Precompiled Qt headers for a target; each target compiles its own copy because flags differ.
 function(quirevo_precompile_qt target)
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/qt_pch.h)

@@ -2,6 +2,30 @@
 
 namespace quirevo::test {
 
+namespace {
+
+struct Parked {
+    std::vector<std::coroutine_handle<>>& waiting;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) { waiting.push_back(h); }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+QCoro::Task<> FakeKeychain::settle() {
+    if (m_holding) {
+        co_await Parked{m_waiting};
+    }
+}
+
+void FakeKeychain::release() {
+    m_holding = false;
+    for (auto waiter : std::exchange(m_waiting, {})) {
+        waiter.resume();
+    }
+}
+
 void FakeKeychain::requireAvailable() const {
     if (!m_available) {
         throw KeychainUnavailable("fake keychain switched off");
@@ -9,21 +33,22 @@ void FakeKeychain::requireAvailable() const {
 }
 
 QCoro::Task<std::optional<QString>> FakeKeychain::read(QString key) {
+    co_await settle();
     requireAvailable();
     const auto found = m_secrets.constFind(key);
     co_return found == m_secrets.cend() ? std::nullopt : std::optional<QString>(*found);
 }
 
 QCoro::Task<> FakeKeychain::write(QString key, QString secret) {
+    co_await settle();
     requireAvailable();
     m_secrets.insert(key, secret);
-    co_return;
 }
 
 QCoro::Task<> FakeKeychain::remove(QString key) {
+    co_await settle();
     requireAvailable();
     m_secrets.remove(key);
-    co_return;
 }
 
 } // namespace quirevo::test

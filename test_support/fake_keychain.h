@@ -4,6 +4,9 @@
 
 #include <QMap>
 
+#include <coroutine>
+#include <vector>
+
 namespace quirevo::test {
 
 // An in-memory credential store; setAvailable(false) makes every call fail as if no store
@@ -17,12 +20,19 @@ public:
     void setAvailable(bool available) { m_available = available; }
     const QMap<QString, QString>& secrets() const { return m_secrets; }
     void clear() { m_secrets.clear(); }
+    // Calls from now on wait until release(); whether they then succeed depends on setAvailable().
+    void hold() { m_holding = true; }
+    void release();
+    int waitingCalls() const { return static_cast<int>(m_waiting.size()); }
 
 private:
+    QCoro::Task<> settle();
     void requireAvailable() const;
 
     QMap<QString, QString> m_secrets;
     bool m_available = true;
+    bool m_holding = false;
+    std::vector<std::coroutine_handle<>> m_waiting;
 };
 
 } // namespace quirevo::test

@@ -7,6 +7,7 @@ namespace quirevo {
 
 class AuthBloc;
 class CameraBloc;
+class Clock;
 class JoblistBloc;
 class JournalBloc;
 class LocaleBloc;
@@ -30,9 +31,11 @@ struct AppScope {
     ThemeBloc& themeBloc;
     CameraBloc& cameraBloc;
     LocaleBloc& localeBloc;
+    // Every wait of a screen goes through this clock, so that tests never sleep.
+    Clock& clock;
 };
 
-// The units of a login session, owned by the root screen and handed to the screens after login.
+// The units of the login session, owned by the session object and handed to the screens after login.
 struct SessionUnits {
     AuthBloc& auth;
     JoblistBloc& joblist;

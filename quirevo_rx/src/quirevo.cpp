@@ -7,6 +7,7 @@
 #include "db/mobile_db_store.h"
 #include "pages/root_page.h"
 #include "platform/path_provider.h"
+#include "session.h"
 #include "themes/apply_theme.h"
 #include "widgets/navigator.h"
 
@@ -40,14 +41,15 @@ Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistr
     m_theme = makeUnit<ThemeBloc>(*m_store);
     m_camera = makeUnit<CameraBloc>(*m_store);
     m_scope = std::make_unique<AppScope>(
-        AppScope{settings, platform, plugins, DBStoreProvider(*m_store), *m_theme, *m_camera, *m_locale});
+        AppScope{settings, platform, plugins, DBStoreProvider(*m_store), *m_theme, *m_camera, *m_locale, clock});
+    m_session = std::make_unique<Session>(*m_scope, clock, backend);
 
     applyLocale(m_locale->state());
     quirevo::applyTheme(m_theme->state()->theme);
 
     m_outer = new Navigator;
     m_outer->setObjectName(u"outerNavigator"_s);
-    m_root = new RootPage(*m_scope, clock, backend);
+    m_root = new RootPage(*m_scope, *m_session);
     m_outer->push(m_root);
     window.setCentralWidget(m_outer);
 

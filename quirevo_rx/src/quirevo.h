@@ -22,15 +22,16 @@ class Keychain;
 class MobileDBStore;
 class Navigator;
 class RootPage;
+class Session;
 
-// The app shell: owns the local store and the preference units, applies theme and language, and
-// shows the root screen inside the window's outermost navigation.
+// The app shell: owns the local store, the preference units and the login session, applies theme
+// and language, and shows the root screen inside the window's outermost navigation.
 class Quirevo final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Quirevo)
 
 public:
-    // `keychain`, `clock` and `backend` must outlive the shell; without `backend` the root screen
+    // `keychain`, `clock` and `backend` must outlive the shell; without `backend` the session
     // talks to the configured service.
     Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistry& plugins, Keychain& keychain,
             Clock& clock, Backend* backend = nullptr);
@@ -38,6 +39,7 @@ public:
 
     static const QStringList& supportedLocales();
 
+    Session& session() { return *m_session; }
     RootPage* rootPage() const;
     Navigator* outerNavigator() const;
     DBStore& store();
@@ -60,6 +62,8 @@ private:
     UnitPtr<ThemeBloc> m_theme;
     UnitPtr<CameraBloc> m_camera;
     std::unique_ptr<AppScope> m_scope;
+    // Declared after everything it uses, so it goes first.
+    std::unique_ptr<Session> m_session;
     std::unique_ptr<QTranslator> m_qtTranslator;
     QPointer<Navigator> m_outer;
     QPointer<RootPage> m_root;

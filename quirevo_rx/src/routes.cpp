@@ -1,6 +1,8 @@
 #include "routes.h"
 
+#include "app_scope.h"
 #include "pages/placeholder_page.h"
+#include "pages/register_page.h"
 
 namespace quirevo {
 
@@ -25,7 +27,10 @@ const std::vector<Route>& routeTable() {
         placeholder(u"/settings/appearance"_s, u"AppearanceSettingsPage"_s),
         placeholder(u"/settings/security"_s, u"SecuritySettingsPage"_s),
         placeholder(u"/settings/language"_s, u"LanguageSettingsPage"_s),
-        placeholder(u"/register"_s, u"RegisterPage"_s),
+        Route{u"/register"_s, u"RegisterPage"_s,
+              [](const AppScope& app, const SessionUnits& units) -> QWidget* {
+                  return new RegisterPage(units.auth, app.clock);
+              }},
         placeholder(u"/credit/transactions"_s, u"TransactionsPage"_s),
         placeholder(u"/credit"_s, u"CreditPage"_s),
     };

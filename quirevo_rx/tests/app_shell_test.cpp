@@ -12,6 +12,7 @@
 #include "pages/root_page.h"
 #include "platform/plugin_registry.h"
 #include "run_task.h"
+#include "session.h"
 #include "widgets/navigator.h"
 
 #include <QAbstractButton>
@@ -81,7 +82,7 @@ TEST_F(AppShellTest, RememberedLoginIsUsedAtTheNextStart) {
     QMainWindow window;
     auto shell = startShell(window);
     EXPECT_TRUE(QTest::qWaitFor([&] { return mainShown(*shell); }, 3000));
-    EXPECT_EQ(shell->rootPage()->authBloc().token(), u"dG9rZW4tMQ=="_s);
+    EXPECT_EQ(shell->session().authBloc().token(), u"dG9rZW4tMQ=="_s);
     EXPECT_EQ(backend.sent().size(), requestsBefore) << "a token login needs no password";
 }
 
@@ -111,8 +112,8 @@ TEST_F(AppShellTest, ChangingTheThemeReturnsToTheFirstPageAndKeepsTheLogin) {
     QMainWindow window;
     auto shell = startShell(window);
     // The stored theme is restored at start; the user's choice comes after that.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->rootPage()->isStartCheckDone(); }, 3000));
-    shell->rootPage()->authBloc().onTokenLogin(u"dG9rZW4tMQ=="_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->session().isStartCheckDone(); }, 3000));
+    shell->session().authBloc().onTokenLogin(u"dG9rZW4tMQ=="_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(*shell); }, 3000));
     shell->rootPage()->openRoute(u"/settings"_s);
     shell->rootPage()->openRoute(u"/settings/appearance"_s);
@@ -123,7 +124,7 @@ TEST_F(AppShellTest, ChangingTheThemeReturnsToTheFirstPageAndKeepsTheLogin) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return shell->rootPage()->innerNavigator()->depth() == 1; }, 3000));
     EXPECT_TRUE(mainShown(*shell));
     EXPECT_EQ(shell->outerNavigator()->depth(), 1);
-    EXPECT_EQ(shell->rootPage()->authBloc().token(), u"dG9rZW4tMQ=="_s);
+    EXPECT_EQ(shell->session().authBloc().token(), u"dG9rZW4tMQ=="_s);
     EXPECT_EQ(test::runTask(shell->store().getSetting(u"theme"_s)), u"dark"_s);
 }
 

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,7 +88,6 @@ TEST(CrashReporterTest, ReportsOfEarlierRunsAreSentAndOnlyAcceptedOnesRemoved) {
         LocalCrashReporter earlier({reports, {}});
         earlier.start({}, u"r"_s);
         earlier.reportError(u"a"_s, u"first"_s, {});
-        QTest::qWait(5); // distinct file times keep the order
         earlier.reportError(u"b"_s, u"second"_s, {});
     }
 
@@ -103,6 +104,9 @@ TEST(CrashReporterTest, ReportsOfEarlierRunsAreSentAndOnlyAcceptedOnesRemoved) {
 }
 
 TEST(CrashReporterTest, PlainHttpEndpointKeepsReportsLocal) {
+    // A listener that would see the report if the rule were missing.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
     QTemporaryDir dir;
     const QString reports = dir.filePath(u"reports"_s);
     {
@@ -111,9 +115,43 @@ TEST(CrashReporterTest, PlainHttpEndpointKeepsReportsLocal) {
         earlier.reportError(u"a"_s, u"kept"_s, {});
     }
     LocalCrashReporter reporter({reports, {}});
-    reporter.start(u"http://127.0.0.1:9/crash"_s, u"r"_s);
-    QTest::qWait(50);
+    reporter.start(u"http://127.0.0.1:%1/crash"_s.arg(listener.serverPort()), u"r"_s);
+
+    // The event loop runs meanwhile, so a request on its way would connect.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return listener.hasPendingConnections(); }, 500))
+        << "a report went out over plain http";
     EXPECT_EQ(reporter.pendingReports().size(), 1);
+}
+
+TEST(CrashReporterTest, RepeatsOfAnErrorAreCountedInOneReport) {
+    QTemporaryDir dir;
+    LocalCrashReporter reporter({dir.filePath(u"reports"_s), {}});
+    reporter.start({}, u"r"_s);
+    for (int i = 0; i < 50; ++i) {
+        reporter.reportError(u"JoblistBloc"_s, u"Connection refused"_s, u"#0 poll"_s);
+    }
+    reporter.reportError(u"JoblistBloc"_s, u"unexpected end of JSON"_s, {});
+
+    const QStringList reports = reporter.pendingReports();
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(readJson(reports[0])[u"error"_s].toString(), u"Connection refused"_s);
+    EXPECT_EQ(readJson(reports[0])[u"count"_s].toInt(), 50);
+    EXPECT_EQ(readJson(reports[1])[u"count"_s].toInt(), 1);
+}
+
+TEST(CrashReporterTest, OnlyTheNewestReportsAreKept) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"reports"_s);
+    LocalCrashReporter reporter({folder, {}, 5});
+    reporter.start({}, u"r"_s);
+    for (int i = 0; i < 12; ++i) {
+        reporter.reportError(u"source"_s, u"error %1"_s.arg(i), {});
+    }
+
+    const QStringList reports = reporter.pendingReports();
+    ASSERT_EQ(reports.size(), 5);
+    EXPECT_EQ(readJson(reports.first())[u"error"_s].toString(), u"error 7"_s);
+    EXPECT_EQ(readJson(reports.last())[u"error"_s].toString(), u"error 11"_s);
 }
 
 } // namespace

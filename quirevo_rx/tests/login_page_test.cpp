@@ -30,11 +30,11 @@ protected:
     LoginPageTest() {
         window.setCentralWidget(navigator);
         window.resize(700, 900);
-        bloc.listen(&context, [this](const AuthState::Ptr& s) { states.push_back(s); });
+        bloc->listen(&context, [this](const AuthState::Ptr& s) { states.push_back(s); });
     }
 
     void open(std::optional<QString> message = std::nullopt) {
-        page = new LoginPage(bloc, std::move(message));
+        page = new LoginPage(*bloc, clock, std::move(message));
         navigator->push(page);
         window.show();
         window.activateWindow();
@@ -67,7 +67,7 @@ protected:
 
     FakeBackend backend;
     FakeClock clock;
-    AuthBloc bloc{backend, clock};
+    UnitPtr<AuthBloc> bloc = makeUnit<AuthBloc>(backend, clock);
     QObject context;
     std::vector<AuthState::Ptr> states;
     QMainWindow window;
@@ -162,7 +162,7 @@ TEST_P(LoginPageRefuses, ShowsTheTextUnderTheFieldAndSendsNothing) {
     QTest::keyClicks(username(), c.username);
     QTest::keyClicks(password(), c.password);
     QTest::mouseClick(button(u"login"_s), Qt::LeftButton);
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // a login or registration would have been sent by now
 
     EXPECT_TRUE(backend.sent().isEmpty());
     EXPECT_TRUE(states.empty()) << "no busy state, no login";
@@ -223,21 +223,31 @@ struct Message {
 class LoginPageMessage : public LoginPageTest, public ::testing::WithParamInterface<Message> {};
 
 TEST_P(LoginPageMessage, AppearsOneSecondAfterCreationOnlyWhileThePageIsShown) {
-    open(u"Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden"_s);
-    QTest::qWait(700);
+    const QString text = u"Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden"_s;
+    open(text);
+    clock.advance(999ms);
     EXPECT_EQ(snackText(page), QString()) << "too early";
     if (GetParam().coveredBeforeOneSecond) {
         navigator->push(new QWidget);
     }
+    clock.advance(1ms);
     if (GetParam().expectShown) {
-        ASSERT_TRUE(test::becomes([&] { return snackText(page); },
-                                  u"Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden"_s, 1000ms));
+        EXPECT_EQ(snackText(page), text);
         EXPECT_EQ(window.findChild<SnackBar*>(u"snackBar"_s)->duration(), 3s);
         EXPECT_TRUE(username()->hasFocus()) << "the message must not take the keyboard";
-    } else {
-        QTest::qWait(700);
-        EXPECT_EQ(snackText(page), QString());
+        clock.advance(3s);
+        EXPECT_EQ(snackText(page), QString()) << "shown for three seconds";
+        return;
     }
+    EXPECT_EQ(snackText(page), QString());
+    // Once the page is back (the registration screen closed), the message it carries shows, once.
+    navigator->pop();
+    ASSERT_TRUE(test::becomes([&] { return snackText(page); }, text));
+    clock.advance(3s);
+    navigator->push(new QWidget);
+    navigator->pop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(snackText(page), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoginPageMessage,
@@ -248,19 +258,19 @@ TEST_F(LoginPageTest, RegisteredStateFillsInTheNewName) {
     open();
     QTest::keyClicks(username(), u"alt"_s);
     backend.reply(204);
-    bloc.onRegister(u"neu"_s, u"geheim1"_s, u"neu@example.org"_s);
+    bloc->onRegister(u"neu"_s, u"geheim1"_s, u"neu@example.org"_s);
     ASSERT_TRUE(test::becomes([&] { return username()->text(); }, u"neu"_s));
 
     // Later states keep the name until the user types.
     backend.reply(401);
-    bloc.onLogin(u"neu"_s, u"falsch"_s, false);
+    bloc->onLogin(u"neu"_s, u"falsch"_s, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return states.back()->isException; }, 3000));
     EXPECT_EQ(username()->text(), u"neu"_s);
 }
 
 TEST_F(LoginPageTest, AFormCreatedInTheRegisteredStateStartsWithTheNewName) {
     backend.reply(204);
-    bloc.onRegister(u"neu"_s, u"geheim1"_s, u"neu@example.org"_s);
+    bloc->onRegister(u"neu"_s, u"geheim1"_s, u"neu@example.org"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !states.empty(); }, 3000));
     open();
     EXPECT_EQ(username()->text(), u"neu"_s);
@@ -270,9 +280,10 @@ TEST_F(LoginPageTest, RegisterButtonMovesUpWhileAMessageWouldCoverIt) {
     open();
     QPushButton* registerButton = button(u"register"_s);
     const QRect before = registerButton->geometry();
-    SnackBar* bar = showSnackBar(page, u"Hallo"_s, 300ms);
+    SnackBar* bar = showSnackBar(page, clock, u"Hallo"_s, 300ms);
     const auto barTop = [&] { return page->mapFrom(&window, bar->geometry().topLeft()).y(); };
     ASSERT_TRUE(test::eventually([&] { return registerButton->geometry().bottom() < barTop(); }));
+    clock.advance(300ms);
     ASSERT_TRUE(test::becomes([&] { return registerButton->geometry(); }, before));
 }
 

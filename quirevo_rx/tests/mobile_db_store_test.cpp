@@ -120,6 +120,19 @@ TEST_F(MobileDBStoreTest, OperationsStillWaitingWhenTheStoreGoesAwayEndWithAnErr
     EXPECT_EQ(ended, 3);
 }
 
+TEST_F(MobileDBStoreTest, AKeychainFailureAfterTheStoreWentAwayEndsWithAnError) {
+    auto store = openStore();
+    keychain.hold();
+    QCoro::Task<> writing = store->insertToken(u"dG9r"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keychain.waitingCalls() == 1; }, 5000));
+    store.reset();
+
+    // The failure must not resume into the destroyed store's own error handling.
+    keychain.setAvailable(false);
+    keychain.release();
+    EXPECT_THROW(test::runTask(std::move(writing)), DBStoreError);
+}
+
 TEST_F(MobileDBStoreTest, FirstStartCreatesTheSchemaWithTwoDefaultsAndLaterOpensOnlyRead) {
     auto store = openStore();
     const QString file = defaultFile();

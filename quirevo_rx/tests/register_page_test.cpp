@@ -1,4 +1,3 @@
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -34,7 +33,7 @@ protected:
     RegisterPageTest() {
         window.setCentralWidget(navigator);
         window.resize(700, 900);
-        loginPage = new LoginPage(bloc, std::nullopt);
+        loginPage = new LoginPage(*bloc, clock, std::nullopt);
         navigator->push(loginPage);
         window.show();
         window.activateWindow();
@@ -88,7 +87,7 @@ protected:
 
     FakeBackend backend;
     FakeClock clock;
-    AuthBloc bloc{backend, clock};
+    UnitPtr<AuthBloc> bloc = makeUnit<AuthBloc>(backend, clock);
     QMainWindow window;
     Navigator* navigator = new Navigator;
     LoginPage* loginPage = nullptr;
@@ -135,7 +134,7 @@ TEST_P(RegisterPageChecks, ErrorsFollowEveryChangeAndOnlyACleanFormIsSent) {
         EXPECT_EQ(backend.lastRequest().body(),
                   R"({"name":"maxmuster","password":"geheim1","email":"max@example.org"})");
     } else {
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // a login or registration would have been sent by now
         EXPECT_TRUE(backend.sent().isEmpty());
         EXPECT_EQ(snackText(), QString()) << "nothing to announce when nothing is sent";
     }
@@ -249,13 +248,11 @@ TEST_F(RegisterPageTest, SuccessClosesThePageAfterTwoSecondsAndTheLoginFormHasTh
     backend.reply(204);
     pressRegister();
     ASSERT_TRUE(test::becomes([&] { return snackText(); }, u"Registrierung erfolgreich"_s));
-    QElapsedTimer shown;
-    shown.start();
 
-    QTest::qWait(1500);
+    clock.advance(1999ms);
     EXPECT_EQ(navigator->depth(), 2) << "the page waits for the message to go";
-    ASSERT_TRUE(test::becomes([&] { return navigator->depth(); }, 1, 2000ms));
-    EXPECT_GE(shown.elapsed(), 1900);
+    clock.advance(1ms);
+    ASSERT_TRUE(test::becomes([&] { return navigator->depth(); }, 1));
     EXPECT_EQ(loginPage->findChild<QLineEdit*>(u"username"_s)->text(), u"neuling"_s);
 }
 
@@ -284,7 +281,7 @@ TEST_F(RegisterPageTest, BackButtonReturnsToTheLoginScreenWithoutRegistering) {
     fillValidForm();
     QTest::mouseClick(find<QToolButton>(u"back"_s), Qt::LeftButton);
     EXPECT_EQ(navigator->depth(), 1);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(backend.sent().isEmpty());
 }
 

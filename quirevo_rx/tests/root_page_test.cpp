@@ -18,11 +18,14 @@
 #include "platform/url_opener.h"
 #include "platform/window_frame.h"
 #include "run_task.h"
+#include "session.h"
 #include "widgets/navigator.h"
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QProxyStyle>
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,21 +108,27 @@ protected:
         plugins.add(u"UrlOpenerPlugin"_s, std::move(openerPlugin));
     }
 
-    ~RootPageTest() override {
-        // Answers still on their way must land while the units exist.
-        delete outer;
-        QTest::qWait(20);
-    }
+    ~RootPageTest() override { stop(); }
 
     void start(TargetPlatform platform = TargetPlatform::Linux) {
+        stop();
         scope.platform = platform;
+        session = std::make_unique<Session>(scope, clock, &backend);
         outer = new Navigator;
-        root = new RootPage(scope, clock, &backend);
+        root = new RootPage(scope, *session);
         outer->push(root);
         window.setCentralWidget(outer);
         window.resize(900, 700);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // The screens go first, then the session, as in the app shell.
+    void stop() {
+        delete outer;
+        outer = nullptr;
+        root = nullptr;
+        session.reset();
     }
 
     template <class T = QWidget>
@@ -133,6 +142,11 @@ protected:
     bool mainShown() const {
         return root->innerNavigator() && root->innerNavigator()->isVisible() && root->innerNavigator()->top() &&
                root->innerNavigator()->top()->objectName() == u"page:/"_s;
+    }
+    // The login screen drawn for a refused login shows its message one second later.
+    void showDueMessage() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCalls() > 0; }, 3000));
+        clock.advance(1s);
     }
     QString snackText() const {
         auto* snack = find<QLabel>(u"snackBar"_s);
@@ -158,8 +172,9 @@ protected:
     UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
     UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
     UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
-    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale};
+    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
     QMainWindow window;
+    std::unique_ptr<Session> session;
     Navigator* outer = nullptr;
     RootPage* root = nullptr;
 };
@@ -180,21 +195,22 @@ TEST_F(RootPageTest, StoredTokenLogsInWithoutAsking) {
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return mainShown(); }, 3000));
     EXPECT_FALSE(find<QLineEdit>(u"username"_s));
-    EXPECT_EQ(root->authBloc().token(), QString::fromLatin1(kToken));
+    EXPECT_EQ(session->authBloc().token(), QString::fromLatin1(kToken));
 }
 
 TEST_F(RootPageTest, RememberedLoginStoresTheTokenAndAPlainOneDoesNot) {
     for (const bool remember : {false, true}) {
         SCOPED_TRACE(remember);
         test::runTask(store.clearTokens());
-        delete outer;
         start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
         backend.replyJson(200, "\"dG9rZW4tMQ==\"");
         typeLogin(u"demo"_s, u"demo1234 "_s, remember);
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(); }, 3000));
-        QTest::qWait(50);
+        if (remember) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return store.token().has_value(); }, 3000));
+        }
         EXPECT_EQ(store.token().has_value(), remember);
         if (remember) {
             EXPECT_EQ(*store.token(), QString::fromLatin1(kToken));
@@ -207,6 +223,7 @@ TEST_F(RootPageTest, RefusedLoginShowsItsMessageOnTheLoginScreen) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
     backend.reply(401);
     typeLogin(u"demo"_s, u"wrong"_s, false);
+    showDueMessage();
 
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return snackText() == u"Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden"_s; }, 3000));
@@ -221,6 +238,7 @@ TEST_F(RootPageTest, UnreachableServiceLeavesTheLoginUsableAndSaysSo) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
     backend.failWith(u"Connection refused"_s);
     typeLogin(u"demo"_s, u"demo1234"_s, false);
+    showDueMessage();
 
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -235,7 +253,9 @@ TEST_F(RootPageTest, A401FromAnyUnitClosesDialogsForgetsTheTokenAndReturnsToTheL
     test::runTask(store.insertToken(QString::fromLatin1(kToken)));
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(); }, 3000));
-    QTest::qWait(20); // the units' first fetches find no answer
+    // The units' first fetches find no answer; the refusals below are for what comes next.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.sent().size() == 4; }, 3000));
+    QCoreApplication::processEvents();
     auto* dialog = new QDialog(&window);
     dialog->open();
     outer->push(new QWidget);
@@ -245,17 +265,74 @@ TEST_F(RootPageTest, A401FromAnyUnitClosesDialogsForgetsTheTokenAndReturnsToTheL
     for (int i = 0; i < 8; ++i) {
         backend.reply(401);
     }
-    root->units().joblist.onRefresh();
+    session->units().joblist.onRefresh();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 3000));
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(outer->depth(), 1);
     EXPECT_FALSE(store.token().has_value());
+    showDueMessage();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return snackText() == u"Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden"_s; }, 3000));
 }
 
-TEST_F(RootPageTest, TrayEntryShowsHidesAndExits) {
+TEST_F(RootPageTest, AfterTheLoginEndsTheFormStartsAfreshForTheNextPerson) {
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
+    backend.replyJson(200, "\"dG9rZW4tMQ==\"");
+    typeLogin(u"anna"_s, u"geheim"_s, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(); }, 3000));
+
+    backend.reply(204);
+    session->authBloc().onLogout();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 3000));
+    EXPECT_EQ(find<QLineEdit>(u"username"_s)->text(), QString());
+    EXPECT_FALSE(find<QAbstractButton>(u"persistent"_s)->isChecked()) << "the next login would be remembered";
+}
+
+TEST_F(RootPageTest, RegistrationMessageShowsOnceTheRegistrationScreenHasClosed) {
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
+    QTest::mouseClick(find<QAbstractButton>(u"register"_s), Qt::LeftButton);
+    ASSERT_EQ(outer->depth(), 2);
+    for (const auto& [field, text] : {std::pair{u"newUsername"_s, u"neuling"_s}, {u"newPassword"_s, u"geheim1"_s},
+                                      {u"newPasswordConfirmation"_s, u"geheim1"_s},
+                                      {u"newEmail"_s, u"neu@example.org"_s}}) {
+        QTest::keyClicks(find<QLineEdit>(field), text);
+    }
+    backend.reply(204);
+    QTest::mouseClick(outer->top()->findChild<QAbstractButton*>(u"submitRegistration"_s), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == u"Registrierung erfolgreich"_s; }, 3000));
+
+    clock.advance(1s); // the login screen's message is due, but the registration screen covers it
+    EXPECT_EQ(snackText(), u"Registrierung erfolgreich"_s);
+    clock.advance(1s); // the registration screen's message ends and the screen closes
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outer->depth() == 1; }, 3000));
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return snackText() == u"Registrierung erfolgreich, bitte logge dich nun ein"_s; }, 3000));
+    EXPECT_EQ(find<QLineEdit>(u"username"_s)->text(), u"neuling"_s);
+}
+
+TEST_F(RootPageTest, QuittingWhileTheRememberedTokenIsBeingWrittenTouchesNothingThatIsGone) {
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
+    store.holdWrites();
+    backend.replyJson(200, "\"dG9rZW4tMQ==\"");
+    typeLogin(u"demo"_s, u"demo1234"_s, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.waitingWrites() == 1; }, 3000));
+
+    // The write fails after the screens and the session are gone: its error handling must not
+    // touch them (the sanitizer build reports any such access).
+    store.failWrites(u"disk full"_s);
+    stop();
+    store.release();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(store.token().has_value());
+}
+
+TEST_F(RootPageTest, TrayEntryShowsAndHides) {
     start();
     EXPECT_EQ(tray->icon, u":/images/icon_hires.png"_s);
     EXPECT_EQ(tray->title, u"Orbel Quirevo"_s);
@@ -263,8 +340,22 @@ TEST_F(RootPageTest, TrayEntryShowsHidesAndExits) {
     ASSERT_EQ(tray->labels(), (QStringList{u"Show"_s, u"Hide"_s, u"Exit"_s}));
     tray->trigger(u"Hide"_s);
     tray->trigger(u"Show"_s);
-    tray->trigger(u"Exit"_s);
-    EXPECT_EQ(frame->calls, (QStringList{u"hide"_s, u"show"_s, u"close"_s}));
+    EXPECT_EQ(frame->calls, (QStringList{u"hide"_s, u"show"_s}));
+}
+
+TEST_F(RootPageTest, TrayExitEndsTheProgramEvenWhileTheWindowIsHidden) {
+    start();
+    // Ending the event loop leaves this process unable to run another, so it happens in a child.
+    EXPECT_EXIT(
+        {
+            tray->trigger(u"Hide"_s);
+            QEventLoop program;
+            QTimer::singleShot(0, &program, [&] { tray->trigger(u"Exit"_s); });
+            QTimer::singleShot(5000, &program, [&] { program.exit(99); });
+            const int code = program.exec();
+            std::_Exit(frame->calls == QStringList{u"hide"_s, u"close"_s} ? code : 98);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(RootPageTest, PhonesHaveNoTrayEntry) {
@@ -295,7 +386,7 @@ TEST_F(RootPageTest, BackActionLeavesAPageAndRestartingTheNavigationReturnsToThe
     root->restartNavigation();
     EXPECT_TRUE(mainShown());
     EXPECT_EQ(root->innerNavigator()->depth(), 1);
-    EXPECT_EQ(root->authBloc().token(), QString::fromLatin1(kToken));
+    EXPECT_EQ(session->authBloc().token(), QString::fromLatin1(kToken));
 }
 
 TEST_F(RootPageTest, HelpOnAPhoneOpensTheGuideInsideTheApp) {
@@ -313,6 +404,54 @@ TEST_F(RootPageTest, HelpOnAPhoneOpensTheGuideInsideTheApp) {
     EXPECT_EQ(title->text(), u"Anleitung"_s);
 }
 
+// Makes the dialogs of a style lay out their buttons by one desktop's habit.
+class ButtonLayoutStyle final : public QProxyStyle {
+public:
+    explicit ButtonLayoutStyle(int layout)
+        : m_layout(layout) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        return hint == SH_DialogButtonLayout ? m_layout : QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
+private:
+    int m_layout;
+};
+
+class ExitAppAlertLayout : public testing::TestWithParam<int> {};
+
+TEST_P(ExitAppAlertLayout, NeinComesBeforeJa) {
+    ButtonLayoutStyle style(GetParam());
+    ExitAppAlert alert;
+    alert.setStyle(&style);
+    alert.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert));
+    const QWidget* no = alert.findChild<QAbstractButton*>(u"no"_s);
+    const QWidget* yes = alert.findChild<QAbstractButton*>(u"yes"_s);
+    EXPECT_LT(no->mapTo(&alert, QPoint()).x(), yes->mapTo(&alert, QPoint()).x());
+}
+
+std::string layoutName(const testing::TestParamInfo<int>& info) {
+    switch (info.param) {
+    case QDialogButtonBox::WinLayout:
+        return "Windows";
+    case QDialogButtonBox::MacLayout:
+        return "Mac";
+    case QDialogButtonBox::KdeLayout:
+        return "Kde";
+    case QDialogButtonBox::GnomeLayout:
+        return "Gnome";
+    default:
+        return "Android";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ExitAppAlertLayout,
+                         testing::Values(QDialogButtonBox::WinLayout, QDialogButtonBox::MacLayout,
+                                         QDialogButtonBox::KdeLayout, QDialogButtonBox::GnomeLayout,
+                                         QDialogButtonBox::AndroidLayout),
+                         layoutName);
+
 TEST(ExitAppAlertTest, NoKeepsTheProgramAndYesEndsItWithCodeZero) {
     ExitAppAlert alert;
     alert.open();
@@ -321,10 +460,15 @@ TEST(ExitAppAlertTest, NoKeepsTheProgramAndYesEndsItWithCodeZero) {
     EXPECT_FALSE(alert.isVisible());
 
     alert.open();
-    QEventLoop program;
-    QTimer::singleShot(0, &alert, [&] { QTest::mouseClick(alert.findChild<QAbstractButton*>(u"yes"_s), Qt::LeftButton); });
-    QTimer::singleShot(5000, &program, [&] { program.exit(99); });
-    EXPECT_EQ(program.exec(), 0);
+    EXPECT_EXIT(
+        {
+            QEventLoop program;
+            QTimer::singleShot(0, &alert,
+                               [&] { QTest::mouseClick(alert.findChild<QAbstractButton*>(u"yes"_s), Qt::LeftButton); });
+            QTimer::singleShot(5000, &program, [&] { program.exit(99); });
+            std::_Exit(program.exec());
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 struct MessageCase {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "eventually.h"
+#include "fake_clock.h"
 #include "widgets/snack_bar.h"
 
 namespace quirevo {
@@ -38,13 +39,14 @@ protected:
         return visible;
     }
 
+    test::FakeClock clock;
     QWidget window;
     QLineEdit* field = new QLineEdit;
 };
 
 TEST_F(SnackBarTest, LiesOverTheBottomOfTheWindowAndLeavesTheKeyboardAlone) {
     QTest::keyClicks(field, u"ab"_s);
-    SnackBar* bar = showSnackBar(field, u"Hallo"_s, 5s);
+    SnackBar* bar = showSnackBar(field, clock, u"Hallo"_s, 5s);
     ASSERT_EQ(shown(), QList<SnackBar*>{bar});
     EXPECT_EQ(bar->parentWidget(), &window);
     EXPECT_EQ(bar->text(), u"Hallo"_s);
@@ -60,29 +62,30 @@ TEST_F(SnackBarTest, LiesOverTheBottomOfTheWindowAndLeavesTheKeyboardAlone) {
 }
 
 TEST_F(SnackBarTest, ANewMessageReplacesTheOldOne) {
-    SnackBar* first = showSnackBar(field, u"Erste"_s, 5s);
+    SnackBar* first = showSnackBar(field, clock, u"Erste"_s, 5s);
     QSignalSpy firstGone(first, &SnackBar::dismissed);
-    SnackBar* second = showSnackBar(&window, u"Zweite"_s, 5s);
+    SnackBar* second = showSnackBar(&window, clock, u"Zweite"_s, 5s);
     EXPECT_EQ(firstGone.count(), 1);
     EXPECT_EQ(shown(), QList<SnackBar*>{second});
     EXPECT_EQ(window.findChild<QLabel*>(u"snackBar"_s), second);
 }
 
 TEST_F(SnackBarTest, GoesAwayAfterItsTime) {
-    SnackBar* bar = showSnackBar(field, u"Kurz"_s, 150ms);
+    SnackBar* bar = showSnackBar(field, clock, u"Kurz"_s, 150ms);
     QSignalSpy gone(bar, &SnackBar::dismissed);
-    QTest::qWait(80);
+    clock.advance(149ms);
     EXPECT_EQ(gone.count(), 0);
-    ASSERT_TRUE(test::becomes([&] { return gone.count(); }, 1));
+    clock.advance(1ms);
+    EXPECT_EQ(gone.count(), 1);
     EXPECT_TRUE(shown().isEmpty());
 }
 
 TEST_F(SnackBarTest, ActionRunsOnceAndRemovesTheMessage) {
     int runs = 0;
-    SnackBar* bar = showSnackBar(field, u"Job gelöscht"_s, 5s, u"Rückgängig"_s, [&] {
+    SnackBar* bar = showSnackBar(field, clock, u"Job gelöscht"_s, 5s, u"Rückgängig"_s, [&] {
         ++runs;
         // An action may show the next message at once.
-        showSnackBar(field, u"Wiederhergestellt"_s, 5s);
+        showSnackBar(field, clock, u"Wiederhergestellt"_s, 5s);
     });
     ASSERT_NE(bar->actionButton(), nullptr);
     EXPECT_TRUE(bar->geometry().contains(bar->actionButton()->geometry().translated(bar->pos())));
@@ -94,7 +97,7 @@ TEST_F(SnackBarTest, ActionRunsOnceAndRemovesTheMessage) {
 }
 
 TEST_F(SnackBarTest, StaysAboveWidgetsAddedToTheWindowLater) {
-    SnackBar* bar = showSnackBar(field, u"Oben"_s, 5s);
+    SnackBar* bar = showSnackBar(field, clock, u"Oben"_s, 5s);
     auto* cover = new QWidget(&window);
     cover->setGeometry(window.rect());
     cover->show();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "fake_clock.h"
 #include "fake_url_opener.h"
 #include "fake_web_view.h"
 #include "pages/webview_page.h"
@@ -30,7 +31,7 @@ protected:
         window.setCentralWidget(navigator);
         window.resize(600, 800);
         navigator->push(new QWidget);
-        page = new WebviewPage(u"Anleitung"_s, kGuide, opener, view);
+        page = new WebviewPage(u"Anleitung"_s, kGuide, opener, view, clock);
         navigator->push(page);
         window.show();
         window.activateWindow();
@@ -54,6 +55,7 @@ protected:
         EXPECT_FALSE(menu->isVisible()) << "choosing an entry closes the menu";
     }
 
+    test::FakeClock clock;
     FakeUrlOpener opener;
     FakeWebView* view = new FakeWebView;
     QMainWindow window;

@@ -1,5 +1,7 @@
 #include "clock.h"
 
+#include <QTimer>
+
 #include <qcoro/qcorotimer.h>
 
 namespace quirevo {
@@ -10,6 +12,9 @@ class SystemClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     QCoro::Task<> sleep(std::chrono::milliseconds duration) override { co_await QCoro::sleepFor(duration); }
+    void callAfter(std::chrono::milliseconds duration, QObject* context, std::function<void()> action) override {
+        QTimer::singleShot(duration, context, std::move(action));
+    }
 };
 
 } // namespace

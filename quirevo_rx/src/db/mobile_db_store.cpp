@@ -45,20 +45,37 @@ public:
 };
 
 // Resumes a store operation only while the store exists: whatever is still waiting when the
-// program tears the store down ends with StoreClosed instead of touching freed memory.
+// program tears the store down ends with StoreClosed instead of touching freed memory, whether
+// the awaited step succeeded or failed.
 template <typename R, typename Awaitable>
 QCoro::Task<R> untilClosed(std::shared_ptr<const bool> alive, Awaitable awaited) {
+    std::exception_ptr failure;
     if constexpr (std::is_void_v<R>) {
-        co_await std::move(awaited);
+        try {
+            co_await std::move(awaited);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (!*alive) {
             throw StoreClosed();
+        }
+        if (failure) {
+            std::rethrow_exception(failure);
         }
     } else {
-        R result = co_await std::move(awaited);
+        std::optional<R> result;
+        try {
+            result = co_await std::move(awaited);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (!*alive) {
             throw StoreClosed();
         }
-        co_return result;
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        co_return std::move(*result);
     }
 }
 

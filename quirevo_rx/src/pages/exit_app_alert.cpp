@@ -1,7 +1,7 @@
 #include "exit_app_alert.h"
 
 #include <QCoreApplication>
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,15 +23,19 @@ ExitAppAlert::ExitAppAlert(QWidget* parent)
     layout->addWidget(title);
     layout->addWidget(new QLabel(u"Willst du den Orbel Quirevo wirklich beenden?"_s, this));
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* no = buttons->addButton(u"Nein"_s, QDialogButtonBox::RejectRole);
+    // "Nein" comes first on every system: a button box would reorder the two by the desktop's habit.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* no = new QPushButton(u"Nein"_s, this);
     no->setObjectName(u"no"_s);
-    QPushButton* yes = buttons->addButton(u"Ja"_s, QDialogButtonBox::AcceptRole);
+    auto* yes = new QPushButton(u"Ja"_s, this);
     yes->setObjectName(u"yes"_s);
     no->setDefault(true);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, this, [] { QCoreApplication::exit(0); });
-    layout->addWidget(buttons);
+    buttons->addWidget(no);
+    buttons->addWidget(yes);
+    connect(no, &QPushButton::clicked, this, &QDialog::reject);
+    connect(yes, &QPushButton::clicked, this, [] { QCoreApplication::exit(0); });
+    layout->addLayout(buttons);
 }
 
 } // namespace quirevo

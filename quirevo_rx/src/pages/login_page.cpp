@@ -9,12 +9,12 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "login_form.h"
 #include "register_page.h"
+#include "common/clock.h"
 #include "widgets/navigator.h"
 #include "widgets/icon_button.h"
 #include "widgets/painted_icons.h"
@@ -76,9 +76,10 @@ protected:
 
 } // namespace
 
-LoginPage::LoginPage(AuthBloc& bloc, std::optional<QString> message, QWidget* parent)
+LoginPage::LoginPage(AuthBloc& bloc, Clock& clock, std::optional<QString> message, QWidget* parent)
     : QWidget(parent)
     , m_bloc(bloc)
+    , m_clock(clock)
     , m_message(std::move(message))
     , m_scroll(new QScrollArea(this)) {
     setObjectName(u"loginPage"_s);
@@ -128,9 +129,10 @@ LoginPage::LoginPage(AuthBloc& bloc, std::optional<QString> message, QWidget* pa
     updateRegisterButton();
 
     if (m_message) {
-        QTimer::singleShot(1s, this, [this] {
+        m_clock.callAfter(1s, this, [this] {
+            m_messageDue = true;
             if (isVisible()) {
-                showSnackBar(this, *m_message, 3s);
+                showMessage();
             }
         });
     }
@@ -138,7 +140,14 @@ LoginPage::LoginPage(AuthBloc& bloc, std::optional<QString> message, QWidget* pa
 
 void LoginPage::openRegistration() {
     if (Navigator* navigator = Navigator::of(this)) {
-        navigator->push(new RegisterPage(m_bloc));
+        navigator->push(new RegisterPage(m_bloc, m_clock));
+    }
+}
+
+void LoginPage::showMessage() {
+    if (m_messageDue && m_message) {
+        m_messageDue = false;
+        showSnackBar(this, m_clock, *std::exchange(m_message, std::nullopt), 3s);
     }
 }
 
@@ -195,6 +204,8 @@ void LoginPage::showEvent(QShowEvent* event) {
     placeRegisterButton();
     // Whenever the login screen appears, typing goes to the user name.
     m_form->usernameField()->setFocus(Qt::OtherFocusReason);
+    // A message that came due while the registration screen covered this one.
+    showMessage();
 }
 
 } // namespace quirevo

@@ -11,6 +11,7 @@ class QToolButton;
 namespace quirevo {
 
 class AuthBloc;
+class Clock;
 class LoginForm;
 
 // The screen shown while nobody is logged in: help, logo, the login form and the way to the
@@ -20,8 +21,9 @@ class LoginPage final : public QWidget {
     Q_DISABLE_COPY_MOVE(LoginPage)
 
 public:
-    // `message` appears at the bottom one second after creation, if the page is still shown then.
-    LoginPage(AuthBloc& bloc, std::optional<QString> message, QWidget* parent = nullptr);
+    // `message` appears at the bottom one second after creation (on `clock`) if the page is shown
+    // then, or else as soon as the page shows again (after the registration screen closed).
+    LoginPage(AuthBloc& bloc, Clock& clock, std::optional<QString> message, QWidget* parent = nullptr);
 
     LoginForm* form() const { return m_form; }
 
@@ -38,9 +40,12 @@ private:
     void openRegistration();
     void updateRegisterButton();
     void placeRegisterButton();
+    void showMessage();
 
     AuthBloc& m_bloc;
+    Clock& m_clock;
     std::optional<QString> m_message;
+    bool m_messageDue = false;
     QScrollArea* m_scroll = nullptr;
     QToolButton* m_helpButton = nullptr;
     LoginForm* m_form = nullptr;

@@ -71,9 +71,10 @@ private:
 
 } // namespace
 
-RegisterPage::RegisterPage(AuthBloc& bloc, QWidget* parent)
+RegisterPage::RegisterPage(AuthBloc& bloc, Clock& clock, QWidget* parent)
     : QWidget(parent)
-    , m_bloc(bloc) {
+    , m_bloc(bloc)
+    , m_clock(clock) {
     setObjectName(u"registerPage"_s);
 
     auto* topBar = new PageTopBar(u"Registrieren"_s, PageTopBar::Back::shown, this);
@@ -208,7 +209,7 @@ void RegisterPage::onPressedButton() {
         return;
     }
     m_bloc.onRegister(m_username.edit->text(), m_password.edit->text(), m_email.edit->text());
-    showSnackBar(this, u"Registriert neuen Nutzer..."_s, kMessageTime);
+    showSnackBar(this, m_clock, u"Registriert neuen Nutzer..."_s, kMessageTime);
 }
 
 // After a failure the page stops listening until the user does something on it again, so a
@@ -221,14 +222,14 @@ void RegisterPage::listenToAuth() {
 
 void RegisterPage::onAuthState(const AuthState::Ptr& state) {
     if (state->isRegistered) {
-        SnackBar* message = showSnackBar(this, u"Registrierung erfolgreich"_s, kMessageTime);
+        SnackBar* message = showSnackBar(this, m_clock, u"Registrierung erfolgreich"_s, kMessageTime);
         connect(message, &SnackBar::dismissed, this, &RegisterPage::closePage);
         return;
     }
     if (state->isException) {
         m_bloc.unlisten(m_listening);
         m_listening = 0;
-        showSnackBar(this, messageFor(state->error ? state->error->statusCode() : 0), kMessageTime);
+        showSnackBar(this, m_clock, messageFor(state->error ? state->error->statusCode() : 0), kMessageTime);
     }
 }
 

@@ -13,6 +13,7 @@ class QToolButton;
 namespace quirevo {
 
 class AuthBloc;
+class Clock;
 
 // Registration of a new user. Errors show from the start and follow every change; after a
 // successful registration the page closes itself and the login form holds the new name.
@@ -21,7 +22,8 @@ class RegisterPage final : public QWidget {
     Q_DISABLE_COPY_MOVE(RegisterPage)
 
 public:
-    explicit RegisterPage(AuthBloc& bloc, QWidget* parent = nullptr);
+    // `clock` times the page's messages.
+    RegisterPage(AuthBloc& bloc, Clock& clock, QWidget* parent = nullptr);
 
 private:
     struct Field {
@@ -40,6 +42,7 @@ private:
     void closePage();
 
     AuthBloc& m_bloc;
+    Clock& m_clock;
     Field m_username;
     Field m_password;
     Field m_confirmation;

@@ -2,28 +2,16 @@
 
 #include "app_settings.h"
 #include "auth/auth_bloc.h"
-#include "backend_environment.h"
-#include "db/db_store.h"
-#include "joblist/joblist_bloc.h"
-#include "journal/journal_bloc.h"
 #include "pages/login_form.h"
 #include "pages/login_page.h"
 #include "pages/webview_page.h"
-#include "pdf_creation/pdf_creation_bloc.h"
-#include "pdf_download/pdf_bloc.h"
-#include "blocs/camera_bloc.h"
-#include "blocs/theme_bloc.h"
 #include "platform/crash_reporter.h"
 #include "platform/system_tray.h"
 #include "platform/url_opener.h"
 #include "platform/web_view.h"
 #include "platform/window_frame.h"
-#include "preview/preview_bloc.h"
-#include "print_queue/print_queue_bloc.h"
 #include "routes.h"
-#include "tokens/tokens_bloc.h"
-#include "upload/upload_bloc.h"
-#include "user/user_bloc.h"
+#include "session.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/navigator.h"
 
@@ -33,28 +21,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quirevo {
 
 using namespace Qt::StringLiterals;
-
-struct RootPage::OwnedUnits {
-    UnitPtr<JoblistBloc> joblist;
-    UnitPtr<UserBloc> user;
-    UnitPtr<UploadBloc> upload;
-    UnitPtr<JournalBloc> journal;
-    UnitPtr<PreviewBloc> preview;
-    UnitPtr<PdfBloc> pdf;
-    UnitPtr<PrintQueueBloc> printQueue;
-    UnitPtr<TokensBloc> tokens;
-    UnitPtr<PdfCreationBloc> pdfCreation;
-};
 
 QString loginErrorMessage(const ApiException& error, const QString& supportAddress) {
     const int status = error.statusCode();
@@ -73,114 +47,28 @@ QString loginErrorMessage(const ApiException& error, const QString& supportAddre
     return u"Fehler: "_s + error.toString();
 }
 
-namespace {
-
-std::unique_ptr<BackendEnvironment> environmentUnless(Backend* given, QNetworkAccessManager& client,
-                                                      const AppSettings& settings) {
-    if (given) {
-        return nullptr;
-    }
-    return std::make_unique<BackendEnvironment>(
-        client, BackendEnvironment::Options{.host = settings.backendHost, .caFile = settings.caFile});
-}
-
-} // namespace
-
-template <class Fn>
-void RootPage::forEachBackendUnit(Fn&& fn) {
-    fn(*m_owned->joblist);
-    fn(*m_owned->user);
-    fn(*m_owned->upload);
-    fn(*m_owned->journal);
-    fn(*m_owned->preview);
-    fn(*m_owned->pdf);
-    fn(*m_owned->printQueue);
-    fn(*m_owned->tokens);
-}
-
-template <class Unit>
-void RootPage::watchFor401(Unit& unit) {
-    unit.listen(this, [this](const auto& state) {
-        if (state && state->isException && state->error && state->error->statusCode() == 401) {
-            _for401(*state);
-        }
-    });
-}
-
-RootPage::RootPage(const AppScope& app, Clock& clock, Backend* backend, QWidget* parent)
+RootPage::RootPage(const AppScope& app, Session& session, QWidget* parent)
     : QWidget(parent)
     , m_app(app)
-    , m_client(std::make_unique<QNetworkAccessManager>())
-    , m_environment(environmentUnless(backend, *m_client, app.settings))
-    , m_backend(backend ? *backend : *m_environment)
-    , m_auth(makeUnit<AuthBloc>(m_backend, clock)) {
+    , m_session(session) {
     setObjectName(u"rootPage"_s);
     m_layout = new QStackedLayout(this);
-
-    m_owned = std::make_unique<OwnedUnits>(OwnedUnits{
-        makeUnit<JoblistBloc>(m_backend),
-        makeUnit<UserBloc>(m_backend),
-        makeUnit<UploadBloc>(m_backend),
-        makeUnit<JournalBloc>(m_backend),
-        makeUnit<PreviewBloc>(m_backend, clock),
-        makeUnit<PdfBloc>(m_backend),
-        makeUnit<PrintQueueBloc>(m_backend),
-        makeUnit<TokensBloc>(m_backend),
-        makeUnit<PdfCreationBloc>(),
-    });
-    m_units = std::make_unique<SessionUnits>(SessionUnits{*m_auth, *m_owned->joblist, *m_owned->user,
-                                                          *m_owned->upload, *m_owned->journal, *m_owned->preview,
-                                                          *m_owned->pdf, *m_owned->printQueue, *m_owned->tokens,
-                                                          *m_owned->pdfCreation});
-    // One subscription per unit for the whole run: every state after a login passes the 401 check.
-    forEachBackendUnit([this](auto& unit) { watchFor401(unit); });
 
     if (isDesktop(m_app.platform)) {
         setUpTray();
     }
 
-    draw(m_auth->state());
-    m_auth->listen(this, [this](const AuthState::Ptr& state) { draw(state); });
-    QTimer::singleShot(0, this, [this] { checkExistingToken(); });
+    AuthBloc& auth = m_session.authBloc();
+    draw(auth.state());
+    auth.listen(this, [this](const AuthState::Ptr& state) { draw(state); });
+    connect(&m_session, &Session::loginExpired, this, &RootPage::closeEverythingAbove);
 }
 
 RootPage::~RootPage() = default;
 
-QCoro::Task<> RootPage::checkExistingToken() {
-    QPointer<RootPage> self(this);
-    try {
-        co_await m_app.dbStore.store().openDb();
-        if (!self) {
-            co_return;
-        }
-        m_storedToken = co_await m_app.dbStore.store().getCurrentToken();
-    } catch (const std::exception& e) {
-        if (!self) {
-            co_return;
-        }
-        m_log.warning(u"no stored login: "_s + QString::fromUtf8(e.what()));
-    }
-    if (!self) {
-        co_return;
-    }
-    if (m_storedToken) {
-        m_auth->onTokenLogin(*m_storedToken);
-    }
-    startPreferenceUnits();
-    m_startCheckDone = true;
-}
-
-void RootPage::startPreferenceUnits() {
-    m_app.cameraBloc.onStart();
-    m_app.themeBloc.onStart();
-}
-
 void RootPage::draw(const AuthState::Ptr& state) {
     if (state->isAuthorized) {
-        if (state->persistent.value_or(false) && state->token) {
-            rememberToken(*state->token);
-        }
-        showMain(state->token.value_or(QString()));
+        showMain();
         return;
     }
     m_mainShown = false;
@@ -195,29 +83,8 @@ void RootPage::draw(const AuthState::Ptr& state) {
     }
 }
 
-QCoro::Task<> RootPage::rememberToken(QString token) {
-    // Not awaited by the drawing: if it fails, the next start simply asks for the login again.
-    try {
-        // A quick login can finish before the start-up opening has; opening again waits for it.
-        co_await m_app.dbStore.store().openDb();
-        co_await m_app.dbStore.store().insertToken(token);
-    } catch (const std::exception& e) {
-        m_log.warning(u"could not remember the login: "_s + QString::fromUtf8(e.what()));
-    }
-}
-
-QCoro::Task<> RootPage::_for401(const CommonState& /*state*/) {
-    QPointer<RootPage> self(this);
-    m_auth->onLogout();
-    try {
-        co_await m_app.dbStore.store().openDb();
-        co_await m_app.dbStore.store().clearTokens();
-    } catch (const std::exception& e) {
-        m_log.warning(u"could not clear the stored login: "_s + QString::fromUtf8(e.what()));
-    }
-    if (!self) {
-        co_return;
-    }
+// After a refused token: dialogs and pages that cover the root screen go, so the login shows.
+void RootPage::closeEverythingAbove() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) {
             dialog->reject();
@@ -246,7 +113,7 @@ void RootPage::setBody(QWidget* body) {
 
 void RootPage::showLogin(std::optional<QString> message) {
     m_inner = nullptr;
-    auto* login = new LoginPage(*m_auth, std::move(message));
+    auto* login = new LoginPage(m_session.authBloc(), m_app.clock, std::move(message));
     connect(login, &LoginPage::helpRequested, this, &RootPage::openGuide);
     setBody(login);
     login->form()->restore(m_enteredUsername, m_enteredPersistent);
@@ -267,13 +134,14 @@ void RootPage::showProgress() {
     setBody(page);
 }
 
-void RootPage::showMain(const QString& token) {
-    forEachBackendUnit([&token](auto& unit) { unit.onStart(token); });
-    if (m_mainShown) {
-        return; // the same login again: the screens stay where they are
+void RootPage::showMain() {
+    // The same login again leaves the screens where they are.
+    if (!m_mainShown) {
+        m_mainShown = true;
+        restartNavigation();
     }
-    m_mainShown = true;
-    restartNavigation();
+    m_enteredUsername.clear();
+    m_enteredPersistent = false;
 }
 
 void RootPage::restartNavigation() {
@@ -293,7 +161,7 @@ bool RootPage::openRoute(const QString& name) {
         m_log.warning(u"no screen for route "_s + name);
         return false;
     }
-    m_inner->push(route->build(m_app, *m_units));
+    m_inner->push(route->build(m_app, m_session.units()));
     m_log.fine(u"showing route "_s + name);
     if (auto* reporter = m_app.plugins.find<CrashReporter>()) {
         reporter->recordNavigation(name);
@@ -340,7 +208,12 @@ void RootPage::setUpTray() {
     std::vector<TrayMenuItem> menu{
         {u"Show"_s, [frame] { frame->show(); }},
         {u"Hide"_s, [frame] { frame->hide(); }},
-        {u"Exit"_s, [frame] { frame->close(); }},
+        // Closing a hidden window would not end the program: the exit is explicit.
+        {u"Exit"_s,
+         [frame] {
+             frame->close();
+             QCoreApplication::exit(0);
+         }},
     };
     if (!tray->setUp(icon, title, title, std::move(menu))) {
         m_log.info(u"no system tray on this desktop"_s);
@@ -359,7 +232,7 @@ void RootPage::openGuide() {
         if (!m_app.settings.caFile.isEmpty()) {
             ssl.addCaCertificates(QSslCertificate::fromPath(m_app.settings.caFile));
         }
-        outer->push(new WebviewPage(u"Anleitung"_s, address, *opener, createWebView(nullptr, ssl)));
+        outer->push(new WebviewPage(u"Anleitung"_s, address, *opener, createWebView(nullptr, ssl), m_app.clock));
         return;
     }
     opener->openUrl(address);

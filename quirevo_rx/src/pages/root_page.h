@@ -3,47 +3,36 @@
 #include "app_scope.h"
 #include "auth/auth_state.h"
 #include "common/logger.h"
-#include "common/logic_unit.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <memory>
+#include <optional>
 
-#include <qcoro/qcorotask.h>
-
-class QNetworkAccessManager;
 class QStackedLayout;
 
 namespace quirevo {
 
-class Backend;
-class BackendEnvironment;
-class Clock;
-class CommonState;
+class ApiException;
 class Navigator;
+class Session;
 
-// The one screen of the app shell: owns the login and the units of a session, and shows the login
-// screen, a progress screen or, after login, the navigation of the program's screens.
+// The one screen of the app shell: draws the session's login state as the login screen, a
+// progress screen or, after login, the navigation of the program's screens.
 class RootPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RootPage)
 
 public:
-    // Without `backend` the page creates the program's HTTP client and backend environment;
-    // tests hand in their own. `clock` drives the login's time limit.
-    RootPage(const AppScope& app, Clock& clock, Backend* backend = nullptr, QWidget* parent = nullptr);
+    // `session` outlives the page.
+    RootPage(const AppScope& app, Session& session, QWidget* parent = nullptr);
     ~RootPage() override;
 
     // Starts the inner navigation again at "/" (after a change of theme or language).
     void restartNavigation();
 
-    AuthBloc& authBloc() { return *m_auth; }
-    const SessionUnits& units() const { return *m_units; }
     // Null until the first login.
     Navigator* innerNavigator() const { return m_inner; }
-    // True once the stored token has been looked up and the preference units started.
-    bool isStartCheckDone() const { return m_startCheckDone; }
     // Opens a route of the table on top of the inner navigation.
     bool openRoute(const QString& name);
 
@@ -52,40 +41,25 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QCoro::Task<> checkExistingToken();
-    QCoro::Task<> rememberToken(QString token);
-    QCoro::Task<> _for401(const CommonState& state);
     void draw(const AuthState::Ptr& state);
     void showLogin(std::optional<QString> message);
     void showProgress();
-    void showMain(const QString& token);
+    void showMain();
     void setBody(QWidget* body);
-    void startPreferenceUnits();
+    void closeEverythingAbove();
     void setUpTray();
     void openGuide();
     bool goBack();
-    template <class Unit>
-    void watchFor401(Unit& unit);
-    // The eight units that talk to the service, in the order they are started.
-    template <class Fn>
-    void forEachBackendUnit(Fn&& fn);
 
     const AppScope& m_app;
+    Session& m_session;
     Logger m_log{QStringLiteral("RootPage")};
-    std::unique_ptr<QNetworkAccessManager> m_client;
-    std::unique_ptr<BackendEnvironment> m_environment;
-    Backend& m_backend;
-    UnitPtr<AuthBloc> m_auth;
-    struct OwnedUnits;
-    std::unique_ptr<OwnedUnits> m_owned;
-    std::unique_ptr<SessionUnits> m_units;
-    std::optional<QString> m_storedToken;
     QStackedLayout* m_layout = nullptr;
     QPointer<QWidget> m_body;
     QPointer<Navigator> m_inner;
     bool m_mainShown = false;
-    bool m_startCheckDone = false;
-    // The login form's user name and "Login merken", kept while the progress screen replaces it.
+    // The login form's user name and "Login merken", kept while the progress screen of the same
+    // attempt replaces it; a login that succeeded forgets them, so the next person starts afresh.
     QString m_enteredUsername;
     bool m_enteredPersistent = false;
 };

@@ -81,9 +81,10 @@ private:
 } // namespace
 
 WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& urlOpener, WebView* view,
-                         QWidget* parent)
+                         Clock& clock, QWidget* parent)
     : QWidget(parent)
     , m_urlOpener(urlOpener)
+    , m_clock(clock)
     , m_view(view)
     , m_currentAddress(address)
     , m_topBar(new PageTopBar(title, PageTopBar::Back::shown, this))
@@ -136,7 +137,7 @@ WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& u
     connect(m_view, &WebView::created, this, &WebviewPage::onCreated);
     connect(m_view, &WebView::loadFinished, this, [this](const QUrl& url) { m_currentAddress = url; });
     connect(m_view, &WebView::loadFailed, this, [this] {
-        showSnackBar(this, u"Die Seite konnte nicht geladen werden, bitte versuche es in einem Moment noch mal."_s, 4s);
+        showSnackBar(this, m_clock, u"Die Seite konnte nicht geladen werden, bitte versuche es in einem Moment noch mal."_s, 4s);
     });
 
     const struct {

@@ -8,6 +8,8 @@ class QToolButton;
 
 namespace quirevo {
 
+class Clock;
+
 class PageTopBar;
 class UrlOpener;
 class WebView;
@@ -21,8 +23,8 @@ class WebviewPage final : public QWidget {
     Q_DISABLE_COPY_MOVE(WebviewPage)
 
 public:
-    // Takes ownership of `view` and loads `address` in it. `urlOpener` must outlive the page.
-    WebviewPage(const QString& title, const QUrl& address, UrlOpener& urlOpener, WebView* view,
+    // Takes ownership of `view` and loads `address` in it. `urlOpener` and `clock` must outlive the page.
+    WebviewPage(const QString& title, const QUrl& address, UrlOpener& urlOpener, WebView* view, Clock& clock,
                 QWidget* parent = nullptr);
 
     // The address of the page that finished loading last; the given address until then.
@@ -36,6 +38,7 @@ private:
     void closePage();
 
     UrlOpener& m_urlOpener;
+    Clock& m_clock;
     WebView* m_view = nullptr;
     QUrl m_currentAddress;
     bool m_created = false;

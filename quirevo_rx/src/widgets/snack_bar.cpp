@@ -1,9 +1,10 @@
 #include "snack_bar.h"
 
+#include "common/clock.h"
+
 #include <QAccessible>
 #include <QEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QToolButton>
 
 namespace quirevo {
@@ -21,7 +22,6 @@ constexpr int kRadius = 6;
 SnackBar::SnackBar(QWidget* window, const QString& text, std::chrono::milliseconds duration)
     : QLabel(text, window)
     , m_window(window)
-    , m_timer(new QTimer(this))
     , m_duration(duration) {
     setObjectName(u"snackBar"_s);
     setWordWrap(true);
@@ -32,10 +32,6 @@ SnackBar::SnackBar(QWidget* window, const QString& text, std::chrono::millisecon
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     applyColours();
-
-    m_timer->setSingleShot(true);
-    m_timer->setInterval(duration);
-    connect(m_timer, &QTimer::timeout, this, &SnackBar::dismiss);
 
     window->installEventFilter(this);
 }
@@ -73,7 +69,6 @@ void SnackBar::dismiss() {
         return;
     }
     m_dismissed = true;
-    m_timer->stop();
     hide();
     // Gone for anyone looking the message up by name, even before the deferred delete.
     setObjectName(QString());
@@ -140,8 +135,8 @@ void SnackBar::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
 }
 
-SnackBar* showSnackBar(QWidget* anyWidgetInWindow, const QString& text, std::chrono::milliseconds duration,
-                       const QString& actionLabel, std::function<void()> action) {
+SnackBar* showSnackBar(QWidget* anyWidgetInWindow, Clock& clock, const QString& text,
+                       std::chrono::milliseconds duration, const QString& actionLabel, std::function<void()> action) {
     if (!anyWidgetInWindow) {
         return nullptr;
     }
@@ -156,14 +151,15 @@ SnackBar* showSnackBar(QWidget* anyWidgetInWindow, const QString& text, std::chr
     bar->place();
     bar->show();
     bar->raise();
-    bar->m_timer->start();
+    clock.callAfter(duration, bar, [bar] { bar->dismiss(); });
     QAccessibleEvent alert(bar, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
     return bar;
 }
 
-SnackBar* showSnackBar(QWidget* anyWidgetInWindow, const QString& text, std::chrono::milliseconds duration) {
-    return showSnackBar(anyWidgetInWindow, text, duration, QString(), {});
+SnackBar* showSnackBar(QWidget* anyWidgetInWindow, Clock& clock, const QString& text,
+                       std::chrono::milliseconds duration) {
+    return showSnackBar(anyWidgetInWindow, clock, text, duration, QString(), {});
 }
 
 } // namespace quirevo

@@ -4,10 +4,11 @@
 #include <chrono>
 #include <functional>
 
-class QTimer;
 class QToolButton;
 
 namespace quirevo {
+
+class Clock;
 
 // The transient message at the bottom of a window. It overlays the window's lower edge, follows
 // the window's size, never takes keyboard focus and goes away by itself. Colours are the inverse
@@ -35,7 +36,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    friend SnackBar* showSnackBar(QWidget*, const QString&, std::chrono::milliseconds, const QString&,
+    friend SnackBar* showSnackBar(QWidget*, Clock&, const QString&, std::chrono::milliseconds, const QString&,
                                   std::function<void()>);
 
     SnackBar(QWidget* window, const QString& text, std::chrono::milliseconds duration);
@@ -44,18 +45,18 @@ private:
     void place();
 
     QWidget* m_window = nullptr;
-    QTimer* m_timer = nullptr;
     QToolButton* m_actionButton = nullptr;
     std::chrono::milliseconds m_duration;
     bool m_dismissed = false;
 };
 
 // Shows `text` at the bottom of the window that holds `anyWidgetInWindow`, replacing the message
-// shown there before. Returns the message, e.g. to connect to dismissed().
-SnackBar* showSnackBar(QWidget* anyWidgetInWindow, const QString& text, std::chrono::milliseconds duration);
+// shown there before, for `duration` on `clock`. Returns the message, e.g. to connect to dismissed().
+SnackBar* showSnackBar(QWidget* anyWidgetInWindow, Clock& clock, const QString& text,
+                       std::chrono::milliseconds duration);
 
 // The same with a button at the message's end; pressing it runs `action` and removes the message.
-SnackBar* showSnackBar(QWidget* anyWidgetInWindow, const QString& text, std::chrono::milliseconds duration,
-                       const QString& actionLabel, std::function<void()> action);
+SnackBar* showSnackBar(QWidget* anyWidgetInWindow, Clock& clock, const QString& text,
+                       std::chrono::milliseconds duration, const QString& actionLabel, std::function<void()> action);
 
 } // namespace quirevo

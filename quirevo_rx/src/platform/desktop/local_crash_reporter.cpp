@@ -10,10 +10,12 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -144,9 +146,19 @@ void LocalCrashReporter::recordNavigation(const QString& route) {
 }
 
 void LocalCrashReporter::reportError(const QString& source, const QString& error, const QString& stackTrace) {
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    const QString key = source + u'\n' + error;
+    if (auto known = m_written.find(key); known != m_written.end() && QFile::exists(known->path)) {
+        known->report[u"count"_s] = known->report[u"count"_s].toInt() + 1;
+        known->report[u"lastTime"_s] = now;
+        write(known->path, known->report);
+        return;
+    }
     QJsonObject report{
         {u"release"_s, m_release},
-        {u"time"_s, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+        {u"time"_s, now},
+        {u"lastTime"_s, now},
+        {u"count"_s, 1},
         {u"source"_s, source},
         {u"error"_s, error},
         {u"stacktrace"_s, stackTrace},
@@ -154,19 +166,39 @@ void LocalCrashReporter::reportError(const QString& source, const QString& error
         {u"breadcrumbs"_s, QJsonArray::fromStringList(m_breadcrumbs)},
     };
     QDir().mkpath(m_options.directory);
-    static int sequence = 0;
-    QFile file(QDir(m_options.directory).filePath(u"error-%1-%2.json"_s.arg(timestampForFile()).arg(++sequence)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(report).toJson()) < 0) {
-        log().warning(u"could not write error report to "_s + file.fileName());
+    const QString path =
+        QDir(m_options.directory).filePath(u"error-%1-%2.json"_s.arg(timestampForFile()).arg(++m_sequence, 6, 10, QLatin1Char('0')));
+    if (!write(path, report)) {
         return;
     }
-    log().info(u"error report written to "_s + file.fileName());
+    log().info(u"error report written to "_s + path);
+    m_written.insert(key, Written{path, report});
+    removeOldest();
+}
+
+bool LocalCrashReporter::write(const QString& path, const QJsonObject& report) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(report).toJson()) < 0 || !file.commit()) {
+        log().warning(u"could not write error report to "_s + path);
+        return false;
+    }
+    return true;
+}
+
+void LocalCrashReporter::removeOldest() const {
+    const QStringList reports = pendingReports();
+    for (qsizetype i = 0; i < reports.size() - m_options.maxReports; ++i) {
+        QFile::remove(reports[i]);
+    }
 }
 
 QStringList LocalCrashReporter::pendingReports() const {
     QDir dir(m_options.directory);
     QStringList result;
-    for (const QString& name : dir.entryList({u"crash-*.txt"_s, u"error-*.json"_s}, QDir::Files, QDir::Time | QDir::Reversed)) {
+    // By name: the names start with their time, and a file's time changes when a repeat is counted.
+    QStringList names = dir.entryList({u"crash-*.txt"_s, u"error-*.json"_s}, QDir::Files);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.mid(a.indexOf(u'-')) < b.mid(b.indexOf(u'-')); });
+    for (const QString& name : names) {
         result.append(dir.filePath(name));
     }
     return result;

@@ -2,6 +2,8 @@
 
 #include "platform/crash_reporter.h"
 
+#include <QHash>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <memory>
@@ -12,11 +14,14 @@ namespace quirevo {
 
 // Writes one report per unhandled error or fatal signal into a folder; with an endpoint set,
 // reports of earlier runs are posted there at the next start and removed once accepted.
+// The same error again only counts up in its report, and the folder keeps the newest reports
+// only, so an error that repeats every second cannot fill the disk.
 class LocalCrashReporter final : public CrashReporter {
 public:
     struct Options {
         QString directory;
         QString caFile; // extra CA certificates for the endpoint; may be empty
+        int maxReports = 20;
     };
 
     explicit LocalCrashReporter(Options options);
@@ -33,12 +38,22 @@ public:
 private:
     void installFatalHandlers();
     void sendPending(const QString& endpoint);
+    bool write(const QString& path, const QJsonObject& report) const;
+    void removeOldest() const;
+
+    struct Written {
+        QString path;
+        QJsonObject report;
+    };
 
     Options m_options;
     QString m_release;
     QVariantMap m_contexts;
     QStringList m_breadcrumbs;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    // This run's reports by source and error, to fold repeats into.
+    QHash<QString, Written> m_written;
+    int m_sequence = 0;
 };
 
 } // namespace quirevo

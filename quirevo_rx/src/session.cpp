@@ -1,0 +1,191 @@
+#include "session.h"
+
+#include "app_settings.h"
+#include "auth/auth_bloc.h"
+#include "backend_environment.h"
+#include "blocs/camera_bloc.h"
+#include "blocs/theme_bloc.h"
+#include "db/db_store.h"
+#include "joblist/joblist_bloc.h"
+#include "journal/journal_bloc.h"
+#include "pdf_creation/pdf_creation_bloc.h"
+#include "pdf_download/pdf_bloc.h"
+#include "preview/preview_bloc.h"
+#include "print_queue/print_queue_bloc.h"
+#include "tokens/tokens_bloc.h"
+#include "upload/upload_bloc.h"
+#include "user/user_bloc.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+struct Session::OwnedUnits {
+    UnitPtr<JoblistBloc> joblist;
+    UnitPtr<UserBloc> user;
+    UnitPtr<UploadBloc> upload;
+    UnitPtr<JournalBloc> journal;
+    UnitPtr<PreviewBloc> preview;
+    UnitPtr<PdfBloc> pdf;
+    UnitPtr<PrintQueueBloc> printQueue;
+    UnitPtr<TokensBloc> tokens;
+    UnitPtr<PdfCreationBloc> pdfCreation;
+};
+
+namespace {
+
+std::unique_ptr<BackendEnvironment> environmentFor(QNetworkAccessManager* client, const AppSettings& settings) {
+    if (!client) {
+        return nullptr;
+    }
+    return std::make_unique<BackendEnvironment>(
+        *client, BackendEnvironment::Options{.host = settings.backendHost, .caFile = settings.caFile});
+}
+
+} // namespace
+
+template <class Fn>
+void Session::forEachBackendUnit(Fn&& fn) {
+    fn(*m_owned->joblist);
+    fn(*m_owned->user);
+    fn(*m_owned->upload);
+    fn(*m_owned->journal);
+    fn(*m_owned->preview);
+    fn(*m_owned->pdf);
+    fn(*m_owned->printQueue);
+    fn(*m_owned->tokens);
+}
+
+template <class Unit>
+void Session::watchFor401(Unit& unit) {
+    unit.listen(this, [this](const auto& state) {
+        if (state && state->isException && state->error && state->error->statusCode() == 401) {
+            _for401();
+        }
+    });
+}
+
+Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* parent)
+    : QObject(parent)
+    , m_app(app)
+    , m_client(backend ? nullptr : std::make_unique<QNetworkAccessManager>())
+    , m_environment(environmentFor(m_client.get(), app.settings))
+    , m_backend(backend ? *backend : *m_environment)
+    , m_auth(makeUnit<AuthBloc>(m_backend, clock)) {
+    m_owned = std::make_unique<OwnedUnits>(OwnedUnits{
+        makeUnit<JoblistBloc>(m_backend),
+        makeUnit<UserBloc>(m_backend),
+        makeUnit<UploadBloc>(m_backend),
+        makeUnit<JournalBloc>(m_backend),
+        makeUnit<PreviewBloc>(m_backend, clock),
+        makeUnit<PdfBloc>(m_backend),
+        makeUnit<PrintQueueBloc>(m_backend),
+        makeUnit<TokensBloc>(m_backend),
+        makeUnit<PdfCreationBloc>(),
+    });
+    m_units = std::make_unique<SessionUnits>(SessionUnits{*m_auth, *m_owned->joblist, *m_owned->user,
+                                                          *m_owned->upload, *m_owned->journal, *m_owned->preview,
+                                                          *m_owned->pdf, *m_owned->printQueue, *m_owned->tokens,
+                                                          *m_owned->pdfCreation});
+    // One subscription per unit for the whole run: every state after a login passes the 401 check.
+    forEachBackendUnit([this](auto& unit) { watchFor401(unit); });
+    // Listens before any screen does, so the units hold the token before a screen asks them for data.
+    m_auth->listen(this, [this](const AuthState::Ptr& state) { onAuthState(state); });
+    QTimer::singleShot(0, this, [this] { checkExistingToken(); });
+}
+
+Session::~Session() {
+    // Units first, so that nothing answers into them; then the calls still on the wire end with an
+    // error while the environment they were sent through still exists.
+    m_units.reset();
+    m_owned.reset();
+    m_auth.reset();
+    if (m_client) {
+        for (QNetworkReply* reply : m_client->findChildren<QNetworkReply*>()) {
+            reply->abort();
+        }
+    }
+}
+
+QCoro::Task<> Session::checkExistingToken() {
+    QPointer<Session> self(this);
+    std::optional<QString> token;
+    try {
+        co_await m_app.dbStore.store().openDb();
+        if (!self) {
+            co_return;
+        }
+        token = co_await m_app.dbStore.store().getCurrentToken();
+    } catch (const std::exception& e) {
+        if (self) {
+            m_log.warning(u"no stored login: "_s + QString::fromUtf8(e.what()));
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    m_storedToken = token;
+    if (m_storedToken) {
+        m_auth->onTokenLogin(*m_storedToken);
+    }
+    m_app.cameraBloc.onStart();
+    m_app.themeBloc.onStart();
+    m_startCheckDone = true;
+    emit startCheckDone();
+}
+
+void Session::onAuthState(const AuthState::Ptr& state) {
+    if (!state->isAuthorized) {
+        return;
+    }
+    const QString token = state->token.value_or(QString());
+    if (state->persistent.value_or(false) && state->token) {
+        rememberToken(token);
+    }
+    forEachBackendUnit([&token](auto& unit) { unit.onStart(token); });
+}
+
+QCoro::Task<> Session::rememberToken(QString token) {
+    // Not awaited by anyone: if it fails, the next start simply asks for the login again.
+    QPointer<Session> self(this);
+    DBStore& store = m_app.dbStore.store();
+    try {
+        // A quick login can finish before the start-up opening has; opening again waits for it.
+        co_await store.openDb();
+        if (!self) {
+            co_return;
+        }
+        co_await store.insertToken(token);
+    } catch (const std::exception& e) {
+        if (self) {
+            m_log.warning(u"could not remember the login: "_s + QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+QCoro::Task<> Session::_for401() {
+    QPointer<Session> self(this);
+    DBStore& store = m_app.dbStore.store();
+    m_auth->onLogout();
+    try {
+        co_await store.openDb();
+        if (!self) {
+            co_return;
+        }
+        co_await store.clearTokens();
+    } catch (const std::exception& e) {
+        if (self) {
+            m_log.warning(u"could not clear the stored login: "_s + QString::fromUtf8(e.what()));
+        }
+    }
+    if (self) {
+        emit loginExpired();
+    }
+}
+
+} // namespace quirevo

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app_scope.h"
+#include "auth/auth_state.h"
+#include "common/logger.h"
+#include "common/logic_unit.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QNetworkAccessManager;
+
+namespace quirevo {
+
+class Backend;
+class BackendEnvironment;
+class Clock;
+
+// The login session of the program: the one HTTP client and backend environment, the units that
+// talk to the service, the remembered login and the reaction to a refused token. The app shell
+// owns it for the whole run, so its coroutines never outlive what they touch; screens only read
+// its units and send them events.
+class Session final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Session)
+
+public:
+    // Without `backend` the session talks to the configured service through its own HTTP client;
+    // tests hand in their own. `clock` drives the login's time limit and the previews.
+    Session(const AppScope& app, Clock& clock, Backend* backend = nullptr, QObject* parent = nullptr);
+    ~Session() override;
+
+    AuthBloc& authBloc() const { return *m_auth; }
+    const SessionUnits& units() const { return *m_units; }
+
+    // True once the stored token has been looked up and the preference units started.
+    bool isStartCheckDone() const { return m_startCheckDone; }
+
+signals:
+    void startCheckDone();
+    // A unit's call was refused with 401: the login has ended and the stored token is gone.
+    // Whatever covers the login screen (dialogs, pages) should close now.
+    void loginExpired();
+
+private:
+    QCoro::Task<> checkExistingToken();
+    QCoro::Task<> rememberToken(QString token);
+    QCoro::Task<> _for401();
+    void onAuthState(const AuthState::Ptr& state);
+    template <class Unit>
+    void watchFor401(Unit& unit);
+    // The eight units that talk to the service, in the order they are started.
+    template <class Fn>
+    void forEachBackendUnit(Fn&& fn);
+
+    const AppScope& m_app;
+    Logger m_log{QStringLiteral("Session")};
+    std::unique_ptr<QNetworkAccessManager> m_client;
+    std::unique_ptr<BackendEnvironment> m_environment;
+    Backend& m_backend;
+    UnitPtr<AuthBloc> m_auth;
+    struct OwnedUnits;
+    std::unique_ptr<OwnedUnits> m_owned;
+    std::unique_ptr<SessionUnits> m_units;
+    std::optional<QString> m_storedToken;
+    bool m_startCheckDone = false;
+};
+
+} // namespace quirevo

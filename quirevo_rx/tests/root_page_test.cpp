@@ -13,6 +13,7 @@
 #include "fake_clock.h"
 #include "fake_db_store.h"
 #include "joblist/joblist_bloc.h"
+#include "log_capture.h"
 #include "platform/plugin_registry.h"
 #include "platform/system_tray.h"
 #include "platform/url_opener.h"
@@ -316,8 +317,11 @@ TEST_F(RootPageTest, RegistrationMessageShowsOnceTheRegistrationScreenHasClosed)
 }
 
 TEST_F(RootPageTest, QuittingWhileTheRememberedTokenIsBeingWrittenTouchesNothingThatIsGone) {
+    test::LogCapture capture; // logging on: an error handler that ran on a dead page would read it
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
+    // The preference units' first write is done; the next one held is the token's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.writes().contains({u"camera_disabled"_s, u"false"_s}); }, 3000));
     store.holdWrites();
     backend.replyJson(200, "\"dG9rZW4tMQ==\"");
     typeLogin(u"demo"_s, u"demo1234"_s, true);

@@ -8,18 +8,24 @@ program="${1:?program}"
 fixture="${2:?backend fixture dir}"
 out="${3:?output dir}"
 rm -rf "$out" && mkdir -p "$out"
+# Every step with its time, for a run that fails or hangs where nobody watches.
+exec 5>"$out/trace.log"
+BASH_XTRACEFD=5
+PS4='+ $(date +%T.%N) '
+set -x
 
 port="$(cat "$fixture/port")"
 display=":$((90 + RANDOM % 100))"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    sleep 0.5
+    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
-    import -display "$display" -window root "$out/failure.png" 2>/dev/null || true
+    timeout 10 import -display "$display" -window root "$out/failure.png" 2>/dev/null || true
     echo "--- program log (tail) ---" >&2
     tail -n 40 "$out/program.log" >&2 || true
     exit 1
@@ -57,7 +63,7 @@ xprop -id "$window" WM_NORMAL_HINTS | grep -q "program specified minimum size: 9
 # The user-name field has the focus when the login appears: typing goes straight into it.
 sleep 1
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-import -display "$display" -window "$window" "$out/login.png"
+timeout 10 import -display "$display" -window "$window" "$out/login.png"
 xdotool type --delay 20 "demo"
 xdotool key Tab
 xdotool type --delay 20 "demo1234"
@@ -70,7 +76,7 @@ for _ in $(seq 150); do
 done
 grep -q "showing route /$" "$out/program.log" || fail "the page behind / was not shown after login"
 sleep 0.5
-import -display "$display" -window "$window" "$out/after-login.png"
+timeout 10 import -display "$display" -window "$window" "$out/after-login.png"
 
 # Closing the window (here with the quit shortcut: there is no window manager) ends the program.
 xdotool key ctrl+q

@@ -54,7 +54,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(QUIREVO_VERSION));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon_hires.png")));
+    // Small sizes (made by make_window_icons.sh): Qt decodes the window icon before the window
+    // appears, and decoding the 512 px original cost as much as building the login screen.
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128}) {
+        icon.addFile(QStringLiteral(":/images/window_icon_%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
 
     QMainWindow window;
     quirevo::PluginRegistry plugins;

@@ -1,5 +1,10 @@
-#include "pdf_finishing.h"
+// The qpdf side of finishDocument(), built as a module of its own: libqpdf and the crypto libraries
+// it pulls in are loaded with the first finished document instead of with every program start.
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
 
+#include <optional>
 #include <stdexcept>
 
 #include <qpdf/QPDF.hh>
@@ -12,7 +17,8 @@ namespace quirevo {
 
 using namespace pdf;
 
-QByteArray finishDocument(const QByteArray& pdf, const std::optional<QString>& outlineTitle) {
+extern "C" Q_DECL_EXPORT QByteArray quirevoFinishDocument(const QByteArray& pdf,
+                                                          const std::optional<QString>& outlineTitle) {
     QPDF document;
     document.processMemoryFile("document", pdf.constData(), static_cast<size_t>(pdf.size()));
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();

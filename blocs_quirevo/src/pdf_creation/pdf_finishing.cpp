@@ -1,0 +1,62 @@
+#include "pdf_finishing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QStringList>
+
+#include <dlfcn.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using FinishFunction = QByteArray (*)(const QByteArray&, const std::optional<QString>&);
+
+// The module lies in the library folder: beside the app library, or in ../lib seen from a program
+// that links this code statically.
+QStringList moduleCandidates() {
+    const QString name = QStringLiteral(QUIREVO_PDF_FINISHING_MODULE);
+    QStringList candidates;
+    Dl_info self{};
+    if (::dladdr(reinterpret_cast<const void*>(&finishDocument), &self) != 0 && self.dli_fname) {
+        const QDir here = QFileInfo(QFile::decodeName(self.dli_fname)).absoluteDir();
+        candidates << here.filePath(name) << here.filePath(u"../lib/"_s + name);
+    }
+    candidates << QStringLiteral(QUIREVO_PDF_FINISHING_BUILD_PATH);
+    return candidates;
+}
+
+FinishFunction load() {
+    QString errors;
+    for (const QString& path : moduleCandidates()) {
+        if (!QFileInfo::exists(path)) {
+            continue;
+        }
+        // Never unloaded: the function stays in use for the rest of the run.
+        auto* module = new QLibrary(path);
+        if (auto function = reinterpret_cast<FinishFunction>(module->resolve("quirevoFinishDocument"))) {
+            return function;
+        }
+        errors += module->errorString() + u"; "_s;
+        delete module;
+    }
+    throw std::runtime_error("PDF finishing module not loaded: " +
+                             (errors.isEmpty() ? std::string("not found") : errors.toStdString()));
+}
+
+} // namespace
+
+QByteArray finishDocument(const QByteArray& pdf, const std::optional<QString>& outlineTitle) {
+    // Loaded once, on whichever thread finishes the first document.
+    static const FinishFunction function = load();
+    return function(pdf, outlineTitle);
+}
+
+} // namespace quirevo

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QMainWindow>
+#include <QPixmap>
 
 #include <cstdio>
 #include <cstring>
@@ -54,11 +56,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(QUIREVO_VERSION));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    // Small sizes (made by make_window_icons.sh): Qt decodes the window icon before the window
-    // appears, and decoding the 512 px original cost as much as building the login screen.
+    // The sizes of favicon.ico, made by make_window_icons.sh: Qt decodes the window icon before the
+    // window appears, and decoding the 512 px original cost as much as building the login screen.
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128}) {
-        icon.addFile(QStringLiteral(":/images/window_icon_%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 32, 48, 64}) {
+        // Named as PNG: a reader left to guess the format loads every image plug-in to ask it.
+        QImageReader reader(QStringLiteral(":/images/window_icon_%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     QApplication::setWindowIcon(icon);
 

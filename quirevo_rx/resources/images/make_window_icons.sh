@@ -1,9 +1,9 @@
 #!/bin/sh
-# Scales icon_hires.png down to the window icon's sizes (8-bit RGBA): the window icon is decoded
-# and sent to the window system before the window appears, and 512 px at 16 bits cost more than
-# the rest of the start-up's image work together.
+# Makes the window icon: icon_hires.png scaled to the sizes of favicon.ico, 8-bit RGBA. Qt decodes
+# every size of the window icon before the window appears; the 512 px 16-bit original cost as much
+# as building the login screen.
 set -eu
 cd "$(dirname "$0")"
-for size in 16 32 48 64 128; do
+for size in 16 32 48 64; do
     convert icon_hires.png -strip -filter Lanczos -resize "${size}x${size}" -depth 8 "PNG32:window_icon_${size}.png"
 done

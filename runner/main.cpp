@@ -1,6 +1,7 @@
 #include "app_settings.h"
 #include "generated_plugin_registrant.h"
 #include "main.h"
+#include "orbel_theme/orbel_fonts.h"
 #include "platform/plugin_registry.h"
 
 #include <QApplication>
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(parsed.message + u'\n'), parsed.exitCode == 0 ? stdout : stderr);
         return parsed.exitCode;
     }
+
+    // The font configuration is read while the application and the window system start.
+    quirevo::prepareOrbelFonts();
 
     std::vector<char*> qtArguments = withoutPlatformOption(argc, argv);
     int qtArgc = static_cast<int>(qtArguments.size()) - 1;

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
+
+#include <fontconfig/fontconfig.h>
+
 namespace quirevo {
 
 using namespace Qt::StringLiterals;
@@ -47,11 +51,26 @@ bool load() {
     return ok && QFontDatabase::applicationFontFamilies(icons).contains(kUserAgentIcons);
 }
 
+std::future<void>& preparation() {
+    static std::future<void> reading;
+    return reading;
+}
+
 } // namespace
+
+void prepareOrbelFonts() {
+    if (!preparation().valid()) {
+        preparation() = std::async(std::launch::async, [] { FcInit(); });
+    }
+}
 
 bool registerOrbelFonts() {
     if (!QGuiApplication::instance()) {
         return false;
+    }
+    // The font database must not start reading the configuration a second time.
+    if (preparation().valid()) {
+        preparation().get();
     }
     static const bool loaded = load();
     return loaded;

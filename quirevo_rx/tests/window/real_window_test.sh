@@ -53,6 +53,11 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$X" -eq 190 ] && [ "$Y" -eq 162 ] || fail "position $X,$Y is not centred"
 xprop -id "$window" WM_NORMAL_HINTS | grep -q "program specified minimum size: 900 by 700" \
     || fail "minimum size is not 900x700: $(xprop -id "$window" WM_NORMAL_HINTS)"
+# The app's icon, at the sizes window managers draw.
+icons="$(xprop -id "$window" _NET_WM_ICON)"
+for size in 16 32 48 64; do
+    grep -q "Icon ($size x $size)" <<<"$icons" || fail "no ${size}x${size} window icon: $(head -n1 <<<"$icons")"
+done
 
 # The user-name field has the focus when the login appears: typing goes straight into it.
 sleep 1

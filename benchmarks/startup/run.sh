@@ -15,12 +15,13 @@ ours="${QUIREVO_RX:-$build/bin/quirevo_rx}"
 bare="$build/bin/bare_window"
 probe="$build/lib/libmap_probe.so"
 
-export DISPLAY=":$((150 + RANDOM % 50))"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 data="$(mktemp -d)"
+# A display number no other X server holds: Xvfb picks it and writes it once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$data/display" >/dev/null 2>&1 &
+xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$data"' EXIT
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 50); do [ -s "$data/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$data/display")"
 unset QT_QPA_PLATFORM
 
 # measure NAME TITLE COMMAND...: appends "window-ms resident-kB cpu-ms main-thread-cpu-ms" to $data/NAME

@@ -10,7 +10,7 @@ out="${3:?output dir}"
 rm -rf "$out" && mkdir -p "$out"
 
 port="$(cat "$fixture/port")"
-display=":$((90 + RANDOM % 100))"
+display=""
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -25,11 +25,14 @@ fail() {
     exit 1
 }
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# Xvfb picks a display number no other X server holds and writes it once it accepts clients: a
+# number chosen here could belong to another test's server, which may go away mid-test.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 pids+=($!)
+for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
+[ -s "$out/display" ] || fail "Xvfb did not start"
+display=":$(cat "$out/display")"
 export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 
 unset QT_QPA_PLATFORM
 "$program" --backend-host "localhost:$port" --web-host "localhost:$port" --ca-file "$fixture/ca.pem" \

@@ -31,10 +31,14 @@ measure() {
     local start shown pid rss cpu
     rm -f "$data/probe"
     start=$(date +%s%N)
-    LD_PRELOAD="$probe" MAP_PROBE_OUT="$data/probe" "$@" >/dev/null 2>&1 &
+    LD_PRELOAD="$probe" MAP_PROBE_OUT="$data/probe" "$@" >"$data/output" 2>&1 &
     pid=$!
     until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do
-        kill -0 "$pid" 2>/dev/null || { echo "$name ended before its window appeared" >&2; exit 1; }
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "$name ended before its window appeared on $DISPLAY:" >&2
+            tail -n 20 "$data/output" >&2
+            exit 1
+        fi
         sleep 0.005
     done
     shown=$(date +%s%N)

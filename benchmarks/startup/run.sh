@@ -5,7 +5,9 @@
 # used when it asked for the window to be mapped (map_probe, preloaded; all threads, and the main
 # thread alone). Ours gets a fresh data folder each run, so its database is created every time.
 #   benchmarks/startup/run.sh [RUNS]
-# QUIREVO_RX overrides the program measured as ours (e.g. a saved earlier build).
+# QUIREVO_RX overrides the program measured as ours (a saved earlier build, with LD_LIBRARY_PATH
+# naming its library). On a busy machine `chrt -f 10 benchmarks/startup/run.sh` (as root) keeps
+# other work off the CPU while a program starts.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 runs="${1:-10}"

@@ -1,11 +1,14 @@
 #include "app_settings.h"
 #include "generated_plugin_registrant.h"
 #include "main.h"
+#include "orbel_theme/orbel_fonts.h"
 #include "platform/plugin_registry.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QMainWindow>
+#include <QPixmap>
 
 #include <cstdio>
 #include <cstring>
@@ -47,6 +50,9 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
 
+    // The font configuration is read while the application and the window system start.
+    quirevo::prepareOrbelFonts();
+
     std::vector<char*> qtArguments = withoutPlatformOption(argc, argv);
     int qtArgc = static_cast<int>(qtArguments.size()) - 1;
     QApplication app(qtArgc, qtArguments.data());
@@ -54,7 +60,16 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(QUIREVO_VERSION));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon_hires.png")));
+    // The sizes of favicon.ico, made by make_window_icons.sh: Qt decodes the window icon before the
+    // window appears, and decoding the 512 px original cost as much as building the login screen.
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64}) {
+        // Named as PNG: a reader left to guess the format loads every image plug-in to ask it.
+        QImageReader reader(QStringLiteral(":/images/window_icon_%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    QApplication::setWindowIcon(icon);
 
     QMainWindow window;
     quirevo::PluginRegistry plugins;

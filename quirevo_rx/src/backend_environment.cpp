@@ -34,15 +34,12 @@ bool isTransportError(QNetworkReply::NetworkError error) {
 
 BackendEnvironment::BackendEnvironment(QNetworkAccessManager& client, Options options)
     : m_client(client)
-    , m_options(std::move(options))
-    , m_ssl(QSslConfiguration::defaultConfiguration()) {
-    m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    , m_options(std::move(options)) {
     if (!m_options.caFile.isEmpty()) {
-        const auto certificates = QSslCertificate::fromPath(m_options.caFile, QSsl::Pem);
-        if (certificates.isEmpty()) {
+        m_extraCas = QSslCertificate::fromPath(m_options.caFile, QSsl::Pem);
+        if (m_extraCas.isEmpty()) {
             throw std::runtime_error("no CA certificate in " + m_options.caFile.toStdString());
         }
-        m_ssl.addCaCertificates(certificates);
     }
     m_client.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_client.setTransferTimeout(static_cast<int>(m_options.transferTimeout.count()));
@@ -55,9 +52,20 @@ QString BackendEnvironment::userAgent() {
            u"; "_s + QSysInfo::currentCpuArchitecture() + u") Qt/"_s + QString::fromLatin1(qVersion());
 }
 
-QNetworkRequest BackendEnvironment::buildRequest(const ApiRequest& request, ConnectionMode mode) const {
+const QSslConfiguration& BackendEnvironment::sslConfiguration() {
+    if (!m_ssl) {
+        m_ssl = QSslConfiguration::defaultConfiguration();
+        m_ssl->setPeerVerifyMode(QSslSocket::VerifyPeer);
+        if (!m_extraCas.isEmpty()) {
+            m_ssl->addCaCertificates(m_extraCas);
+        }
+    }
+    return *m_ssl;
+}
+
+QNetworkRequest BackendEnvironment::buildRequest(const ApiRequest& request, ConnectionMode mode) {
     QNetworkRequest wire(request.url());
-    wire.setSslConfiguration(m_ssl);
+    wire.setSslConfiguration(sslConfiguration());
     wire.setMaximumRedirectsAllowed(kMaxRedirects);
     wire.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // The service speaks HTTP/1.1 with keep-alive; HTTP/2 would drop the Connection header.

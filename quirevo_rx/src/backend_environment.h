@@ -3,9 +3,12 @@
 #include "common/logger.h"
 #include "models/backend.h"
 
+#include <QList>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 
 #include <chrono>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -32,11 +35,14 @@ public:
     static QString userAgent();
 
 private:
-    QNetworkRequest buildRequest(const ApiRequest& request, ConnectionMode mode) const;
+    QNetworkRequest buildRequest(const ApiRequest& request, ConnectionMode mode);
+    const QSslConfiguration& sslConfiguration();
 
     QNetworkAccessManager& m_client;
     Options m_options;
-    QSslConfiguration m_ssl;
+    QList<QSslCertificate> m_extraCas;
+    // Built at the first request: Qt's default configuration loads the TLS library.
+    std::optional<QSslConfiguration> m_ssl;
     Logger m_log{QStringLiteral("BackendEnvironment")};
 };
 

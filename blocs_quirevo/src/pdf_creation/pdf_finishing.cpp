@@ -1,57 +1,62 @@
 #include "pdf_finishing.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QStringList>
+
+#include <dlfcn.h>
+
 #include <stdexcept>
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
-#include "page_setup.h"
+#include <string>
 
 namespace quirevo {
 
-using namespace pdf;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using FinishFunction = QByteArray (*)(const QByteArray&, const std::optional<QString>&);
+
+// The module lies in the library folder: beside the app library, or in ../lib seen from a program
+// that links this code statically.
+QStringList moduleCandidates() {
+    const QString name = QStringLiteral(QUIREVO_PDF_FINISHING_MODULE);
+    QStringList candidates;
+    Dl_info self{};
+    if (::dladdr(reinterpret_cast<const void*>(&finishDocument), &self) != 0 && self.dli_fname) {
+        const QDir here = QFileInfo(QFile::decodeName(self.dli_fname)).absoluteDir();
+        candidates << here.filePath(name) << here.filePath(u"../lib/"_s + name);
+    }
+    candidates << QStringLiteral(QUIREVO_PDF_FINISHING_BUILD_PATH);
+    return candidates;
+}
+
+FinishFunction load() {
+    QString errors;
+    for (const QString& path : moduleCandidates()) {
+        if (!QFileInfo::exists(path)) {
+            continue;
+        }
+        // Never unloaded: the function stays in use for the rest of the run.
+        auto* module = new QLibrary(path);
+        if (auto function = reinterpret_cast<FinishFunction>(module->resolve("quirevoFinishDocument"))) {
+            return function;
+        }
+        errors += module->errorString() + u"; "_s;
+        delete module;
+    }
+    throw std::runtime_error("PDF finishing module not loaded: " +
+                             (errors.isEmpty() ? std::string("not found") : errors.toStdString()));
+}
+
+} // namespace
 
 QByteArray finishDocument(const QByteArray& pdf, const std::optional<QString>& outlineTitle) {
-    QPDF document;
-    document.processMemoryFile("document", pdf.constData(), static_cast<size_t>(pdf.size()));
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
-    if (pages.empty()) {
-        throw std::runtime_error("the PDF writer made a document without pages");
-    }
-    const QPDFObjectHandle a4 = QPDFObjectHandle::newArray(
-        {QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newReal(kPageWidth, 4),
-         QPDFObjectHandle::newReal(kPageHeight, 4)});
-    for (QPDFPageObjectHelper& page : pages) {
-        page.getObjectHandle().replaceKey("/MediaBox", a4);
-    }
-    if (outlineTitle) {
-        QPDFObjectHandle root = document.getRoot();
-        QPDFObjectHandle outlines = document.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        QPDFObjectHandle entry = document.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        entry.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(outlineTitle->toStdString()));
-        entry.replaceKey("/Parent", outlines);
-        entry.replaceKey("/Dest",
-                         QPDFObjectHandle::newArray({pages.front().getObjectHandle(), QPDFObjectHandle::newName("/XYZ"),
-                                                     QPDFObjectHandle::newReal(kMargin, 2),
-                                                     QPDFObjectHandle::newReal(kPageHeight - kMargin, 2),
-                                                     QPDFObjectHandle::newNull()}));
-        outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-        outlines.replaceKey("/First", entry);
-        outlines.replaceKey("/Last", entry);
-        outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(1));
-        root.replaceKey("/Outlines", outlines);
-        root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
-    }
-
-    QPDFWriter writer(document);
-    writer.setOutputMemory();
-    // The streams stay as the PDF writer made them.
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.setCompressStreams(false);
-    writer.write();
-    std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), static_cast<qsizetype>(buffer->getSize()));
+    // Loaded once, on whichever thread finishes the first document.
+    static const FinishFunction function = load();
+    return function(pdf, outlineTitle);
 }
 
 } // namespace quirevo

@@ -3,8 +3,13 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 #include <QString>
 #include <QStringList>
+
+#include <future>
+
+#include <fontconfig/fontconfig.h>
 
 namespace quirevo {
 
@@ -12,11 +17,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Added from the resource's bytes in place: by file name, Qt copies the whole file onto the heap
+// once for the database and once more for every face it draws with.
+int addFont(const QString& path) {
+    const QResource resource(path);
+    if (!resource.isValid()) {
+        return -1;
+    }
+    const QByteArray data = resource.compressionAlgorithm() == QResource::Compression::NoCompression
+                                ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                                          static_cast<qsizetype>(resource.size()))
+                                : resource.uncompressedData();
+    return QFontDatabase::addApplicationFontFromData(data);
+}
+
 bool load() {
     bool ok = true;
     QString sourceSans;
     for (const auto* style : {u"Regular", u"Semibold", u"Bold", u"Black"}) {
-        const int id = QFontDatabase::addApplicationFont(u":/orbel_theme/fonts/SourceSansPro-"_s + style + u".ttf"_s);
+        const int id = addFont(u":/orbel_theme/fonts/SourceSansPro-"_s + style + u".ttf"_s);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         ok = ok && !families.isEmpty();
         if (sourceSans.isEmpty() && !families.isEmpty()) {
@@ -28,15 +47,30 @@ bool load() {
     if (!sourceSans.isEmpty() && sourceSans != kSourceSansPro) {
         QFont::insertSubstitution(kSourceSansPro.toString(), sourceSans);
     }
-    const int icons = QFontDatabase::addApplicationFont(u":/orbel_theme/fonts/UserAgentIcons.ttf"_s);
+    const int icons = addFont(u":/orbel_theme/fonts/UserAgentIcons.ttf"_s);
     return ok && QFontDatabase::applicationFontFamilies(icons).contains(kUserAgentIcons);
+}
+
+std::future<void>& preparation() {
+    static std::future<void> reading;
+    return reading;
 }
 
 } // namespace
 
+void prepareOrbelFonts() {
+    if (!preparation().valid()) {
+        preparation() = std::async(std::launch::async, [] { FcInit(); });
+    }
+}
+
 bool registerOrbelFonts() {
     if (!QGuiApplication::instance()) {
         return false;
+    }
+    // The font database must not start reading the configuration a second time.
+    if (preparation().valid()) {
+        preparation().get();
     }
     static const bool loaded = load();
     return loaded;

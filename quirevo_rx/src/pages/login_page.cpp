@@ -84,7 +84,11 @@ LoginPage::LoginPage(AuthBloc& bloc, Clock& clock, std::optional<QString> messag
     , m_scroll(new QScrollArea(this)) {
     setObjectName(u"loginPage"_s);
 
-    auto* content = new QWidget(m_scroll);
+    // In the scroll area before it is filled: setWidget() lays the content out, which styles every
+    // widget in it, and each later move of the page to its place in the window styles them again.
+    auto* content = new QWidget;
+    m_scroll->setWidget(content);
+    m_scroll->setWidgetResizable(true);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(0);
@@ -105,8 +109,6 @@ LoginPage::LoginPage(AuthBloc& bloc, Clock& clock, std::optional<QString> messag
     // Room to scroll the login button out from under the floating button.
     column->addSpacing(72);
 
-    m_scroll->setWidget(content);
-    m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);

@@ -15,7 +15,7 @@ PS4='+ $(date +%T.%N) '
 set -x
 
 port="$(cat "$fixture/port")"
-display=":$((90 + RANDOM % 100))"
+display=""
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -31,11 +31,14 @@ fail() {
     exit 1
 }
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# Xvfb picks a display number no other X server holds and writes it once it accepts clients: a
+# number chosen here could belong to another test's server, which may go away mid-test.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 pids+=($!)
+for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
+[ -s "$out/display" ] || fail "Xvfb did not start"
+display=":$(cat "$out/display")"
 export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 
 unset QT_QPA_PLATFORM
 "$program" --backend-host "localhost:$port" --web-host "localhost:$port" --ca-file "$fixture/ca.pem" \
@@ -59,6 +62,11 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$X" -eq 190 ] && [ "$Y" -eq 162 ] || fail "position $X,$Y is not centred"
 xprop -id "$window" WM_NORMAL_HINTS | grep -q "program specified minimum size: 900 by 700" \
     || fail "minimum size is not 900x700: $(xprop -id "$window" WM_NORMAL_HINTS)"
+# The app's icon, at the sizes window managers draw.
+icons="$(xprop -id "$window" _NET_WM_ICON)"
+for size in 16 32 48 64; do
+    grep -q "Icon ($size x $size)" <<<"$icons" || fail "no ${size}x${size} window icon: $(head -n1 <<<"$icons")"
+done
 
 # The user-name field has the focus when the login appears: typing goes straight into it.
 sleep 1

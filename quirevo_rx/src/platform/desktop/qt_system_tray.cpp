@@ -1,17 +1,32 @@
 #include "qt_system_tray.h"
 
 #include <QMenu>
+#include <QObject>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace quirevo {
+
+using namespace Qt::StringLiterals;
 
 QtSystemTray::QtSystemTray() = default;
 QtSystemTray::~QtSystemTray() = default;
 
 bool QtSystemTray::setUp(const QString& iconPath, const QString& title, const QString& toolTip,
                          std::vector<TrayMenuItem> menu) {
+    m_pending = std::make_unique<QObject>();
+    QTimer::singleShot(0, m_pending.get(),
+                       [this, iconPath, title, toolTip, menu = std::move(menu)]() mutable {
+                           create(iconPath, title, toolTip, std::move(menu));
+                       });
+    return true;
+}
+
+void QtSystemTray::create(const QString& iconPath, const QString& title, const QString& toolTip,
+                          std::vector<TrayMenuItem> menu) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        return false;
+        m_log.info(u"no system tray on this desktop"_s);
+        return;
     }
     m_menu = std::make_unique<QMenu>();
     m_menu->setTitle(title);
@@ -23,7 +38,6 @@ bool QtSystemTray::setUp(const QString& iconPath, const QString& title, const QS
     m_icon->setToolTip(toolTip);
     m_icon->setContextMenu(m_menu.get());
     m_icon->show();
-    return true;
 }
 
 } // namespace quirevo

@@ -1,0 +1,63 @@
+// The qpdf side of finishDocument(), built as a module of its own: libqpdf and the crypto libraries
+// it pulls in are loaded with the first finished document instead of with every program start.
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+#include <stdexcept>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "page_setup.h"
+
+namespace quirevo {
+
+using namespace pdf;
+
+extern "C" Q_DECL_EXPORT QByteArray quirevoFinishDocument(const QByteArray& pdf,
+                                                          const std::optional<QString>& outlineTitle) {
+    QPDF document;
+    document.processMemoryFile("document", pdf.constData(), static_cast<size_t>(pdf.size()));
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
+    if (pages.empty()) {
+        throw std::runtime_error("the PDF writer made a document without pages");
+    }
+    const QPDFObjectHandle a4 = QPDFObjectHandle::newArray(
+        {QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newReal(kPageWidth, 4),
+         QPDFObjectHandle::newReal(kPageHeight, 4)});
+    for (QPDFPageObjectHelper& page : pages) {
+        page.getObjectHandle().replaceKey("/MediaBox", a4);
+    }
+    if (outlineTitle) {
+        QPDFObjectHandle root = document.getRoot();
+        QPDFObjectHandle outlines = document.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        QPDFObjectHandle entry = document.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        entry.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(outlineTitle->toStdString()));
+        entry.replaceKey("/Parent", outlines);
+        entry.replaceKey("/Dest",
+                         QPDFObjectHandle::newArray({pages.front().getObjectHandle(), QPDFObjectHandle::newName("/XYZ"),
+                                                     QPDFObjectHandle::newReal(kMargin, 2),
+                                                     QPDFObjectHandle::newReal(kPageHeight - kMargin, 2),
+                                                     QPDFObjectHandle::newNull()}));
+        outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+        outlines.replaceKey("/First", entry);
+        outlines.replaceKey("/Last", entry);
+        outlines.replaceKey("/Count", QPDFObjectHandle::newInteger(1));
+        root.replaceKey("/Outlines", outlines);
+        root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+    }
+
+    QPDFWriter writer(document);
+    writer.setOutputMemory();
+    // The streams stay as the PDF writer made them.
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setCompressStreams(false);
+    writer.write();
+    std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), static_cast<qsizetype>(buffer->getSize()));
+}
+
+} // namespace quirevo

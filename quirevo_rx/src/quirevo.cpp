@@ -47,11 +47,13 @@ Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistr
     applyLocale(m_locale->state());
     quirevo::applyTheme(m_theme->state()->theme);
 
+    // Each widget is created in its final parent: moving a built screen into the window would
+    // style all of it again under the app-wide style sheet.
     m_outer = new Navigator;
     m_outer->setObjectName(u"outerNavigator"_s);
-    m_root = new RootPage(*m_scope, *m_session);
-    m_outer->push(m_root);
     window.setCentralWidget(m_outer);
+    m_root = new RootPage(*m_scope, *m_session, m_outer);
+    m_outer->push(m_root);
 
     m_theme->listen(this, [this](const ThemeState::Ptr&) { onThemeChanged(); });
     m_locale->listen(this, [this](const QString& code) {

@@ -2,42 +2,33 @@
 
 #include "clock.h"
 
-#include <qcoro/qcorotask.h>
+#include <QPointer>
 
 namespace quirevo {
 
-struct PeriodicTimer::Run {
-    bool stopped = false;
-    std::function<void()> tick;
-};
-
-namespace {
-
-// Holds only the shared run record, never the owner, so a stopped timer touches nothing freed.
-QCoro::Task<> runPeriodically(Clock& clock, std::chrono::milliseconds interval,
-                              std::shared_ptr<PeriodicTimer::Run> run) {
-    while (!run->stopped) {
-        co_await clock.sleep(interval);
-        if (run->stopped) {
-            break;
-        }
-        run->tick();
-    }
-}
-
-} // namespace
-
 PeriodicTimer::PeriodicTimer(Clock& clock, std::chrono::milliseconds interval, std::function<void()> tick)
-    : m_run(std::make_shared<Run>()) {
-    m_run->tick = std::move(tick);
-    runPeriodically(clock, interval, m_run);
+    : m_clock(clock)
+    , m_interval(interval)
+    , m_tick(std::move(tick))
+    , m_context(std::make_unique<QObject>()) {
+    schedule();
 }
 
-PeriodicTimer::~PeriodicTimer() { stop(); }
+PeriodicTimer::~PeriodicTimer() = default;
 
 void PeriodicTimer::stop() {
-    m_run->stopped = true;
-    m_run->tick = nullptr;
+    m_context.reset();
+    m_tick = nullptr;
+}
+
+void PeriodicTimer::schedule() {
+    m_clock.callAfter(m_interval, m_context.get(), [this, context = QPointer<QObject>(m_context.get())] {
+        m_tick();
+        // The tick may have stopped or destroyed this timer.
+        if (context) {
+            schedule();
+        }
+    });
 }
 
 } // namespace quirevo

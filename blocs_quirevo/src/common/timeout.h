@@ -2,6 +2,8 @@
 
 #include "clock.h"
 
+#include <QObject>
+
 #include <coroutine>
 #include <exception>
 #include <memory>
@@ -19,6 +21,8 @@ struct Race {
     bool decided = false;
     bool timedOut = false;
     std::coroutine_handle<> waiter;
+    // The time limit's timer ends with the race: nothing waits on the clock once it is decided.
+    std::unique_ptr<QObject> timerContext;
 
     void decide() {
         decided = true;
@@ -51,15 +55,6 @@ QCoro::Task<> runContestant(QCoro::Task<T> task, std::shared_ptr<Race<T>> race) 
     }
 }
 
-template <typename T>
-QCoro::Task<> runTimer(Clock& clock, std::chrono::milliseconds limit, std::shared_ptr<Race<T>> race) {
-    co_await clock.sleep(limit);
-    if (!race->decided) {
-        race->timedOut = true;
-        race->decide();
-    }
-}
-
 } // namespace detail
 
 // Waits for `task` at most `limit`. Yields nullopt when the limit passed first; the task is not
@@ -69,7 +64,13 @@ QCoro::Task<std::optional<T>> withTimeout(QCoro::Task<T> task, Clock& clock, std
     auto race = std::make_shared<detail::Race<T>>();
     detail::runContestant(std::move(task), race);
     if (!race->decided) {
-        detail::runTimer(clock, limit, race);
+        race->timerContext = std::make_unique<QObject>();
+        clock.callAfter(limit, race->timerContext.get(), [weak = std::weak_ptr(race)] {
+            if (auto r = weak.lock(); r && !r->decided) {
+                r->timedOut = true;
+                r->decide();
+            }
+        });
     }
     co_await typename detail::Race<T>::Awaiter{*race};
     if (race->error) {

@@ -113,7 +113,7 @@ void RootPage::setBody(QWidget* body) {
 
 void RootPage::showLogin(std::optional<QString> message) {
     m_inner = nullptr;
-    auto* login = new LoginPage(m_session.authBloc(), m_app.clock, std::move(message));
+    auto* login = new LoginPage(m_session.authBloc(), m_app.clock, std::move(message), this);
     connect(login, &LoginPage::helpRequested, this, &RootPage::openGuide);
     setBody(login);
     login->form()->restore(m_enteredUsername, m_enteredPersistent);
@@ -121,7 +121,7 @@ void RootPage::showLogin(std::optional<QString> message) {
 
 void RootPage::showProgress() {
     m_inner = nullptr;
-    auto* page = new QWidget;
+    auto* page = new QWidget(this);
     page->setObjectName(u"progressPage"_s);
     auto* layout = new QVBoxLayout(page);
     layout->addStretch();
@@ -148,7 +148,7 @@ void RootPage::restartNavigation() {
     if (!m_mainShown) {
         return;
     }
-    auto* navigator = new Navigator;
+    auto* navigator = new Navigator(this);
     navigator->setObjectName(u"innerNavigator"_s);
     m_inner = navigator;
     setBody(navigator);
@@ -215,9 +215,8 @@ void RootPage::setUpTray() {
              QCoreApplication::exit(0);
          }},
     };
-    if (!tray->setUp(icon, title, title, std::move(menu))) {
-        m_log.info(u"no system tray on this desktop"_s);
-    }
+    // Not awaited: the tray service reports a desktop without a tray itself.
+    tray->setUp(icon, title, title, std::move(menu));
 }
 
 void RootPage::openGuide() {

@@ -34,6 +34,8 @@ protected:
     void onTransition(const AuthState::Ptr& current, const AuthEvent& event, const AuthState::Ptr& next) override;
 
 private:
+    ~AuthBloc() override = default; // see LogicUnitBase
+
     QCoro::Task<> login(Login event);
     QCoro::Task<> tokenLogin(TokenLogin event);
     QCoro::Task<> registerUser(Register event);

@@ -13,19 +13,24 @@
 #include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
+#include <type_traits>
 #include <vector>
 
 namespace quirevo {
 
-// The untyped part of every logic unit: lifetime, closing and the logger.
+// The untyped part of every logic unit: lifetime, closing and the logger. A handler may run on
+// after the owner lets go, so a unit ends only through dispose(): units keep their destructors
+// private and are made with makeUnit().
 class LogicUnitBase : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LogicUnitBase)
 
 public:
-    ~LogicUnitBase() override;
-
     bool isClosed() const { return m_closed; }
+
+    // Nothing is queued or running, no call it started is open and every state has reached
+    // the listeners.
+    bool isIdle() const { return m_activities == 0; }
 
     // Refuses new events, drops the queued ones and releases the listeners at once. A handler
     // that is still running ends at its next publication; calls it already sent still complete.
@@ -50,6 +55,7 @@ public:
 
 protected:
     explicit LogicUnitBase(const QString& loggerName);
+    ~LogicUnitBase() override;
 
     Activity keepAlive() { return Activity(this); }
     const Logger& log() const { return m_log; }
@@ -125,7 +131,7 @@ protected:
             m_scheduled = true;
             QMetaObject::invokeMethod(
                 this,
-                [this] {
+                [this, alive = keepAlive()] {
                     m_scheduled = false;
                     runQueue();
                 },
@@ -158,7 +164,8 @@ protected:
         m_state = next;
         m_published = true;
         QMetaObject::invokeMethod(
-            this, [this, next = std::move(next), upTo = m_lastListenerId] { deliver(next, upTo); },
+            this,
+            [this, next = std::move(next), upTo = m_lastListenerId, alive = keepAlive()] { deliver(next, upTo); },
             Qt::QueuedConnection);
     }
 
@@ -220,7 +227,6 @@ private:
     }
 
     void deliver(const State& state, int upToListener) {
-        auto alive = keepAlive();
         const std::vector<Entry> snapshot = m_listeners;
         for (const Entry& entry : snapshot) {
             if (isClosed()) {
@@ -257,6 +263,7 @@ using UnitPtr = std::unique_ptr<T, UnitDisposer>;
 
 template <typename T, typename... Args>
 UnitPtr<T> makeUnit(Args&&... args) {
+    static_assert(!std::is_destructible_v<T>, "a unit ends through dispose(): keep its destructor non-public");
     return UnitPtr<T>(new T(std::forward<Args>(args)...));
 }
 

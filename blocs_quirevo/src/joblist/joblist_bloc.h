@@ -34,6 +34,8 @@ protected:
                       const JoblistState::Ptr& next) override;
 
 private:
+    ~JoblistBloc() override = default; // see LogicUnitBase
+
     QCoro::Task<> run(const InitJobs& event);
     QCoro::Task<> run(const RefreshJobs& event);
     QCoro::Task<> run(const DeleteJob& event);

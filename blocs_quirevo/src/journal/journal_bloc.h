@@ -30,6 +30,8 @@ protected:
                       const JournalState::Ptr& next) override;
 
 private:
+    ~JournalBloc() override = default; // see LogicUnitBase
+
     ApiRequest request(const QString& method, const QString& path) const;
     QCoro::Task<> refresh();
     QCoro::Task<> _getJournal();

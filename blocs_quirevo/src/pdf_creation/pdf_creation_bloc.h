@@ -27,6 +27,9 @@ protected:
     void onTransition(const PdfCreationState::Ptr& current, const PdfCreationEvent& event,
                       const PdfCreationState::Ptr& next) override;
     void onError(const QString& error, const QString& stackTrace) override;
+
+private:
+    ~PdfCreationBloc() override = default; // see LogicUnitBase
 };
 
 } // namespace quirevo

@@ -23,6 +23,8 @@ protected:
     void onTransition(const PdfState::Ptr& current, const PdfEvent& event, const PdfState::Ptr& next) override;
 
 private:
+    ~PdfBloc() override = default; // see LogicUnitBase
+
     QCoro::Task<QByteArray> _getPdf(qint64 id);
 
     Backend& m_backend;

@@ -28,6 +28,8 @@ protected:
                       const PreviewState::Ptr& next) override;
 
 private:
+    ~PreviewBloc() override = default; // see LogicUnitBase
+
     QCoro::Task<> fetchSet(const Job& job);
     QCoro::Task<QByteArray> _getPreview(qint64 jobId, int page);
 

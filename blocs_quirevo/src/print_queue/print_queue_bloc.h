@@ -25,6 +25,8 @@ protected:
                       const PrintQueueState::Ptr& next) override;
 
 private:
+    ~PrintQueueBloc() override = default; // see LogicUnitBase
+
     QCoro::Task<> run(const InitPrintQueue& event);
     QCoro::Task<> run(const SetDeviceId& event);
     QCoro::Task<> run(const LockQueue& event);

@@ -30,6 +30,8 @@ protected:
     void onTransition(const TokensState::Ptr& current, const TokensEvent& event, const TokensState::Ptr& next) override;
 
 private:
+    ~TokensBloc() override = default; // see LogicUnitBase
+
     ApiRequest request(const QString& method, const QString& path) const;
     QCoro::Task<> _getTokens();
     QCoro::Task<> _deleteTokens();

@@ -24,6 +24,8 @@ protected:
     void onTransition(const UploadState::Ptr& current, const UploadEvent& event, const UploadState::Ptr& next) override;
 
 private:
+    ~UploadBloc() override = default; // see LogicUnitBase
+
     QCoro::Task<> run(const InitUploads& event);
     QCoro::Task<> run(const RefreshUploads& event);
     QCoro::Task<> run(const UploadFile& event);

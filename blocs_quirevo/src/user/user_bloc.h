@@ -29,6 +29,8 @@ protected:
     void onTransition(const UserState::Ptr& current, const UserEvent& event, const UserState::Ptr& next) override;
 
 private:
+    ~UserBloc() override = default; // see LogicUnitBase
+
     ApiRequest request(const QString& method, const QString& path,
                        std::optional<QList<std::pair<QString, QString>>> query = std::nullopt) const;
     User& currentUser();

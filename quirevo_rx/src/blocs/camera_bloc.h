@@ -28,6 +28,8 @@ protected:
                       const CameraState::Ptr& next) override;
 
 private:
+    ~CameraBloc() override = default; // see LogicUnitBase
+
     DBStore& m_store;
 };
 

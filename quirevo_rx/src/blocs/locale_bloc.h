@@ -24,6 +24,8 @@ protected:
     void onTransition(const QString& current, const QString& event, const QString& next) override;
 
 private:
+    ~LocaleBloc() override = default; // see LogicUnitBase
+
     const QStringList m_acceptedCodes;
 };
 

@@ -43,6 +43,8 @@ protected:
                       const SelectionState::Ptr& next) override;
 
 private:
+    ~SelectionBloc() override = default; // see LogicUnitBase
+
     QList<qint64> m_items;
 };
 

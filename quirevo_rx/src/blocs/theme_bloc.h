@@ -30,6 +30,8 @@ protected:
     void onTransition(const ThemeState::Ptr& current, const ThemeEvent& event, const ThemeState::Ptr& next) override;
 
 private:
+    ~ThemeBloc() override = default; // see LogicUnitBase
+
     DBStore& m_store;
 };
 

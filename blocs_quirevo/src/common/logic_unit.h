@@ -30,7 +30,7 @@ public:
 
     // Nothing is queued or running, no call it started is open and every state has reached
     // the listeners.
-    bool isIdle() const { return m_activities == 0; }
+    bool isIdle() const { return m_activities == 0 && m_posted == 0; }
 
     // Refuses new events, drops the queued ones and releases the listeners at once. A handler
     // that is still running ends at its next publication; calls it already sent still complete.
@@ -58,6 +58,11 @@ protected:
     ~LogicUnitBase() override;
 
     Activity keepAlive() { return Activity(this); }
+
+    // A call posted to the event loop (a run of the queue, a delivery) and not yet started. It
+    // holds no Activity: Qt drops it with the unit, or at exit, and must not touch the unit then.
+    void posted() { ++m_posted; }
+    void postedStarts() { --m_posted; }
     const Logger& log() const { return m_log; }
     // Logs "<Class> started" at `level`, as every unit of the logic package does once created.
     void logStarted(LogLevel level) const;
@@ -73,6 +78,7 @@ protected:
 private:
     Logger m_log;
     int m_activities = 0;
+    int m_posted = 0;
     bool m_closed = false;
     bool m_disposeRequested = false;
 };
@@ -129,9 +135,11 @@ protected:
         m_queue.push_back(std::move(event));
         if (!m_running && !m_scheduled) {
             m_scheduled = true;
+            posted();
             QMetaObject::invokeMethod(
                 this,
-                [this, alive = keepAlive()] {
+                [this] {
+                    postedStarts();
                     m_scheduled = false;
                     runQueue();
                 },
@@ -163,9 +171,13 @@ protected:
         }
         m_state = next;
         m_published = true;
+        posted();
         QMetaObject::invokeMethod(
             this,
-            [this, next = std::move(next), upTo = m_lastListenerId, alive = keepAlive()] { deliver(next, upTo); },
+            [this, next = std::move(next), upTo = m_lastListenerId] {
+                postedStarts();
+                deliver(next, upTo);
+            },
             Qt::QueuedConnection);
     }
 
@@ -227,6 +239,7 @@ private:
     }
 
     void deliver(const State& state, int upToListener) {
+        auto alive = keepAlive();
         const std::vector<Entry> snapshot = m_listeners;
         for (const Entry& entry : snapshot) {
             if (isClosed()) {

@@ -1,6 +1,8 @@
 #include "common/common_state.h"
+#include "case_name.h"
 #include "common/logic_unit.h"
 #include "eventually.h"
+#include "log_capture.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -269,6 +271,67 @@ TEST(LogicUnit, FailingHooksDropTheEventOrTheStateOnly) {
     EXPECT_EQ(unit->errors, 2);
     EXPECT_EQ(unit->trace.front(), u"start 2"_s) << "an event refused by the event hook never runs";
 }
+
+// Words as events and states, to see the lines that the base writes for a unit.
+class WordLog final : public LogicUnit<QString, QString> {
+public:
+    explicit WordLog(UnitLog lines)
+        : LogicUnit(u"WordLog"_s, u"de"_s, lines) {}
+    void say(QString word) { add(std::move(word)); }
+
+protected:
+    QCoro::Task<> handle(QString word) override {
+        publish(word + u'!');
+        co_return;
+    }
+
+private:
+    ~WordLog() override = default;
+};
+
+struct LinesCase {
+    const char* name;
+    UnitLog lines;
+    QStringList expected;
+    qsizetype writtenWhenQueued;
+};
+
+class UnitLogLines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(UnitLogLines, AreWrittenByTheBaseAtTheirLevelAndMoment) {
+    const LinesCase& c = GetParam();
+    test::LogCapture capture;
+    auto unit = makeUnit<WordLog>(c.lines);
+    unit->say(u"en"_s);
+    EXPECT_EQ(capture.lines().size(), c.writtenWhenQueued);
+    ASSERT_TRUE(test::settled(*unit));
+    EXPECT_EQ(capture.lines(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnitLogLines,
+    ::testing::Values(
+        LinesCase{"EventAndState",
+                  {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::State},
+                  {u"FINE WordLog: Event: en"_s, u"FINE WordLog: State: en!"_s},
+                  0},
+        LinesCase{"EventTextAndTransitionFromTo",
+                  {.event = UnitLog::Event::Text,
+                   .eventLevel = LogLevel::Finer,
+                   .transition = UnitLog::Transition::FromTo,
+                   .transitionLevel = LogLevel::Finer},
+                  {u"FINER WordLog: en"_s, u"FINER WordLog: Transition from de to en!"_s},
+                  0},
+        LinesCase{"EventWhenQueuedAndTransitionTo",
+                  {.event = UnitLog::Event::PrefixedQueued, .transition = UnitLog::Transition::To},
+                  {u"FINE WordLog: Event: en"_s, u"FINE WordLog: Transition to en!"_s},
+                  1},
+        LinesCase{"EventInTheTransitionLine",
+                  {.transition = UnitLog::Transition::EventAndState},
+                  {u"FINE WordLog: Received event: en\nNext state: en!"_s},
+                  0},
+        LinesCase{"None", {}, {}, 0}),
+    test::CaseName());
 
 } // namespace
 } // namespace quirevo

@@ -14,9 +14,58 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace quirevo {
+
+// The lines that the base writes for a unit's events and transitions.
+struct UnitLog {
+    enum class Event {
+        None,
+        Text,           // the event's text form
+        Prefixed,       // "Event: " and the event's text form, when the event is handled
+        PrefixedQueued, // the same, when the event is queued
+    };
+    enum class Transition {
+        None,
+        State,         // "State: " and the next state
+        FromTo,        // "Transition from <current> to <next>"
+        To,            // "Transition to <next>"
+        EventAndState, // "Received event: <event>", a line break, "Next state: <next>"
+    };
+    Event event = Event::None;
+    LogLevel eventLevel = LogLevel::Fine;
+    Transition transition = Transition::None;
+    LogLevel transitionLevel = LogLevel::Fine;
+};
+
+namespace detail {
+
+template <typename>
+inline constexpr bool isVariant = false;
+template <typename... Ts>
+inline constexpr bool isVariant<std::variant<Ts...>> = true;
+
+// The text form of an event or a state in the log lines.
+template <typename T>
+QString textOf(const T& value) {
+    if constexpr (std::is_convertible_v<const T&, QString>) {
+        return value;
+    } else if constexpr (requires { value->toString(); }) {
+        return value->toString();
+    } else if constexpr (requires { value.toString(); }) {
+        return value.toString();
+    } else if constexpr (isVariant<T>) {
+        return std::visit([](const auto& alternative) { return textOf(alternative); }, value);
+    } else if constexpr (requires { toString(value); }) {
+        return toString(value);
+    } else {
+        return QString(); // a record without a text form writes no lines anyway
+    }
+}
+
+} // namespace detail
 
 // The untyped part of every logic unit: lifetime, closing and the logger. A handler may run on
 // after the owner lets go, so a unit ends only through dispose(): units keep their destructors
@@ -117,9 +166,10 @@ public:
     }
 
 protected:
-    LogicUnit(const QString& loggerName, State initial)
+    LogicUnit(const QString& loggerName, State initial, UnitLog lines = {})
         : LogicUnitBase(loggerName)
-        , m_state(std::move(initial)) {}
+        , m_state(std::move(initial))
+        , m_lines(lines) {}
 
     // Queues an event; handling starts later on the event loop, never inside this call.
     void add(Event event) {
@@ -127,6 +177,7 @@ protected:
             return;
         }
         try {
+            logEvent(event, true);
             onEvent(event);
         } catch (...) {
             onError(describe(std::current_exception()), currentStackTrace());
@@ -160,6 +211,7 @@ protected:
         }
         try {
             if (m_currentEvent) {
+                logTransition(m_state, *m_currentEvent, next);
                 onTransition(m_state, *m_currentEvent, next);
             }
         } catch (...) {
@@ -188,8 +240,12 @@ protected:
     }
 
     virtual void onEvent(const Event& /*event*/) {}
+    // Called after the transition line is written.
     virtual void onTransition(const State& /*current*/, const Event& /*event*/, const State& /*next*/) {}
     virtual void onError(const QString& /*error*/, const QString& /*stackTrace*/) {}
+
+    // The event as its log line shows it.
+    virtual QString eventText(const Event& event) const { return detail::textOf(event); }
 
 private:
     struct Entry {
@@ -211,6 +267,7 @@ private:
             m_currentEvent = std::move(m_queue.front());
             m_queue.pop_front();
             try {
+                logEvent(*m_currentEvent, false);
                 co_await handle(*m_currentEvent);
             } catch (const Closed&) {
             } catch (...) {
@@ -238,6 +295,44 @@ private:
         }
     }
 
+    void logEvent(const Event& event, bool queued) const {
+        if (m_lines.event == UnitLog::Event::None || queued != (m_lines.event == UnitLog::Event::PrefixedQueued) ||
+            !log().isLoggable(m_lines.eventLevel)) {
+            return;
+        }
+        if (m_lines.event == UnitLog::Event::Text) {
+            log().log(m_lines.eventLevel, eventText(event));
+        } else {
+            log().log(m_lines.eventLevel, QStringLiteral("Event: ") + eventText(event));
+        }
+    }
+
+    void logTransition(const State& current, const Event& event, const State& next) const {
+        if (m_lines.transition == UnitLog::Transition::None || !log().isLoggable(m_lines.transitionLevel)) {
+            return;
+        }
+        QString line;
+        switch (m_lines.transition) {
+        case UnitLog::Transition::State:
+            line = QStringLiteral("State: ") + detail::textOf(next);
+            break;
+        case UnitLog::Transition::FromTo:
+            line = QStringLiteral("Transition from ") + detail::textOf(current) + QStringLiteral(" to ") +
+                   detail::textOf(next);
+            break;
+        case UnitLog::Transition::To:
+            line = QStringLiteral("Transition to ") + detail::textOf(next);
+            break;
+        case UnitLog::Transition::EventAndState:
+            line = QStringLiteral("Received event: ") + eventText(event) + QStringLiteral("\nNext state: ") +
+                   detail::textOf(next);
+            break;
+        case UnitLog::Transition::None:
+            return;
+        }
+        log().log(m_lines.transitionLevel, line);
+    }
+
     void deliver(const State& state, int upToListener) {
         auto alive = keepAlive();
         const std::vector<Entry> snapshot = m_listeners;
@@ -254,6 +349,7 @@ private:
     }
 
     State m_state;
+    UnitLog m_lines;
     bool m_published = false;
     bool m_running = false;
     bool m_scheduled = false;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/logic_unit.h"
+#include "models/api_call.h"
 #include "joblist_events.h"
 #include "joblist_state.h"
-#include "models/backend.h"
 #include "models/job_list_reader.h"
 
 namespace quirevo {
@@ -56,8 +56,7 @@ private:
     QCoro::Task<> _putJobOptions(qint64 id, const JobOptions& options);
     QCoro::Task<> _copyJob(qint64 id, bool image);
 
-    Backend& m_backend;
-    std::optional<QString> m_token;
+    ApiCaller m_api;
     std::shared_ptr<JobList> m_jobs = std::make_shared<JobList>();
     JobListReader m_reader;
 };

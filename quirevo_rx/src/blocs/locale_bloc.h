@@ -21,7 +21,6 @@ public:
 
 protected:
     QCoro::Task<> handle(QString code) override;
-    void onTransition(const QString& current, const QString& event, const QString& next) override;
 
 private:
     ~LocaleBloc() override = default; // see LogicUnitBase

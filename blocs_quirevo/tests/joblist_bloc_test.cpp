@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "common/error_reporting.h"
 #include "eventually.h"
 #include "fake_backend.h"
 #include "joblist/joblist_bloc.h"
@@ -34,6 +35,17 @@ QString label(const JoblistState::Ptr& s) {
     }
     return u"init"_s;
 }
+
+// What reaches the program's handler of uncaught errors while it lives: "source: error".
+struct ReportedErrors {
+    ReportedErrors() {
+        setErrorReporter([this](const QString& source, const QString& error, const QString&) {
+            list.append(source + u": "_s + error);
+        });
+    }
+    ~ReportedErrors() { setErrorReporter(nullptr); }
+    QStringList list;
+};
 
 class JoblistBlocTest : public ::testing::Test {
 protected:
@@ -190,7 +202,8 @@ TEST_F(JoblistBlocTest, RefusedUpdateKeepsTheOldOptions) {
     EXPECT_EQ(listed->value->at(0).options->keep, true);
 }
 
-// The job left the list while the call was under way: no result, but no busy screen either.
+// The backend accepted the call, but no job with that id is in the list: the list stays as it
+// is, no result follows, and nothing is an error that a screen could show.
 struct VanishedJob {
     const char* name;
     std::function<void(JoblistBloc&)> send;
@@ -199,18 +212,20 @@ struct VanishedJob {
 
 class JoblistBlocVanishedJob : public JoblistBlocTest, public ::testing::WithParamInterface<VanishedJob> {};
 
-TEST_P(JoblistBlocVanishedJob, EndsWithStatusZeroAndKeepsTheList) {
+TEST_P(JoblistBlocVanishedJob, PublishesNothingAfterBusyAndKeepsTheList) {
     start();
+    ReportedErrors reported;
     backend.reply(GetParam().status);
     GetParam().send(*bloc);
+    ASSERT_TRUE(test::settled(*bloc));
+    EXPECT_EQ(recorder.seen, QStringList{u"busy"_s});
+    EXPECT_EQ(ids(), (QList<qint64>{1, 2, 3}));
+    EXPECT_TRUE(reported.list.isEmpty()) << reported.list.join(u'\n').toStdString();
+
     backend.reply(205);
     bloc->onDeleteById(1);
-    ASSERT_TRUE(recorder.waitFor(4));
-    ASSERT_EQ(recorder.seen.size(), 4);
-    EXPECT_EQ(recorder.seen[0], u"busy"_s);
-    EXPECT_TRUE(recorder.states[1]->isException);
-    EXPECT_EQ(recorder.states[1]->error->statusCode(), 0);
-    EXPECT_EQ(recorder.seen.mid(2), QStringList({u"busy"_s, u"result [2, 3]"_s})) << "the next event runs normally";
+    ASSERT_TRUE(recorder.waitFor(3));
+    EXPECT_EQ(recorder.seen.mid(1), QStringList({u"busy"_s, u"result [2, 3]"_s})) << "the next event runs normally";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -94,7 +94,10 @@ QCoro::Task<> JoblistBloc::run(const DeleteAllJobs&) {
 QCoro::Task<> JoblistBloc::run(const PrintJob& event) {
     const qint64 id = targetId(event.id, event.index);
     co_await _printJob(event.deviceId, id);
-    const int index = requireIndexById(id);
+    const int index = getIndexById(id);
+    if (index < 0) {
+        co_return; // not (any more) in the list: nothing to change, nothing to show
+    }
     const Job& job = (*m_jobs)[index];
     // The backend drops a printed job unless it is kept.
     if (!(job.options && job.options->keep.value_or(false))) {
@@ -112,7 +115,11 @@ QCoro::Task<> JoblistBloc::run(const CopyJob& event) {
 QCoro::Task<> JoblistBloc::run(const UpdateOptions& event) {
     const qint64 id = targetId(event.id, event.index);
     co_await _putJobOptions(id, event.options);
-    (*m_jobs)[requireIndexById(id)].options = event.options;
+    const int index = getIndexById(id);
+    if (index < 0) {
+        co_return; // not (any more) in the list: nothing to change, nothing to show
+    }
+    (*m_jobs)[index].options = event.options;
     publishJobs();
 }
 
@@ -128,15 +135,6 @@ qint64 JoblistBloc::targetId(const std::optional<qint64>& id, const std::optiona
         return (*m_jobs)[*index].id;
     }
     throw std::out_of_range("no job at index " + std::to_string(index.value_or(-1)));
-}
-
-// A job that left the list while its call was under way: the event ends without a result.
-int JoblistBloc::requireIndexById(qint64 id) const {
-    const int index = getIndexById(id);
-    if (index < 0) {
-        throw std::out_of_range("no job with id " + std::to_string(id) + " in the list");
-    }
-    return index;
 }
 
 QCoro::Task<> JoblistBloc::copyOnItsOwn(qint64 id, bool image) {

@@ -46,7 +46,6 @@ private:
 
     void publishJobs();
     qint64 targetId(const std::optional<qint64>& id, const std::optional<int>& index) const;
-    int requireIndexById(qint64 id) const;
     QCoro::Task<> copyOnItsOwn(qint64 id, bool image);
 
     QCoro::Task<JobList> _getJobs();

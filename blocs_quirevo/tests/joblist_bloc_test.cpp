@@ -288,13 +288,16 @@ struct CopyAnswer {
     const char* name;
     int status;
     std::optional<QString> networkError;
+    QStringList reported; // what reaches the handler of uncaught errors
 };
 
 class JoblistBlocCopy : public JoblistBlocTest, public ::testing::WithParamInterface<CopyAnswer> {};
 
-TEST_P(JoblistBlocCopy, PublishesBusyOnlyWhateverTheAnswer) {
+// Nobody waits for the copy: a failure can only go to the program's handler of uncaught errors.
+TEST_P(JoblistBlocCopy, PublishesBusyOnlyWhateverTheAnswerAndReportsAFailure) {
     const CopyAnswer& c = GetParam();
     start();
+    ReportedErrors reported;
     const auto held = backend.hold();
     bloc->onCopyById(2, true);
     ASSERT_TRUE(recorder.waitForAtLeast(1));
@@ -313,14 +316,18 @@ TEST_P(JoblistBlocCopy, PublishesBusyOnlyWhateverTheAnswer) {
     }
     ASSERT_TRUE(test::settled(*bloc));
     EXPECT_EQ(recorder.seen, QStringList({u"busy"_s, u"busy"_s, u"result []"_s}));
+    EXPECT_EQ(reported.list, c.reported);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JoblistBlocCopy,
-                         ::testing::Values(CopyAnswer{"Accepted", 202, std::nullopt},
-                                           CopyAnswer{"Done", 200, std::nullopt},
-                                           CopyAnswer{"Refused", 404, std::nullopt},
-                                           CopyAnswer{"ConnectionLost", 0, u"Connection refused"_s}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JoblistBlocCopy,
+    ::testing::Values(CopyAnswer{"Accepted", 202, std::nullopt, {}}, CopyAnswer{"Done", 200, std::nullopt, {}},
+                      CopyAnswer{"Refused",
+                                 404,
+                                 std::nullopt,
+                                 {u"JoblistBloc: received status code other than 202 or 200 (404)"_s}},
+                      CopyAnswer{"ConnectionLost", 0, u"Connection refused"_s, {u"JoblistBloc: Connection refused"_s}}),
+    test::CaseName());
 
 TEST_F(JoblistBlocTest, CopyAsPlainDuplicateSaysImageFalse) {
     start();

@@ -247,6 +247,14 @@ protected:
     // The event as its log line shows it.
     virtual QString eventText(const Event& event) const { return detail::textOf(event); }
 
+    // An error that nothing in the unit handles: to the error hook, then to the program's handler.
+    void reportUnhandled(const std::exception_ptr& error) {
+        const QString what = describe(error);
+        const QString trace = currentStackTrace();
+        onError(what, trace);
+        reportUncaughtError(log().name(), what, trace);
+    }
+
 private:
     struct Entry {
         int id = 0;
@@ -281,14 +289,11 @@ private:
     // Anything but ApiException ends the event. A unit that this leaves busy publishes an
     // exception with status 0 ("no answer"), so that no screen waits for ever.
     void handleFailure(const std::exception_ptr& error) {
-        const QString what = describe(error);
-        const QString trace = currentStackTrace();
-        onError(what, trace);
-        reportUncaughtError(log().name(), what, trace);
+        reportUnhandled(error);
         if constexpr (BusyRecoverable<State>) {
             if (!isClosed() && m_state->isBusy) {
                 try {
-                    publish(std::remove_cvref_t<decltype(*m_state)>::exception(ApiException(0, what)));
+                    publish(std::remove_cvref_t<decltype(*m_state)>::exception(ApiException(0, describe(error))));
                 } catch (const Closed&) {
                 }
             }

@@ -142,7 +142,7 @@ QCoro::Task<> JoblistBloc::copyOnItsOwn(qint64 id, bool image) {
     try {
         co_await _copyJob(id, image);
     } catch (...) {
-        onError(describe(std::current_exception()), currentStackTrace());
+        reportUnhandled(std::current_exception()); // no state: nobody waits for the copy
     }
 }
 

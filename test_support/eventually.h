@@ -30,4 +30,14 @@ template <typename Get, typename T>
                                          << ::testing::PrintToString(expected) << " after " << limit.count() << " ms";
 }
 
+// Runs the event loop until `unit` is idle: its events handled, its calls ended and its states
+// delivered. Afterwards nothing more can arrive from it unless something new is sent to it.
+template <typename Unit>
+::testing::AssertionResult settled(const Unit& unit, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    if (QTest::qWaitFor([&] { return unit.isIdle(); }, static_cast<int>(limit.count()))) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the unit is still busy after " << limit.count() << " ms";
+}
+
 } // namespace quirevo::test

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
@@ -22,8 +23,9 @@ struct Outcome {
     bool done = false;
 };
 
+// Shares the outcome: after a time-out the task runs on and still writes it.
 template <typename T>
-QCoro::Task<> settle(QCoro::Task<T> task, Outcome<T>* outcome) {
+QCoro::Task<> settle(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome) {
     try {
         if constexpr (std::is_void_v<T>) {
             co_await std::move(task);
@@ -43,16 +45,16 @@ QCoro::Task<> settle(QCoro::Task<T> task, Outcome<T>* outcome) {
 // does not leave the loop running for ever.
 template <typename T>
 T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    detail::Outcome<T> outcome;
-    detail::settle(std::move(task), &outcome);
-    if (!QTest::qWaitFor([&] { return outcome.done; }, static_cast<int>(limit.count()))) {
+    auto outcome = std::make_shared<detail::Outcome<T>>();
+    detail::settle(std::move(task), outcome);
+    if (!QTest::qWaitFor([&] { return outcome->done; }, static_cast<int>(limit.count()))) {
         throw std::runtime_error("task did not end in time");
     }
-    if (outcome.error) {
-        std::rethrow_exception(outcome.error);
+    if (outcome->error) {
+        std::rethrow_exception(outcome->error);
     }
     if constexpr (!std::is_void_v<T>) {
-        return std::move(*outcome.value);
+        return std::move(*outcome->value);
     }
 }
 

@@ -16,7 +16,8 @@ public:
     using Ptr = std::remove_cvref_t<decltype(std::declval<Unit&>().state())>;
 
     // Without `label`, only `states` is kept.
-    explicit StateRecorder(Unit& unit, std::function<QString(const Ptr&)> label = {}) {
+    explicit StateRecorder(Unit& unit, std::function<QString(const Ptr&)> label = {})
+        : m_unit(unit) {
         unit.listen(&m_context, [this, label = std::move(label)](const Ptr& s) {
             states.push_back(s);
             if (label) {
@@ -25,11 +26,15 @@ public:
         });
     }
 
-    // Waits until `count` states have arrived, and a little longer so that extra ones show up.
+    // Waits until `count` states have arrived and the unit is idle, so that a state too many
+    // would have arrived as well.
     bool waitFor(std::size_t count) {
-        const bool ok = QTest::qWaitFor([&] { return states.size() >= count; }, 3000);
-        QTest::qWait(10);
-        return ok;
+        return QTest::qWaitFor([&] { return states.size() >= count && m_unit.isIdle(); }, 3000);
+    }
+
+    // Waits for `count` states only, for a unit that still waits for an answer the test holds.
+    bool waitForAtLeast(std::size_t count) {
+        return QTest::qWaitFor([&] { return states.size() >= count; }, 3000);
     }
 
     void clear() {
@@ -41,6 +46,7 @@ public:
     QStringList seen;
 
 private:
+    const Unit& m_unit;
     QObject m_context;
 };
 

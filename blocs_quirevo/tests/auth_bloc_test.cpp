@@ -1,9 +1,11 @@
 #include "auth/auth_bloc.h"
 #include "case_name.h"
+#include "eventually.h"
 #include "fake_backend.h"
 #include "fake_clock.h"
 #include "log_capture.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,21 +38,20 @@ QString label(const AuthState::Ptr& s) {
 class AuthBlocTest : public ::testing::Test {
 protected:
     AuthBlocTest() {
-        bloc.listen(&context, [this](const AuthState::Ptr& s) {
+        bloc->listen(&context, [this](const AuthState::Ptr& s) {
             states.push_back(s);
             seen.append(label(s));
         });
     }
 
+    // Waits for `count` states and for the unit to be idle, so that a state too many would be here.
     bool waitForStates(qsizetype count) {
-        const bool ok = QTest::qWaitFor([&] { return seen.size() >= count; }, 3000);
-        QTest::qWait(5); // anything extra would show up now
-        return ok;
+        return QTest::qWaitFor([&] { return seen.size() >= count && bloc->isIdle(); }, 3000);
     }
 
     FakeBackend backend;
     FakeClock clock;
-    AuthBloc bloc{backend, clock};
+    UnitPtr<AuthBloc> bloc = makeUnit<AuthBloc>(backend, clock);
     QObject context;
     std::vector<AuthState::Ptr> states;
     QStringList seen;
@@ -68,10 +69,10 @@ class AuthBlocLogin : public AuthBlocTest, public ::testing::WithParamInterface<
 TEST_P(AuthBlocLogin, SendsBasicCredentialsAsUtf8AndPublishesTheToken) {
     const Credentials& c = GetParam();
     backend.replyJson(200, "\"dG9rZW4tMQ==\"");
-    bloc.onLogin(c.username, c.password, true);
+    bloc->onLogin(c.username, c.password, true);
     ASSERT_TRUE(waitForStates(2));
     EXPECT_EQ(seen, QStringList({u"busy"_s, u"authorized dG9rZW4tMQ== persistent=true"_s}));
-    EXPECT_EQ(bloc.token(), u"dG9rZW4tMQ=="_s);
+    EXPECT_EQ(bloc->token(), u"dG9rZW4tMQ=="_s);
 
     ASSERT_EQ(backend.sent().size(), 1);
     const ApiRequest& request = backend.lastRequest();
@@ -96,11 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AuthBlocTest, RefusedLoginPublishesTheStatusAndLogsItAtSevere) {
     test::LogCapture capture;
     backend.reply(401);
-    bloc.onLogin(u"demo"_s, u"wrong"_s, false);
+    bloc->onLogin(u"demo"_s, u"wrong"_s, false);
     ASSERT_TRUE(waitForStates(2));
     EXPECT_EQ(seen, QStringList({u"busy"_s, u"exception _postToken: received response code other than 200 (401)"_s}));
     EXPECT_TRUE(capture.contains(u"SEVERE AuthBloc: _postToken: received response code other than 200 (401)"_s));
-    EXPECT_FALSE(bloc.token().has_value());
+    EXPECT_FALSE(bloc->token().has_value());
 }
 
 struct BrokenAnswer {
@@ -120,8 +121,8 @@ TEST_P(AuthBlocBrokenLogin, EndsInStatusZeroAndTakesTheNextEvent) {
     } else {
         backend.reply(c.status, c.body);
     }
-    bloc.onLogin(u"demo"_s, u"demo1234"_s, false);
-    bloc.onTokenLogin(u"b2xk"_s);
+    bloc->onLogin(u"demo"_s, u"demo1234"_s, false);
+    bloc->onTokenLogin(u"b2xk"_s);
     ASSERT_TRUE(waitForStates(4));
     ASSERT_EQ(seen.size(), 4);
     EXPECT_EQ(seen[0], u"busy"_s);
@@ -138,11 +139,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, AuthBlocBrokenLogin,
                          test::CaseName());
 
 TEST_F(AuthBlocTest, TokenLoginNeedsNoNetworkAndIsNotPersistent) {
-    bloc.onTokenLogin(u"c3RvcmVk"_s);
+    bloc->onTokenLogin(u"c3RvcmVk"_s);
     ASSERT_TRUE(waitForStates(2));
     EXPECT_EQ(seen, QStringList({u"busy"_s, u"authorized c3RvcmVk persistent=false"_s}));
     EXPECT_TRUE(backend.sent().isEmpty());
-    EXPECT_EQ(bloc.token(), u"c3RvcmVk"_s);
+    EXPECT_EQ(bloc->token(), u"c3RvcmVk"_s);
 }
 
 struct Registration {
@@ -155,7 +156,7 @@ class AuthBlocRegister : public AuthBlocTest, public ::testing::WithParamInterfa
 
 TEST_P(AuthBlocRegister, PostsTheNewUserAndPublishesRegisteredWithoutBusy) {
     backend.reply(204);
-    bloc.onRegister(u"neu"_s, u"Passwört1"_s, GetParam().email);
+    bloc->onRegister(u"neu"_s, u"Passwört1"_s, GetParam().email);
     ASSERT_TRUE(waitForStates(1));
     EXPECT_EQ(seen, QStringList{u"registered neu"_s});
     const ApiRequest& request = backend.lastRequest();
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AuthBlocTest, RefusedRegistrationLogsTheBodyAndCarriesNoMessage) {
     test::LogCapture capture;
     backend.reply(470, "name already taken");
-    bloc.onRegister(u"demo"_s, u"x"_s, QString());
+    bloc->onRegister(u"demo"_s, u"x"_s, QString());
     ASSERT_TRUE(waitForStates(1));
     EXPECT_EQ(seen, QStringList{u"exception null (470)"_s});
     EXPECT_FALSE(states[0]->error->message().has_value());
@@ -184,39 +185,39 @@ TEST_F(AuthBlocTest, RefusedRegistrationLogsTheBodyAndCarriesNoMessage) {
 
 TEST_F(AuthBlocTest, LogoutSendsTheTokenAndEmptiesIt) {
     backend.replyJson(200, "\"dG9r\"");
-    bloc.onLogin(u"demo"_s, u"demo1234"_s, false);
+    bloc->onLogin(u"demo"_s, u"demo1234"_s, false);
     backend.reply(205);
-    bloc.onLogout();
+    bloc->onLogout();
     ASSERT_TRUE(waitForStates(3));
     EXPECT_EQ(seen.last(), u"unauthorized"_s);
     const AuthState& last = *states.back();
     EXPECT_TRUE(last.isUnauthorized && !last.isBusy && !last.isAuthorized && !last.isException && !last.isRegistered);
     EXPECT_EQ(backend.lastRequest().path(), u"/user/logout"_s);
     EXPECT_EQ(backend.lastRequest().header(u"X-Api-Key"_s), u"dG9r"_s);
-    EXPECT_EQ(bloc.token(), QString());
+    EXPECT_EQ(bloc->token(), QString());
 }
 
 TEST_F(AuthBlocTest, RefusedLogoutKeepsTheToken) {
-    bloc.onTokenLogin(u"dG9r"_s);
+    bloc->onTokenLogin(u"dG9r"_s);
     backend.reply(401);
-    bloc.onLogout();
+    bloc->onLogout();
     ASSERT_TRUE(waitForStates(3));
     EXPECT_EQ(seen.last(), u"exception _logout: received status code other than 205 (401)"_s);
-    EXPECT_EQ(bloc.token(), u"dG9r"_s);
+    EXPECT_EQ(bloc->token(), u"dG9r"_s);
 }
 
 TEST_F(AuthBlocTest, LogoutThatCannotReachTheServiceEndsLikeATimeout) {
-    bloc.onTokenLogin(u"dG9r"_s);
+    bloc->onTokenLogin(u"dG9r"_s);
     backend.failWith(u"Connection refused"_s);
-    bloc.onLogout();
+    bloc->onLogout();
     ASSERT_TRUE(waitForStates(3));
     EXPECT_EQ(seen.last(), u"exception Connection refused (0)"_s);
 }
 
 TEST_F(AuthBlocTest, AnswerWithAnotherSuccessCodeIsRefused) {
-    bloc.onTokenLogin(u"dG9r"_s);
+    bloc->onTokenLogin(u"dG9r"_s);
     backend.reply(200);
-    bloc.onLogout();
+    bloc->onLogout();
     ASSERT_TRUE(waitForStates(3));
     EXPECT_EQ(states.back()->error->statusCode(), 200);
 }
@@ -234,27 +235,27 @@ class AuthBlocTimeout : public AuthBlocTest, public ::testing::WithParamInterfac
 
 TEST_P(AuthBlocTimeout, GivesUpAfterTenSecondsButALateAnswerStillSetsTheToken) {
     const SlowCall& c = GetParam();
-    bloc.onTokenLogin(u"b2xk"_s);
+    bloc->onTokenLogin(u"b2xk"_s);
     ASSERT_TRUE(waitForStates(2));
     seen.clear();
 
     const auto held = backend.hold();
-    c.start(bloc);
+    c.start(*bloc);
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->isWaiting(); }, 2000));
     clock.advance(9999ms);
-    QTest::qWait(5);
+    QCoreApplication::processEvents(); // delivers whatever that published
     const qsizetype before = seen.size();
     EXPECT_FALSE(seen.contains(u"exception "_s + c.message + u" (0)"_s)) << "still inside the limit";
 
     clock.advance(1ms);
-    ASSERT_TRUE(waitForStates(before + 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() > before; }, 3000)) << "the call is still open";
     EXPECT_EQ(seen.last(), u"exception "_s + c.message + u" (0)"_s);
 
     const qsizetype afterTimeout = seen.size();
     held->answer(c.lateStatus, c.lateBody);
-    QTest::qWait(20);
+    ASSERT_TRUE(test::settled(*bloc));
     EXPECT_EQ(seen.size(), afterTimeout) << "a late answer publishes nothing";
-    EXPECT_EQ(bloc.token(), c.tokenAfterLateAnswer);
+    EXPECT_EQ(bloc->token(), c.tokenAfterLateAnswer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -270,11 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AuthBlocTest, LogoutQueuedDuringALoginWaitsForIt) {
     const auto held = backend.hold();
-    bloc.onLogin(u"demo"_s, u"demo1234"_s, false);
+    bloc->onLogin(u"demo"_s, u"demo1234"_s, false);
     backend.reply(205);
-    bloc.onLogout();
+    bloc->onLogout();
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->isWaiting(); }, 2000));
-    QTest::qWait(10);
+    QCoreApplication::processEvents(); // whatever was queued has run
     EXPECT_EQ(backend.sent().size(), 1) << "the logout must not be sent while the login runs";
     held->answer(200, "\"dG9r\"");
     ASSERT_TRUE(waitForStates(3));
@@ -284,12 +285,12 @@ TEST_F(AuthBlocTest, LogoutQueuedDuringALoginWaitsForIt) {
 
 TEST_F(AuthBlocTest, ClosedUnitPublishesNothingWhenTheAnswerArrives) {
     const auto held = backend.hold();
-    bloc.onLogin(u"demo"_s, u"demo1234"_s, false);
-    ASSERT_TRUE(waitForStates(1));
-    bloc.close();
-    bloc.onTokenLogin(u"eA=="_s);
+    bloc->onLogin(u"demo"_s, u"demo1234"_s, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }, 3000));
+    bloc->close();
+    bloc->onTokenLogin(u"eA=="_s);
     held->answer(200, "\"dG9r\"");
-    QTest::qWait(20);
+    ASSERT_TRUE(test::settled(*bloc));
     EXPECT_EQ(seen, QStringList{u"busy"_s});
 }
 
@@ -301,12 +302,12 @@ TEST_F(AuthBlocTest, NeitherPasswordNorTokenAppearsInLogsOrTextForms) {
     test::LogCapture capture;
 
     backend.reply(200, '"' + token.toUtf8() + '"');
-    bloc.onLogin(u"demo"_s, password, true);
-    bloc.onTokenLogin(token);
+    bloc->onLogin(u"demo"_s, password, true);
+    bloc->onTokenLogin(token);
     backend.reply(470, "taken");
-    bloc.onRegister(u"demo"_s, password, u"demo@example.org"_s);
+    bloc->onRegister(u"demo"_s, password, u"demo@example.org"_s);
     backend.reply(205);
-    bloc.onLogout();
+    bloc->onLogout();
     ASSERT_TRUE(waitForStates(6));
 
     QStringList texts = capture.lines();
@@ -337,7 +338,7 @@ TEST_F(AuthBlocTest, NeitherPasswordNorTokenAppearsInLogsOrTextForms) {
 TEST(AuthBlocStart, LogsItsStartAtInfo) {
     test::LogCapture capture;
     FakeBackend backend;
-    AuthBloc bloc(backend, Clock::system());
+    auto bloc = makeUnit<AuthBloc>(backend, Clock::system());
     EXPECT_EQ(capture.lines(), QStringList{u"INFO AuthBloc: AuthBloc started"_s});
 }
 

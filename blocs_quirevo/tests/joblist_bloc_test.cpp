@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "common/error_reporting.h"
+#include "eventually.h"
 #include "fake_backend.h"
 #include "joblist/joblist_bloc.h"
 #include "log_capture.h"
@@ -34,12 +36,23 @@ QString label(const JoblistState::Ptr& s) {
     return u"init"_s;
 }
 
+// What reaches the program's handler of uncaught errors while it lives: "source: error".
+struct ReportedErrors {
+    ReportedErrors() {
+        setErrorReporter([this](const QString& source, const QString& error, const QString&) {
+            list.append(source + u": "_s + error);
+        });
+    }
+    ~ReportedErrors() { setErrorReporter(nullptr); }
+    QStringList list;
+};
+
 class JoblistBlocTest : public ::testing::Test {
 protected:
     // Starts the unit with the three jobs and forgets the states of the start.
     void start() {
         backend.reply(200, kThreeJobs);
-        bloc.onStart(u"dG9rZW4="_s);
+        bloc->onStart(u"dG9rZW4="_s);
         ::testing::internal::CaptureStdout(); // job 3's console line
         ASSERT_TRUE(recorder.waitFor(2));
         ::testing::internal::GetCapturedStdout();
@@ -50,7 +63,7 @@ protected:
     QList<qint64> ids() const {
         QList<qint64> result;
         for (const qint64 id : {1, 2, 3, 4}) {
-            if (bloc.getIndexById(id) >= 0) {
+            if (bloc->getIndexById(id) >= 0) {
                 result.append(id);
             }
         }
@@ -58,8 +71,8 @@ protected:
     }
 
     FakeBackend backend;
-    JoblistBloc bloc{backend};
-    test::StateRecorder<JoblistBloc> recorder{bloc, label};
+    UnitPtr<JoblistBloc> bloc = makeUnit<JoblistBloc>(backend);
+    test::StateRecorder<JoblistBloc> recorder{*bloc, label};
 };
 
 TEST_F(JoblistBlocTest, StartFetchesWithTheTokenAndEveryLaterCallCarriesIt) {
@@ -71,7 +84,7 @@ TEST_F(JoblistBlocTest, StartFetchesWithTheTokenAndEveryLaterCallCarriesIt) {
     EXPECT_EQ(backend.sent().at(0).mode, ConnectionMode::Persistent);
 
     backend.reply(205);
-    bloc.onDeleteAll();
+    bloc->onDeleteAll();
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.seen, QStringList({u"busy"_s, u"result []"_s}));
     EXPECT_EQ(backend.lastRequest().method(), u"DELETE"_s);
@@ -81,11 +94,11 @@ TEST_F(JoblistBlocTest, StartFetchesWithTheTokenAndEveryLaterCallCarriesIt) {
 
 TEST_F(JoblistBlocTest, EmptyListIsAResultWithNoJobs) {
     backend.reply(200, "[]");
-    bloc.onStart(u"dG9r"_s);
+    bloc->onStart(u"dG9r"_s);
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.seen, QStringList({u"busy"_s, u"result []"_s}));
     EXPECT_TRUE(recorder.states.back()->toString().startsWith(u"{jobs: 0, error: null"_s));
-    EXPECT_EQ(bloc.getIndexById(1), -1);
+    EXPECT_EQ(bloc->getIndexById(1), -1);
 }
 
 struct Change {
@@ -104,7 +117,7 @@ TEST_P(JoblistBlocChange, ChangesTheListOnlyWhenTheBackendAgrees) {
     const Change& c = GetParam();
     start();
     backend.reply(c.status);
-    c.send(bloc);
+    c.send(*bloc);
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.seen, QStringList({u"busy"_s, c.result}));
     EXPECT_EQ(backend.lastRequest().method(), c.method);
@@ -117,7 +130,7 @@ TEST_P(JoblistBlocChange, RefusalPublishesTheStatusAndKeepsTheList) {
     const Change& c = GetParam();
     start();
     backend.reply(c.status == 205 ? 200 : 404);
-    c.send(bloc);
+    c.send(*bloc);
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.seen, QStringList({u"busy"_s, c.refusal}));
     EXPECT_EQ(ids(), (QList<qint64>{1, 2, 3}));
@@ -161,7 +174,7 @@ TEST_F(JoblistBlocTest, UpdateOptionsSendsTheOptionsInTheBackendsKeyOrderAndRepl
     options.copies = 3;
     options.keep = true;
     backend.reply(205);
-    bloc.onUpdateOptionsById(2, options);
+    bloc->onUpdateOptionsById(2, options);
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.seen, QStringList({u"busy"_s, u"result [1, 2, 3]"_s}));
 
@@ -181,15 +194,16 @@ TEST_F(JoblistBlocTest, UpdateOptionsSendsTheOptionsInTheBackendsKeyOrderAndRepl
 
 TEST_F(JoblistBlocTest, RefusedUpdateKeepsTheOldOptions) {
     start();
-    const JoblistState::Ptr listed = bloc.state(); // shares the unit's list
+    const JoblistState::Ptr listed = bloc->state(); // shares the unit's list
     backend.reply(400);
-    bloc.onUpdateOptionsById(1, JobOptions::fresh());
+    bloc->onUpdateOptionsById(1, JobOptions::fresh());
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.seen.last(), u"exception status code other than 205 received (400)"_s);
     EXPECT_EQ(listed->value->at(0).options->keep, true);
 }
 
-// The job left the list while the call was under way: no result, but no busy screen either.
+// The backend accepted the call, but no job with that id is in the list: the list stays as it
+// is, no result follows, and nothing is an error that a screen could show.
 struct VanishedJob {
     const char* name;
     std::function<void(JoblistBloc&)> send;
@@ -198,18 +212,20 @@ struct VanishedJob {
 
 class JoblistBlocVanishedJob : public JoblistBlocTest, public ::testing::WithParamInterface<VanishedJob> {};
 
-TEST_P(JoblistBlocVanishedJob, EndsWithStatusZeroAndKeepsTheList) {
+TEST_P(JoblistBlocVanishedJob, PublishesNothingAfterBusyAndKeepsTheList) {
     start();
+    ReportedErrors reported;
     backend.reply(GetParam().status);
-    GetParam().send(bloc);
+    GetParam().send(*bloc);
+    ASSERT_TRUE(test::settled(*bloc));
+    EXPECT_EQ(recorder.seen, QStringList{u"busy"_s});
+    EXPECT_EQ(ids(), (QList<qint64>{1, 2, 3}));
+    EXPECT_TRUE(reported.list.isEmpty()) << reported.list.join(u'\n').toStdString();
+
     backend.reply(205);
-    bloc.onDeleteById(1);
-    ASSERT_TRUE(recorder.waitFor(4));
-    ASSERT_EQ(recorder.seen.size(), 4);
-    EXPECT_EQ(recorder.seen[0], u"busy"_s);
-    EXPECT_TRUE(recorder.states[1]->isException);
-    EXPECT_EQ(recorder.states[1]->error->statusCode(), 0);
-    EXPECT_EQ(recorder.seen.mid(2), QStringList({u"busy"_s, u"result [2, 3]"_s})) << "the next event runs normally";
+    bloc->onDeleteById(1);
+    ASSERT_TRUE(recorder.waitFor(3));
+    EXPECT_EQ(recorder.seen.mid(1), QStringList({u"busy"_s, u"result [2, 3]"_s})) << "the next event runs normally";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(JoblistBlocTest, EventWithNeitherIdNorAValidIndexSendsNothing) {
     start();
-    bloc.onDelete(DeleteJob{std::nullopt, 7});
+    bloc->onDelete(DeleteJob{std::nullopt, 7});
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.states.back()->error->statusCode(), 0);
     EXPECT_EQ(backend.sent().size(), 1) << "only the start's fetch";
@@ -242,7 +258,7 @@ TEST_P(JoblistBlocBrokenFetch, KeepsTheOldListAndLeavesBusy) {
     } else {
         backend.reply(200, c.body);
     }
-    bloc.onRefresh();
+    bloc->onRefresh();
     ::testing::internal::CaptureStdout();
     ASSERT_TRUE(recorder.waitFor(2));
     ::testing::internal::GetCapturedStdout();
@@ -253,7 +269,7 @@ TEST_P(JoblistBlocBrokenFetch, KeepsTheOldListAndLeavesBusy) {
     EXPECT_EQ(ids(), (QList<qint64>{1, 2, 3}));
 
     backend.reply(200, "[]");
-    bloc.onRefresh();
+    bloc->onRefresh();
     ASSERT_TRUE(recorder.waitFor(4));
     EXPECT_EQ(recorder.seen.last(), u"result []"_s);
 }
@@ -272,44 +288,51 @@ struct CopyAnswer {
     const char* name;
     int status;
     std::optional<QString> networkError;
+    QStringList reported; // what reaches the handler of uncaught errors
 };
 
 class JoblistBlocCopy : public JoblistBlocTest, public ::testing::WithParamInterface<CopyAnswer> {};
 
-TEST_P(JoblistBlocCopy, PublishesBusyOnlyWhateverTheAnswer) {
+// Nobody waits for the copy: a failure can only go to the program's handler of uncaught errors.
+TEST_P(JoblistBlocCopy, PublishesBusyOnlyWhateverTheAnswerAndReportsAFailure) {
     const CopyAnswer& c = GetParam();
     start();
+    ReportedErrors reported;
     const auto held = backend.hold();
-    bloc.onCopyById(2, true);
-    ASSERT_TRUE(recorder.waitFor(1));
+    bloc->onCopyById(2, true);
+    ASSERT_TRUE(recorder.waitForAtLeast(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->isWaiting(); }, 2000));
     EXPECT_EQ(backend.lastRequest().method(), u"POST"_s);
     EXPECT_EQ(backend.lastRequest().url().toString(), u"https://backend.test/api/v1/jobs/2?image=true"_s);
 
     // The unit takes the next event while the copy is still under way.
     backend.reply(200, "[]");
-    bloc.onRefresh();
-    ASSERT_TRUE(recorder.waitFor(3));
+    bloc->onRefresh();
+    ASSERT_TRUE(recorder.waitForAtLeast(3));
     if (c.networkError) {
         held->fail(*c.networkError);
     } else {
         held->answer(c.status);
     }
-    QTest::qWait(20);
+    ASSERT_TRUE(test::settled(*bloc));
     EXPECT_EQ(recorder.seen, QStringList({u"busy"_s, u"busy"_s, u"result []"_s}));
+    EXPECT_EQ(reported.list, c.reported);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JoblistBlocCopy,
-                         ::testing::Values(CopyAnswer{"Accepted", 202, std::nullopt},
-                                           CopyAnswer{"Done", 200, std::nullopt},
-                                           CopyAnswer{"Refused", 404, std::nullopt},
-                                           CopyAnswer{"ConnectionLost", 0, u"Connection refused"_s}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JoblistBlocCopy,
+    ::testing::Values(CopyAnswer{"Accepted", 202, std::nullopt, {}}, CopyAnswer{"Done", 200, std::nullopt, {}},
+                      CopyAnswer{"Refused",
+                                 404,
+                                 std::nullopt,
+                                 {u"JoblistBloc: received status code other than 202 or 200 (404)"_s}},
+                      CopyAnswer{"ConnectionLost", 0, u"Connection refused"_s, {u"JoblistBloc: Connection refused"_s}}),
+    test::CaseName());
 
 TEST_F(JoblistBlocTest, CopyAsPlainDuplicateSaysImageFalse) {
     start();
     backend.reply(202);
-    bloc.onCopyById(1, false);
+    bloc->onCopyById(1, false);
     ASSERT_TRUE(recorder.waitFor(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.sent().size() == 2; }, 2000));
     EXPECT_EQ(backend.lastRequest().url().query(), u"image=false"_s);
@@ -318,9 +341,9 @@ TEST_F(JoblistBlocTest, CopyAsPlainDuplicateSaysImageFalse) {
 TEST_F(JoblistBlocTest, LogsEventsRequestsStatesAndTheWarningAfterEveryResult) {
     test::LogCapture capture;
     backend.reply(200, "[]");
-    bloc.onStart(u"U2VjcmV0VG9rZW4="_s);
+    bloc->onStart(u"U2VjcmV0VG9rZW4="_s);
     backend.reply(404);
-    bloc.onRefresh();
+    bloc->onRefresh();
     ASSERT_TRUE(recorder.waitFor(4));
     EXPECT_EQ(
         capture.messages(u"JoblistBloc"_s),
@@ -357,9 +380,9 @@ TEST_F(JoblistBlocTest, EventTextForms) {
 TEST(JoblistBlocStart, LogsItsStartAtFine) {
     test::LogCapture capture;
     FakeBackend backend;
-    JoblistBloc bloc(backend);
+    auto bloc = makeUnit<JoblistBloc>(backend);
     EXPECT_EQ(capture.lines(), QStringList{u"FINE JoblistBloc: JoblistBloc started"_s});
-    EXPECT_TRUE(bloc.state()->isInit);
+    EXPECT_TRUE(bloc->state()->isInit);
 }
 
 } // namespace

@@ -24,16 +24,15 @@ const char* kThreeBookings = R"([
 
 class JournalBlocTest : public ::testing::Test {
 protected:
-    JournalBlocTest() { bloc.listen(&context, [this](const JournalState::Ptr& s) { states.push_back(s); }); }
+    JournalBlocTest() { bloc->listen(&context, [this](const JournalState::Ptr& s) { states.push_back(s); }); }
 
+    // Waits for `count` states and for the unit to be idle, so that a state too many would be here.
     bool waitForStates(std::size_t count) {
-        const bool ok = QTest::qWaitFor([&] { return states.size() >= count; }, 3000);
-        QTest::qWait(10);
-        return ok;
+        return QTest::qWaitFor([&] { return states.size() >= count && bloc->isIdle(); }, 3000);
     }
 
     FakeBackend backend;
-    JournalBloc bloc{backend};
+    UnitPtr<JournalBloc> bloc = makeUnit<JournalBloc>(backend);
     QObject context;
     std::vector<JournalState::Ptr> states;
 };
@@ -41,7 +40,7 @@ protected:
 TEST_F(JournalBlocTest, StartFetchesJournalThenCreditAndPublishesOneResult) {
     backend.replyJson(200, kThreeBookings);
     backend.replyJson(200, "1250");
-    bloc.onStart(u"dG9r"_s);
+    bloc->onStart(u"dG9r"_s);
     ASSERT_TRUE(waitForStates(1));
     ASSERT_EQ(states.size(), 1u) << "no busy state";
     ASSERT_TRUE(states[0]->isResult);
@@ -56,20 +55,20 @@ TEST_F(JournalBlocTest, StartFetchesJournalThenCreditAndPublishesOneResult) {
 TEST_F(JournalBlocTest, EmptyJournalAndZeroCredit) {
     backend.replyJson(200, "[]");
     backend.replyJson(200, "0");
-    bloc.onRefresh();
+    bloc->onRefresh();
     ASSERT_TRUE(waitForStates(1));
     EXPECT_EQ(states[0]->value->credit, 0);
     EXPECT_TRUE(states[0]->value->transactions->isEmpty());
-    EXPECT_EQ(bloc.csvJournal(), QString());
+    EXPECT_EQ(bloc->csvJournal(), QString());
 }
 
 TEST_F(JournalBlocTest, CreditFailureAfterTheJournalPublishesTheExceptionAndTheNextRefreshBoth) {
     backend.replyJson(200, kThreeBookings);
     backend.reply(500);
-    bloc.onRefresh();
+    bloc->onRefresh();
     backend.replyJson(200, kThreeBookings);
     backend.replyJson(200, "700");
-    bloc.onRefresh();
+    bloc->onRefresh();
     ASSERT_TRUE(waitForStates(2));
     EXPECT_EQ(states[0]->error->toString(), u"status code other than 200 received (500)"_s);
     EXPECT_EQ(states[1]->value->toString(), u"{credit: 700, transactions: 3}"_s);
@@ -80,7 +79,7 @@ TEST_F(JournalBlocTest, RedeemedCodeRefreshesAndLogsNoCode) {
     backend.reply(204);
     backend.replyJson(200, "[]");
     backend.replyJson(200, "2000");
-    bloc.onAddTransaction(u"\"ABCDEFGHIJ0123456789\""_s);
+    bloc->onAddTransaction(u"\"ABCDEFGHIJ0123456789\""_s);
     ASSERT_TRUE(waitForStates(1));
     ASSERT_EQ(states.size(), 1u) << "the top-up itself publishes nothing";
     EXPECT_EQ(states[0]->value->credit, 2000);
@@ -94,7 +93,7 @@ TEST_F(JournalBlocTest, RedeemedCodeRefreshesAndLogsNoCode) {
 
 TEST_F(JournalBlocTest, RefusedCodeEndsInTheExceptionWithoutARefresh) {
     backend.reply(400);
-    bloc.onAddTransaction(u"\"WRONG\""_s);
+    bloc->onAddTransaction(u"\"WRONG\""_s);
     ASSERT_TRUE(waitForStates(1));
     EXPECT_EQ(states[0]->error->toString(), u"status code other than 204 received (400)"_s);
     EXPECT_EQ(backend.sent().size(), 1);
@@ -103,10 +102,10 @@ TEST_F(JournalBlocTest, RefusedCodeEndsInTheExceptionWithoutARefresh) {
 TEST_F(JournalBlocTest, CreditOfTheWrongKindKeepsTheOldCredit) {
     backend.replyJson(200, "[]");
     backend.replyJson(200, "\"12.50\"");
-    bloc.onRefresh();
+    bloc->onRefresh();
     backend.replyJson(200, "[]");
     backend.replyJson(200, "99");
-    bloc.onRefresh();
+    bloc->onRefresh();
     ASSERT_TRUE(waitForStates(1));
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0]->value->credit, 99);
@@ -115,9 +114,9 @@ TEST_F(JournalBlocTest, CreditOfTheWrongKindKeepsTheOldCredit) {
 TEST_F(JournalBlocTest, CsvHasTwoDecimalsAndQuotesOnlyWhereNeeded) {
     backend.replyJson(200, kThreeBookings);
     backend.replyJson(200, "1250");
-    bloc.onRefresh();
+    bloc->onRefresh();
     ASSERT_TRUE(waitForStates(1));
-    EXPECT_EQ(bloc.csvJournal(), u"-0.50,Druck: Brief.pdf an 44332,2026-12-01 10:00:00\r\n"
+    EXPECT_EQ(bloc->csvJournal(), u"-0.50,Druck: Brief.pdf an 44332,2026-12-01 10:00:00\r\n"
                                  "12.50,Aufladung,2026-12-02 11:30:00\r\n"
                                  "0.05,\"Gutschrift, \"\"Kulanz\"\"\",2026-12-03 12:00:00"_s);
 }

@@ -1,5 +1,8 @@
 #include "common/common_state.h"
+#include "case_name.h"
 #include "common/logic_unit.h"
+#include "eventually.h"
+#include "log_capture.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -82,6 +85,9 @@ protected:
         }
     }
     void onError(const QString&, const QString&) override { ++errors; }
+
+private:
+    ~NumberUnit() override = default;
 };
 
 // What a listener saw, as short labels.
@@ -109,38 +115,39 @@ struct Recorder {
 bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 2000); }
 
 TEST(LogicUnit, HandlesQueuedEventsOneAfterAnotherInOrder) {
-    NumberUnit unit;
+    auto unit = makeUnit<NumberUnit>();
     Recorder recorder;
-    recorder.attach(unit);
-    unit.send(Count{1});
-    unit.send(Count{2});
-    EXPECT_TRUE(unit.trace.empty()) << "handling must not start inside the queueing call";
+    recorder.attach(*unit);
+    unit->send(Count{1});
+    unit->send(Count{2});
+    EXPECT_TRUE(unit->trace.empty()) << "handling must not start inside the queueing call";
     ASSERT_TRUE(waitFor([&] { return recorder.seen.size() == 2; }));
-    EXPECT_EQ(unit.trace, (std::vector<QString>{u"start 1"_s, u"end 1"_s, u"start 2"_s, u"end 2"_s}));
+    EXPECT_EQ(unit->trace, (std::vector<QString>{u"start 1"_s, u"end 1"_s, u"start 2"_s, u"end 2"_s}));
     EXPECT_EQ(recorder.seen, QStringList({u"result 1"_s, u"result 2"_s}));
 }
 
 TEST(LogicUnit, CurrentStateChangesAtOnceWhileListenersHearLater) {
-    NumberUnit unit;
+    auto unit = makeUnit<NumberUnit>();
     Recorder recorder;
-    recorder.attach(unit);
-    unit.send(Republish{});
-    ASSERT_TRUE(waitFor([&] { return unit.state()->isResult; }));
+    recorder.attach(*unit);
+    unit->send(Republish{});
+    ASSERT_TRUE(waitFor([&] { return unit->state()->isResult; }));
     EXPECT_TRUE(recorder.seen.isEmpty()) << "delivery is queued on the event loop";
+    EXPECT_FALSE(unit->isIdle()) << "idle only once the listeners have it";
     ASSERT_TRUE(waitFor([&] { return !recorder.seen.isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(recorder.seen, QStringList{u"result 7"_s}) << "the same state object is published once";
 }
 
 TEST(LogicUnit, NextEventRunsAfterAnUnexpectedErrorAndBusyDoesNotStick) {
-    NumberUnit unit;
+    auto unit = makeUnit<NumberUnit>();
     Recorder recorder;
-    recorder.attach(unit);
-    unit.send(Fail{});
-    unit.send(Count{3});
+    recorder.attach(*unit);
+    unit->send(Fail{});
+    unit->send(Count{3});
     ASSERT_TRUE(waitFor([&] { return recorder.seen.size() == 3; }));
     EXPECT_EQ(recorder.seen, QStringList({u"busy"_s, u"exception 0"_s, u"result 3"_s}));
-    EXPECT_EQ(unit.errors, 1);
+    EXPECT_EQ(unit->errors, 1);
 }
 
 TEST(LogicUnit, UnexpectedErrorReachesTheProgramsErrorReporter) {
@@ -148,69 +155,70 @@ TEST(LogicUnit, UnexpectedErrorReachesTheProgramsErrorReporter) {
     setErrorReporter([&](const QString& source, const QString& error, const QString& stackTrace) {
         reported.append(source + u": "_s + error + (stackTrace.isEmpty() ? u" (no trace)"_s : QString()));
     });
-    NumberUnit unit;
-    unit.send(Fail{});
-    unit.send(Count{1});
-    EXPECT_TRUE(waitFor([&] { return unit.state()->isResult; }));
+    auto unit = makeUnit<NumberUnit>();
+    unit->send(Fail{});
+    unit->send(Count{1});
+    EXPECT_TRUE(waitFor([&] { return unit->state()->isResult; }));
     setErrorReporter(nullptr);
     EXPECT_EQ(reported, QStringList{u"NumberUnit: connection reset"_s});
 }
 
 TEST(LogicUnit, ApiExceptionBecomesTheExceptionState) {
-    NumberUnit unit;
+    auto unit = makeUnit<NumberUnit>();
     Recorder recorder;
-    recorder.attach(unit);
-    unit.send(Refuse{});
+    recorder.attach(*unit);
+    unit->send(Refuse{});
     ASSERT_TRUE(waitFor([&] { return recorder.seen.size() == 2; }));
     EXPECT_EQ(recorder.seen, QStringList({u"busy"_s, u"exception 404"_s}));
-    EXPECT_EQ(unit.state()->error->toString(), u"status code other than 200 received (404)"_s);
-    EXPECT_EQ(unit.errors, 0);
+    EXPECT_EQ(unit->state()->error->toString(), u"status code other than 200 received (404)"_s);
+    EXPECT_EQ(unit->errors, 0);
 }
 
 TEST(LogicUnit, LateListenerDoesNotReceiveEarlierPublications) {
-    NumberUnit unit;
-    unit.send(Count{1});
-    ASSERT_TRUE(waitFor([&] { return unit.state()->isResult; }));
+    auto unit = makeUnit<NumberUnit>();
+    unit->send(Count{1});
+    ASSERT_TRUE(waitFor([&] { return unit->state()->isResult; }));
     Recorder late; // subscribes after the publication but before its delivery
-    late.attach(unit);
-    QTest::qWait(20);
+    late.attach(*unit);
+    ASSERT_TRUE(test::settled(*unit));
     EXPECT_TRUE(late.seen.isEmpty());
-    EXPECT_EQ(*unit.state()->value, 1);
+    EXPECT_EQ(*unit->state()->value, 1);
 }
 
 TEST(LogicUnit, ListenerEndsWithItsContext) {
-    NumberUnit unit;
+    auto unit = makeUnit<NumberUnit>();
     QStringList seen;
     {
         QObject context;
-        unit.listen(&context, [&](const Numbers::Ptr& s) { seen.append(label(s)); });
-        unit.send(Count{1});
+        unit->listen(&context, [&](const Numbers::Ptr& s) { seen.append(label(s)); });
+        unit->send(Count{1});
     }
-    QTest::qWait(30);
+    ASSERT_TRUE(test::settled(*unit));
     EXPECT_TRUE(seen.isEmpty());
 }
 
 TEST(LogicUnit, ClosedUnitTakesNoEventsAndPublishesNothingMore) {
-    NumberUnit unit;
+    auto unit = makeUnit<NumberUnit>();
     Recorder recorder;
-    recorder.attach(unit);
-    unit.send(Slow{5});
-    ASSERT_TRUE(waitFor([&] { return unit.state()->isBusy; }));
-    unit.close();
-    unit.send(Count{9});
-    ASSERT_TRUE(waitFor([&] { return !unit.trace.empty(); })) << "the running handler still finishes its call";
-    QTest::qWait(20);
-    EXPECT_TRUE(unit.state()->isBusy) << "nothing is published after closing";
+    recorder.attach(*unit);
+    unit->send(Slow{5});
+    ASSERT_TRUE(waitFor([&] { return unit->state()->isBusy; }));
+    unit->close();
+    unit->send(Count{9});
+    ASSERT_TRUE(waitFor([&] { return !unit->trace.empty(); })) << "the running handler still finishes its call";
+    ASSERT_TRUE(test::settled(*unit));
+    EXPECT_TRUE(unit->state()->isBusy) << "nothing is published after closing";
     EXPECT_TRUE(recorder.seen.isEmpty());
-    EXPECT_EQ(unit.trace, std::vector<QString>{u"slow done"_s});
+    EXPECT_EQ(unit->trace, std::vector<QString>{u"slow done"_s});
 }
 
 TEST(LogicUnit, DisposedUnitLivesUntilItsHandlerEnds) {
-    QPointer<NumberUnit> unit = new NumberUnit;
+    auto owner = makeUnit<NumberUnit>();
+    QPointer<NumberUnit> unit = owner.get();
     unit->send(Slow{5});
     ASSERT_TRUE(waitFor([&] { return unit->state()->isBusy; }));
-    unit->dispose();
-    QTest::qWait(5);
+    owner.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(unit.isNull()) << "deleting it now would pull the frame from under the handler";
     EXPECT_TRUE(waitFor([&] { return unit.isNull(); }));
 }
@@ -230,36 +238,100 @@ TEST(LogicUnit, FirstPublicationIsDeliveredEvenWhenEqualToTheInitialState) {
             publish(e.word);
             co_return;
         }
+
+    private:
+        ~WordUnit() override = default;
     };
-    WordUnit unit;
+    auto unit = makeUnit<WordUnit>();
     QObject context;
     QStringList seen;
-    unit.listen(&context, [&](const QString& s) { seen.append(s); });
-    unit.say(u"de"_s);
-    unit.say(u"de"_s);
-    unit.say(u"en"_s);
+    unit->listen(&context, [&](const QString& s) { seen.append(s); });
+    unit->say(u"de"_s);
+    unit->say(u"de"_s);
+    unit->say(u"en"_s);
     ASSERT_TRUE(waitFor([&] { return seen.size() == 2; }));
-    QTest::qWait(10);
+    ASSERT_TRUE(test::settled(*unit));
     EXPECT_EQ(seen, QStringList({u"de"_s, u"en"_s})) << "a text state equal by value is published once";
 }
 
 TEST(LogicUnit, FailingHooksDropTheEventOrTheStateOnly) {
-    NumberUnit unit;
+    auto unit = makeUnit<NumberUnit>();
     Recorder recorder;
-    recorder.attach(unit);
-    unit.throwInEventHook = true;
-    unit.send(Count{1});
-    unit.throwInEventHook = false;
-    unit.throwInTransitionHook = true;
-    unit.send(Count{2});
-    ASSERT_TRUE(waitFor([&] { return unit.trace.size() == 2; }));
-    unit.throwInTransitionHook = false;
-    unit.send(Count{3});
+    recorder.attach(*unit);
+    unit->throwInEventHook = true;
+    unit->send(Count{1});
+    unit->throwInEventHook = false;
+    unit->throwInTransitionHook = true;
+    unit->send(Count{2});
+    ASSERT_TRUE(waitFor([&] { return unit->trace.size() == 2; }));
+    unit->throwInTransitionHook = false;
+    unit->send(Count{3});
     ASSERT_TRUE(waitFor([&] { return recorder.seen.size() == 1; }));
     EXPECT_EQ(recorder.seen, QStringList{u"result 3"_s});
-    EXPECT_EQ(unit.errors, 2);
-    EXPECT_EQ(unit.trace.front(), u"start 2"_s) << "an event refused by the event hook never runs";
+    EXPECT_EQ(unit->errors, 2);
+    EXPECT_EQ(unit->trace.front(), u"start 2"_s) << "an event refused by the event hook never runs";
 }
+
+// Words as events and states, to see the lines that the base writes for a unit.
+class WordLog final : public LogicUnit<QString, QString> {
+public:
+    explicit WordLog(UnitLog lines)
+        : LogicUnit(u"WordLog"_s, u"de"_s, lines) {}
+    void say(QString word) { add(std::move(word)); }
+
+protected:
+    QCoro::Task<> handle(QString word) override {
+        publish(word + u'!');
+        co_return;
+    }
+
+private:
+    ~WordLog() override = default;
+};
+
+struct LinesCase {
+    const char* name;
+    UnitLog lines;
+    QStringList expected;
+    qsizetype writtenWhenQueued;
+};
+
+class UnitLogLines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(UnitLogLines, AreWrittenByTheBaseAtTheirLevelAndMoment) {
+    const LinesCase& c = GetParam();
+    test::LogCapture capture;
+    auto unit = makeUnit<WordLog>(c.lines);
+    unit->say(u"en"_s);
+    EXPECT_EQ(capture.lines().size(), c.writtenWhenQueued);
+    ASSERT_TRUE(test::settled(*unit));
+    EXPECT_EQ(capture.lines(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnitLogLines,
+    ::testing::Values(
+        LinesCase{"EventAndState",
+                  {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::State},
+                  {u"FINE WordLog: Event: en"_s, u"FINE WordLog: State: en!"_s},
+                  0},
+        LinesCase{"EventTextAndTransitionFromTo",
+                  {.event = UnitLog::Event::Text,
+                   .eventLevel = LogLevel::Finer,
+                   .transition = UnitLog::Transition::FromTo,
+                   .transitionLevel = LogLevel::Finer},
+                  {u"FINER WordLog: en"_s, u"FINER WordLog: Transition from de to en!"_s},
+                  0},
+        LinesCase{"EventWhenQueuedAndTransitionTo",
+                  {.event = UnitLog::Event::PrefixedQueued, .transition = UnitLog::Transition::To},
+                  {u"FINE WordLog: Event: en"_s, u"FINE WordLog: Transition to en!"_s},
+                  1},
+        LinesCase{"EventInTheTransitionLine",
+                  {.transition = UnitLog::Transition::EventAndState},
+                  {u"FINE WordLog: Received event: en\nNext state: en!"_s},
+                  0},
+        LinesCase{"None", {}, {}, 0}),
+    test::CaseName());
 
 } // namespace
 } // namespace quirevo

@@ -29,30 +29,30 @@ QString label(const PdfState::Ptr& s) {
 
 class PdfBlocTest : public ::testing::Test {
 protected:
-    PdfBlocTest() { bloc.onStart(u"dG9r"_s); }
+    PdfBlocTest() { bloc->onStart(u"dG9r"_s); }
 
     FakeBackend backend;
-    PdfBloc bloc{backend};
-    test::StateRecorder<PdfBloc> recorder{bloc, label};
+    UnitPtr<PdfBloc> bloc = makeUnit<PdfBloc>(backend);
+    test::StateRecorder<PdfBloc> recorder{*bloc, label};
 };
 
 TEST_F(PdfBlocTest, InitialStateHoldsAnEmptyList) {
-    ASSERT_TRUE(bloc.state()->value);
-    EXPECT_TRUE(bloc.state()->value->isEmpty());
-    EXPECT_EQ(bloc.state()->toString(),
+    ASSERT_TRUE(bloc->state()->value);
+    EXPECT_TRUE(bloc->state()->value->isEmpty());
+    EXPECT_EQ(bloc->state()->toString(),
               u"{isInit: true, isBusy: false, isResult: false, isException: false, pdfs: [], error: null}"_s);
 }
 
 TEST_F(PdfBlocTest, EveryDownloadAppendsAndOnlyTheNewestKeepsItsBytes) {
     backend.reply(200, "%PDF-A");
-    bloc.onGetPdf(7);
+    bloc->onGetPdf(7);
     ASSERT_TRUE(recorder.waitFor(2));
     const QByteArray first = recorder.states.back()->value->last().file; // what a screen takes out
 
     backend.reply(200, "%PDF-BB");
-    bloc.onGetPdf(7);
+    bloc->onGetPdf(7);
     backend.reply(200, "%PDF-CCC");
-    bloc.onGetPdf(9);
+    bloc->onGetPdf(9);
     ASSERT_TRUE(recorder.waitFor(6));
     EXPECT_EQ(recorder.seen, QStringList({u"busy []"_s, u"result [7:6]"_s, u"busy []"_s, u"result [7:0, 7:7]"_s,
                                           u"busy []"_s, u"result [7:0, 7:0, 9:8]"_s}));
@@ -67,9 +67,9 @@ TEST_F(PdfBlocTest, EveryDownloadAppendsAndOnlyTheNewestKeepsItsBytes) {
 
 TEST_F(PdfBlocTest, RefusedDownloadKeepsTheEntries) {
     backend.reply(200, "%PDF");
-    bloc.onGetPdf(7);
+    bloc->onGetPdf(7);
     backend.reply(404, "not found");
-    bloc.onGetPdf(8);
+    bloc->onGetPdf(8);
     ASSERT_TRUE(recorder.waitFor(4));
     EXPECT_EQ(recorder.seen.mid(2),
               QStringList({u"busy []"_s, u"exception status code other than 200 received (404) []"_s}));
@@ -79,9 +79,9 @@ TEST_F(PdfBlocTest, RefusedDownloadKeepsTheEntries) {
 
 TEST_F(PdfBlocTest, DroppedConnectionLeavesBusyWithStatusZero) {
     backend.failWith(u"Remote host closed the connection"_s);
-    bloc.onGetPdf(7);
+    bloc->onGetPdf(7);
     backend.reply(200, "%PDF");
-    bloc.onGetPdf(7);
+    bloc->onGetPdf(7);
     ASSERT_TRUE(recorder.waitFor(4));
     EXPECT_EQ(recorder.seen, QStringList({u"busy []"_s, u"exception Remote host closed the connection (0) []"_s,
                                           u"busy []"_s, u"result [7:4]"_s}));
@@ -90,7 +90,7 @@ TEST_F(PdfBlocTest, DroppedConnectionLeavesBusyWithStatusZero) {
 TEST_F(PdfBlocTest, LogLines) {
     test::LogCapture capture;
     backend.reply(200, "%PDF");
-    bloc.onGetPdf(7);
+    bloc->onGetPdf(7);
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(capture.lines(),
               QStringList({u"FINE PdfBloc: Event: {token: ***}"_s, u"FINE PdfBloc: Event: {id: 7}"_s,

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "eventually.h"
 #include "log_capture.h"
 #include "models/transaction.h"
 #include "pdf_creation/csv_reader.h"
@@ -49,7 +50,7 @@ std::vector<PdfCreationState::Ptr> run(const Queue& queue, int events = 1) {
                              [](const auto& s) { return s->isResult || s->isException; }) >= events;
     };
     EXPECT_TRUE(QTest::qWaitFor(ended, 60000)) << recorder.seen.join(u' ').toStdString();
-    QTest::qWait(5);
+    EXPECT_TRUE(test::settled(*unit));
     return recorder.states;
 }
 
@@ -243,7 +244,7 @@ TEST(PdfCreationBloc, ClosingWhileBuildingPublishesNothingMore) {
     test::StateRecorder<PdfCreationBloc> recorder(*unit, label);
     QPointer<PdfCreationBloc> alive(unit.get());
     unit->onCreateFromText(u"Ein Absatz, der oft wiederholt wird.\n"_s.repeated(20000));
-    ASSERT_TRUE(recorder.waitFor(1));
+    ASSERT_TRUE(recorder.waitForAtLeast(1));
     unit.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 60000)) << "the unit was never deleted";
     EXPECT_EQ(recorder.seen, QStringList{u"busy"_s});

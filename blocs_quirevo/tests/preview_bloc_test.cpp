@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include "case_name.h"
@@ -45,12 +47,12 @@ QStringList paths(const FakeBackend& backend) {
 
 class PreviewBlocTest : public ::testing::Test {
 protected:
-    PreviewBlocTest() { bloc.onStart(u"dG9r"_s); }
+    PreviewBlocTest() { bloc->onStart(u"dG9r"_s); }
 
     FakeBackend backend;
     test::FakeClock clock;
-    PreviewBloc bloc{backend, clock};
-    test::StateRecorder<PreviewBloc> recorder{bloc, label};
+    UnitPtr<PreviewBloc> bloc = makeUnit<PreviewBloc>(backend, clock);
+    test::StateRecorder<PreviewBloc> recorder{*bloc, label};
 };
 
 struct PageCase {
@@ -66,7 +68,7 @@ TEST_P(PreviewBlocPages, FetchesAtMostFourPagesInOrder) {
     for (qsizetype i = 0; i < c.paths.size(); ++i) {
         backend.reply(200, "jpeg" + QByteArray::number(i));
     }
-    bloc.onGetPreview(jobWithPages(5, c.pagecount));
+    bloc->onGetPreview(jobWithPages(5, c.pagecount));
     ASSERT_TRUE(recorder.waitFor(1));
     EXPECT_EQ(recorder.seen, QStringList{u"result [5:%1]"_s.arg(c.paths.size())});
     EXPECT_EQ(paths(backend), c.paths);
@@ -88,9 +90,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewBlocPages,
 TEST_F(PreviewBlocTest, PagesAreFetchedOneAfterTheOther) {
     const auto page0 = backend.hold();
     const auto page1 = backend.hold();
-    bloc.onGetPreview(jobWithPages(5, 2));
+    bloc->onGetPreview(jobWithPages(5, 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page0->isWaiting(); }, 2000));
-    QTest::qWait(10);
+    QCoreApplication::processEvents(); // whatever was queued has run
     EXPECT_EQ(backend.sent().size(), 1) << "page 1 must wait for page 0";
     page0->answer(200, "a");
     ASSERT_TRUE(QTest::qWaitFor([&] { return page1->isWaiting(); }, 2000));
@@ -102,8 +104,8 @@ TEST_F(PreviewBlocTest, PagesAreFetchedOneAfterTheOther) {
 
 TEST_F(PreviewBlocTest, KnownJobIsServedFromTheHeldSet) {
     backend.reply(200, "a");
-    bloc.onGetPreview(jobWithPages(5, 1));
-    bloc.onGetPreview(jobWithPages(5, 1));
+    bloc->onGetPreview(jobWithPages(5, 1));
+    bloc->onGetPreview(jobWithPages(5, 1));
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.seen, QStringList({u"result [5:1]"_s, u"result [5:1]"_s}));
     EXPECT_EQ(backend.sent().size(), 1);
@@ -113,11 +115,11 @@ TEST_F(PreviewBlocTest, RefusalAtPageTwoDropsTheSetAndALaterRequestStartsAfresh)
     backend.reply(200, "a");
     backend.reply(200, "b");
     backend.reply(404);
-    bloc.onGetPreview(jobWithPages(5, 3));
+    bloc->onGetPreview(jobWithPages(5, 3));
     for (int i = 0; i < 3; ++i) {
         backend.reply(200, "c");
     }
-    bloc.onGetPreview(jobWithPages(5, 3));
+    bloc->onGetPreview(jobWithPages(5, 3));
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.seen,
               QStringList({u"exception status code other than 200 received (404)"_s, u"result [5:3]"_s}));
@@ -126,11 +128,11 @@ TEST_F(PreviewBlocTest, RefusalAtPageTwoDropsTheSetAndALaterRequestStartsAfresh)
 }
 
 TEST_F(PreviewBlocTest, JobWithoutInfoOrBrokenConnectionEndsTheEventQuietly) {
-    bloc.onGetPreview(jobWithPages(4, std::nullopt));
+    bloc->onGetPreview(jobWithPages(4, std::nullopt));
     backend.failWith(u"Connection reset"_s);
-    bloc.onGetPreview(jobWithPages(5, 1));
+    bloc->onGetPreview(jobWithPages(5, 1));
     backend.reply(200, "a");
-    bloc.onGetPreview(jobWithPages(6, 1));
+    bloc->onGetPreview(jobWithPages(6, 1));
     ASSERT_TRUE(recorder.waitFor(1));
     EXPECT_EQ(recorder.seen, QStringList{u"result [6:1]"_s});
 }
@@ -143,7 +145,7 @@ TEST_F(PreviewBlocTest, EventLineShowsTheJobWithItsEstimate) {
     backend.reply(200, "a");
     backend.reply(200, "b");
     backend.reply(200, "c");
-    bloc.onGetPreview(job);
+    bloc->onGetPreview(job);
     ASSERT_TRUE(recorder.waitFor(1));
     const QStringList messages = capture.messages(u"PreviewBloc"_s);
     ASSERT_EQ(messages.size(), 9) << messages.join(u'\n').toStdString();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "eventually.h"
 #include "fake_backend.h"
 #include "log_capture.h"
 #include "print_queue/print_queue_bloc.h"
@@ -30,23 +31,23 @@ QString label(const PrintQueueState::Ptr& s) {
 class PrintQueueBlocTest : public ::testing::Test {
 protected:
     void choosePrinter() {
-        bloc.onStart(u"dG9r"_s);
-        bloc.onSetDeviceId(u"44332"_s);
+        bloc->onStart(u"dG9r"_s);
+        bloc->onSetDeviceId(u"44332"_s);
         ASSERT_TRUE(recorder.waitFor(1));
         ASSERT_EQ(recorder.seen, QStringList{u"result {incoming: [], processing: []}"_s});
         recorder.clear();
     }
 
     FakeBackend backend;
-    PrintQueueBloc bloc{backend};
-    test::StateRecorder<PrintQueueBloc> recorder{bloc, label};
+    UnitPtr<PrintQueueBloc> bloc = makeUnit<PrintQueueBloc>(backend);
+    test::StateRecorder<PrintQueueBloc> recorder{*bloc, label};
 };
 
 TEST_F(PrintQueueBlocTest, StartPublishesNothingAndChoosingAPrinterGivesEmptyLists) {
-    bloc.onStart(u"dG9r"_s);
-    QTest::qWait(20);
+    bloc->onStart(u"dG9r"_s);
+    ASSERT_TRUE(test::settled(*bloc));
     EXPECT_TRUE(recorder.seen.isEmpty());
-    EXPECT_TRUE(bloc.state()->isInit);
+    EXPECT_TRUE(bloc->state()->isInit);
     choosePrinter();
     EXPECT_TRUE(backend.sent().isEmpty());
 }
@@ -54,11 +55,11 @@ TEST_F(PrintQueueBlocTest, StartPublishesNothingAndChoosingAPrinterGivesEmptyLis
 TEST_F(PrintQueueBlocTest, LockRenewAndRelease) {
     choosePrinter();
     backend.reply(202, "\"res-1\"");
-    bloc.onLockDevice();
+    bloc->onLockDevice();
     backend.reply(202, "\"res-1\"");
-    bloc.onLockDevice();
+    bloc->onLockDevice();
     backend.reply(205);
-    bloc.onDelete();
+    bloc->onDelete();
     ASSERT_TRUE(recorder.waitFor(3));
     EXPECT_EQ(recorder.seen, QStringList({u"locked"_s, u"locked"_s, u"result {incoming: null, processing: null}"_s}));
     EXPECT_FALSE(recorder.states.back()->isLocked);
@@ -74,7 +75,7 @@ TEST_F(PrintQueueBlocTest, LockRenewAndRelease) {
 
     // The printer stays chosen after a release.
     backend.reply(202, "\"res-2\"");
-    bloc.onLockDevice();
+    bloc->onLockDevice();
     ASSERT_TRUE(recorder.waitFor(4));
     EXPECT_EQ(backend.lastRequest().path(), u"/printers/44332/queue"_s);
 }
@@ -91,7 +92,7 @@ class PrintQueueBlocRefusal : public PrintQueueBlocTest, public ::testing::WithP
 TEST_P(PrintQueueBlocRefusal, PublishesTheStatusUnlocked) {
     choosePrinter();
     backend.reply(GetParam().status, "\"x\"");
-    GetParam().lock ? bloc.onLockDevice() : bloc.onDelete();
+    GetParam().lock ? bloc->onLockDevice() : bloc->onDelete();
     ASSERT_TRUE(recorder.waitFor(1));
     EXPECT_EQ(recorder.seen, QStringList{GetParam().expected});
     EXPECT_EQ(recorder.states.back()->error->statusCode(), GetParam().status);
@@ -110,9 +111,9 @@ TEST_F(PrintQueueBlocTest, LockLogsTheBodyBeforeCheckingTheStatus) {
     choosePrinter();
     test::LogCapture capture;
     backend.reply(423, "\"locked by someone else\"");
-    bloc.onLockDevice();
+    bloc->onLockDevice();
     backend.reply(205);
-    bloc.onDelete();
+    bloc->onDelete();
     ASSERT_TRUE(recorder.waitFor(2));
     const QString request = u"{method: POST, path: /printers/44332/queue, query: null, backend: {host: backend.test, "
                             "basePath: /api/v1}}"_s;
@@ -130,10 +131,10 @@ TEST_F(PrintQueueBlocTest, LockLogsTheBodyBeforeCheckingTheStatus) {
 }
 
 TEST_F(PrintQueueBlocTest, WithoutAPrinterNothingIsSentAndTheNextEventRuns) {
-    bloc.onStart(u"dG9r"_s);
-    bloc.onLockDevice();
-    bloc.onDelete();
-    bloc.onSetDeviceId(u"10001"_s);
+    bloc->onStart(u"dG9r"_s);
+    bloc->onLockDevice();
+    bloc->onDelete();
+    bloc->onSetDeviceId(u"10001"_s);
     ASSERT_TRUE(recorder.waitFor(1));
     EXPECT_EQ(recorder.seen, QStringList{u"result {incoming: [], processing: []}"_s});
     EXPECT_TRUE(backend.sent().isEmpty());
@@ -154,9 +155,9 @@ TEST_P(PrintQueueBlocBrokenLock, PublishesNothingAndTakesTheNextEvent) {
     } else {
         backend.reply(202, GetParam().body);
     }
-    bloc.onLockDevice();
+    bloc->onLockDevice();
     backend.reply(202, "\"ok\"");
-    bloc.onLockDevice();
+    bloc->onLockDevice();
     ASSERT_TRUE(recorder.waitFor(1));
     EXPECT_EQ(recorder.seen, QStringList{u"locked"_s});
 }
@@ -170,9 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintQueueBlocBrokenLock,
 TEST(PrintQueueBlocStart, LogsItsStartAndTheTokenNever) {
     test::LogCapture capture;
     FakeBackend backend;
-    PrintQueueBloc bloc(backend);
-    bloc.onStart(u"U2VjcmV0"_s);
-    QTest::qWait(10);
+    auto bloc = makeUnit<PrintQueueBloc>(backend);
+    bloc->onStart(u"U2VjcmV0"_s);
+    ASSERT_TRUE(test::settled(*bloc));
     EXPECT_EQ(capture.lines(), QStringList({u"FINE PrintQueueBloc: PrintQueueBloc started"_s,
                                             u"FINE PrintQueueBloc: Event: {token: ***}"_s}));
 }

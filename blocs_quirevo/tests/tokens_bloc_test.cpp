@@ -24,30 +24,29 @@ const char* kTwoTokens = R"([
 class TokensBlocTest : public ::testing::Test {
 protected:
     TokensBlocTest() {
-        bloc.listen(&context, [this](const TokensState::Ptr& s) { states.push_back(s); });
-        bloc.onStart(u"c2VjcmV0"_s);
+        bloc->listen(&context, [this](const TokensState::Ptr& s) { states.push_back(s); });
+        bloc->onStart(u"c2VjcmV0"_s);
         waitForStates(2);
         states.clear();
     }
 
+    // Waits for `count` states and for the unit to be idle, so that a state too many would be here.
     bool waitForStates(std::size_t count) {
-        const bool ok = QTest::qWaitFor([&] { return states.size() >= count; }, 3000);
-        QTest::qWait(5);
-        return ok;
+        return QTest::qWaitFor([&] { return states.size() >= count && bloc->isIdle(); }, 3000);
     }
 
     FakeBackend backend;
-    TokensBloc bloc{backend};
+    UnitPtr<TokensBloc> bloc = makeUnit<TokensBloc>(backend);
     QObject context;
     std::vector<TokensState::Ptr> states;
 };
 
 TEST_F(TokensBlocTest, StartPublishesBusyThenInitWithoutACall) {
     FakeBackend quiet;
-    TokensBloc fresh(quiet);
+    auto fresh = makeUnit<TokensBloc>(quiet);
     std::vector<TokensState::Ptr> seen;
-    fresh.listen(&context, [&](const TokensState::Ptr& s) { seen.push_back(s); });
-    fresh.onStart(u"dG9r"_s);
+    fresh->listen(&context, [&](const TokensState::Ptr& s) { seen.push_back(s); });
+    fresh->onStart(u"dG9r"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 2000));
     EXPECT_TRUE(seen[0]->isBusy);
     EXPECT_TRUE(seen[1]->isInit);
@@ -56,7 +55,7 @@ TEST_F(TokensBlocTest, StartPublishesBusyThenInitWithoutACall) {
 
 TEST_F(TokensBlocTest, ListsTokensWithLocalDatesAndClientTypes) {
     backend.replyJson(200, kTwoTokens);
-    bloc.onGetTokens();
+    bloc->onGetTokens();
     ASSERT_TRUE(waitForStates(2));
     EXPECT_TRUE(states[0]->isBusy);
     ASSERT_TRUE(states[1]->isResult);
@@ -77,9 +76,9 @@ TEST_F(TokensBlocTest, ListsTokensWithLocalDatesAndClientTypes) {
 
 TEST_F(TokensBlocTest, DeletingOneTokenShortensTheListWithoutReloading) {
     backend.replyJson(200, kTwoTokens);
-    bloc.onGetTokens();
+    bloc->onGetTokens();
     backend.reply(205);
-    bloc.onDeleteToken(1);
+    bloc->onDeleteToken(1);
     ASSERT_TRUE(waitForStates(4));
     EXPECT_EQ(backend.sent().size(), 2);
     EXPECT_EQ(backend.lastRequest().method(), u"DELETE"_s);
@@ -91,9 +90,9 @@ TEST_F(TokensBlocTest, DeletingOneTokenShortensTheListWithoutReloading) {
 
 TEST_F(TokensBlocTest, RefusedSingleLogoutKeepsTheList) {
     backend.replyJson(200, kTwoTokens);
-    bloc.onGetTokens();
+    bloc->onGetTokens();
     backend.reply(404);
-    bloc.onDeleteToken(1);
+    bloc->onDeleteToken(1);
     ASSERT_TRUE(waitForStates(4));
     EXPECT_EQ(states[3]->error->toString(), u"status code other than 205 received (404)"_s);
     EXPECT_EQ(states[1]->value->size(), 2);
@@ -102,7 +101,7 @@ TEST_F(TokensBlocTest, RefusedSingleLogoutKeepsTheList) {
 TEST_F(TokensBlocTest, LoggingOutAllOthersReloadsTheList) {
     backend.reply(205);
     backend.replyJson(200, R"([{"id": 2, "user_agent": "x", "ip": "", "location": "", "created": 1, "updated": 2}])");
-    bloc.onDeleteTokens();
+    bloc->onDeleteTokens();
     ASSERT_TRUE(waitForStates(2));
     ASSERT_EQ(backend.sent().size(), 2);
     EXPECT_EQ(backend.sent()[0].request.method(), u"DELETE"_s);
@@ -121,15 +120,15 @@ class TokensBlocBadList : public TokensBlocTest, public ::testing::WithParamInte
 
 TEST_P(TokensBlocBadList, KeepsThePreviousListAndIsNotLeftBusy) {
     backend.replyJson(200, kTwoTokens);
-    bloc.onGetTokens();
+    bloc->onGetTokens();
     backend.replyJson(200, GetParam().body);
-    bloc.onGetTokens();
+    bloc->onGetTokens();
     ASSERT_TRUE(waitForStates(4));
     EXPECT_TRUE(states[3]->isException);
     EXPECT_EQ(states[3]->error->statusCode(), 0);
     EXPECT_EQ(states[1]->value->size(), 2);
     backend.reply(205);
-    bloc.onDeleteToken(2);
+    bloc->onDeleteToken(2);
     ASSERT_TRUE(waitForStates(6));
     EXPECT_EQ(states[5]->value->size(), 1) << "the old list is still the unit's list";
 }

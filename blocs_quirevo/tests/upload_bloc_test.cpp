@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include "case_name.h"
@@ -33,19 +35,19 @@ class UploadBlocTest : public ::testing::Test {
 protected:
     void start(const QByteArray& queue = "[]") {
         backend.reply(200, queue);
-        bloc.onStart(u"dG9r"_s);
+        bloc->onStart(u"dG9r"_s);
         ASSERT_TRUE(recorder.waitFor(1));
         recorder.clear();
     }
 
     FakeBackend backend;
-    UploadBloc bloc{backend};
-    test::StateRecorder<UploadBloc> recorder{bloc, label};
+    UnitPtr<UploadBloc> bloc = makeUnit<UploadBloc>(backend);
+    test::StateRecorder<UploadBloc> recorder{*bloc, label};
 };
 
 TEST_F(UploadBlocTest, StartFetchesTheQueueOnAConnectionOfItsOwn) {
     backend.reply(200, R"([{"filename":"a.pdf","uid":"u-1"},{"uid":"u-2"}])");
-    bloc.onStart(u"dG9r"_s);
+    bloc->onStart(u"dG9r"_s);
     ASSERT_TRUE(recorder.waitFor(1));
     EXPECT_EQ(recorder.seen, QStringList{u"result [a.pdf u-1 -1, - u-2 -1]"_s}) << "no busy state";
     const auto& sent = backend.sent().at(0);
@@ -58,7 +60,7 @@ TEST_F(UploadBlocTest, UploadShowsTheTaskWhileSendingAndThenWithTheBackendsUid) 
     start();
     const QByteArray pdf("%PDF-1.4 test document");
     backend.reply(202, "\"u-77\"");
-    bloc.onUpload(pdf, u"Brief.pdf"_s);
+    bloc->onUpload(pdf, u"Brief.pdf"_s);
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.seen, QStringList({u"result [Brief.pdf - 1 (sending)]"_s, u"result [Brief.pdf u-77 1]"_s}));
 
@@ -83,7 +85,7 @@ class UploadBlocQuery : public UploadBlocTest, public ::testing::WithParamInterf
 TEST_P(UploadBlocQuery, SendsOnlyThePresentValuesInTheirOrder) {
     start();
     backend.reply(202, "\"u\"");
-    bloc.onUpload("%PDF", GetParam().filename, GetParam().options);
+    bloc->onUpload("%PDF", GetParam().filename, GetParam().options);
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(backend.lastRequest().url().toString(QUrl::FullyEncoded), GetParam().url);
 }
@@ -111,9 +113,9 @@ TEST_F(UploadBlocTest, RefusedUploadStaysSendingUntilTheNextFetch) {
     start();
     test::LogCapture capture;
     backend.reply(400, R"({"error":"not a pdf"})");
-    bloc.onUpload("text", u"a.txt"_s);
+    bloc->onUpload("text", u"a.txt"_s);
     backend.reply(200, "[]");
-    bloc.onRefresh();
+    bloc->onRefresh();
     ASSERT_TRUE(recorder.waitFor(3));
     EXPECT_EQ(recorder.seen, QStringList({u"result [a.txt - 1 (sending)]"_s,
                                           u"exception status code other than 202 received (400)"_s, u"result []"_s}));
@@ -124,16 +126,16 @@ TEST_F(UploadBlocTest, RefusedUploadStaysSendingUntilTheNextFetch) {
 TEST_F(UploadBlocTest, LocalIdsCountOnAcrossRestarts) {
     start();
     backend.reply(202, "\"a\"");
-    bloc.onUpload("1", u"1.pdf"_s);
+    bloc->onUpload("1", u"1.pdf"_s);
     backend.reply(202, "\"b\"");
-    bloc.onUpload("2", u"2.pdf"_s);
+    bloc->onUpload("2", u"2.pdf"_s);
     ASSERT_TRUE(recorder.waitFor(4));
     backend.reply(200, "[]");
-    bloc.onStart(u"bmV1"_s);
+    bloc->onStart(u"bmV1"_s);
     // States share the queue: wait, or the next upload shows up in this result too.
     ASSERT_TRUE(recorder.waitFor(5));
     backend.reply(202, "\"c\"");
-    bloc.onUpload("3", u"3.pdf"_s);
+    bloc->onUpload("3", u"3.pdf"_s);
     ASSERT_TRUE(recorder.waitFor(7));
     EXPECT_EQ(recorder.seen.at(3), u"result [1.pdf a 1, 2.pdf b 2]"_s);
     EXPECT_EQ(recorder.seen.at(4), u"result []"_s);
@@ -144,11 +146,11 @@ TEST_F(UploadBlocTest, LocalIdsCountOnAcrossRestarts) {
 TEST_F(UploadBlocTest, RefreshQueuedDuringAnUploadWaitsForIt) {
     start();
     const auto held = backend.hold();
-    bloc.onUpload("%PDF", u"a.pdf"_s);
+    bloc->onUpload("%PDF", u"a.pdf"_s);
     backend.reply(200, R"([{"filename":"a.pdf","uid":"u-1"}])");
-    bloc.onRefresh();
+    bloc->onRefresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->isWaiting(); }, 2000));
-    QTest::qWait(10);
+    QCoreApplication::processEvents(); // whatever was queued has run
     EXPECT_EQ(backend.sent().size(), 2) << "start and upload only";
     held->answer(202, "\"u-1\"");
     ASSERT_TRUE(recorder.waitFor(3));
@@ -175,12 +177,12 @@ TEST_P(UploadBlocBrokenAnswer, EndsTheEventAndTakesTheNextOne) {
         backend.reply(c.status, c.body);
     }
     if (c.upload) {
-        bloc.onUpload("%PDF", u"a.pdf"_s);
+        bloc->onUpload("%PDF", u"a.pdf"_s);
     } else {
-        bloc.onRefresh();
+        bloc->onRefresh();
     }
     backend.reply(200, "[]");
-    bloc.onRefresh();
+    bloc->onRefresh();
     ASSERT_TRUE(recorder.waitFor(c.upload ? 2 : 1));
     const QStringList expected = c.upload
                                      ? QStringList({u"result [old.pdf u-0 -1, a.pdf - 1 (sending)]"_s, u"result []"_s})
@@ -203,7 +205,7 @@ TEST_F(UploadBlocTest, RefusedFetchLogsNoAnswerLine) {
     start(R"([{"filename":"old.pdf","uid":"u-0"}])");
     test::LogCapture capture;
     backend.reply(500, "oops");
-    bloc.onRefresh();
+    bloc->onRefresh();
     ASSERT_TRUE(recorder.waitFor(1));
     EXPECT_EQ(recorder.seen, QStringList{u"exception status code other than 200 received (500)"_s});
     EXPECT_EQ(capture.messages(u"UploadBloc"_s),
@@ -217,9 +219,9 @@ TEST_F(UploadBlocTest, RefusedFetchLogsNoAnswerLine) {
 TEST_F(UploadBlocTest, LogLines) {
     test::LogCapture capture;
     backend.reply(200, R"([{"filename":"a.pdf","uid":"u-1"}])");
-    bloc.onStart(u"U2VjcmV0"_s);
+    bloc->onStart(u"U2VjcmV0"_s);
     backend.reply(202, "\"u-2\"");
-    bloc.onUpload("%PDF", u"b.pdf"_s, {.copies = 2});
+    bloc->onUpload("%PDF", u"b.pdf"_s, {.copies = 2});
     ASSERT_TRUE(recorder.waitFor(3));
     const QStringList lines = capture.lines();
     EXPECT_TRUE(lines.contains(u"FINE UploadBloc: Event: {token: ***}"_s));

@@ -18,31 +18,30 @@ const char* kDemo = R"({"name": "demo", "email": "demo@example.org", "id": 1, "c
 
 class UserBlocTest : public ::testing::Test {
 protected:
-    UserBlocTest() { bloc.listen(&context, [this](const UserState::Ptr& s) { states.push_back(s); }); }
+    UserBlocTest() { bloc->listen(&context, [this](const UserState::Ptr& s) { states.push_back(s); }); }
 
     // Starts the unit with the demo user loaded.
     void loadDemo() {
         backend.replyJson(200, kDemo);
-        bloc.onStart(u"dG9r"_s);
+        bloc->onStart(u"dG9r"_s);
         ASSERT_TRUE(waitForStates(2));
         states.clear();
     }
 
+    // Waits for `count` states and for the unit to be idle, so that a state too many would be here.
     bool waitForStates(std::size_t count) {
-        const bool ok = QTest::qWaitFor([&] { return states.size() >= count; }, 3000);
-        QTest::qWait(5);
-        return ok;
+        return QTest::qWaitFor([&] { return states.size() >= count && bloc->isIdle(); }, 3000);
     }
 
     FakeBackend backend;
-    UserBloc bloc{backend};
+    UnitPtr<UserBloc> bloc = makeUnit<UserBloc>(backend);
     QObject context;
     std::vector<UserState::Ptr> states;
 };
 
 TEST_F(UserBlocTest, StartLoadsTheUser) {
     backend.replyJson(200, kDemo);
-    bloc.onStart(u"dG9r"_s);
+    bloc->onStart(u"dG9r"_s);
     ASSERT_TRUE(waitForStates(2));
     EXPECT_TRUE(states[0]->isBusy);
     ASSERT_TRUE(states[1]->isResult);
@@ -57,7 +56,7 @@ TEST_F(UserBlocTest, StartLoadsTheUser) {
 
 TEST_F(UserBlocTest, TextFormMasksThePin) {
     loadDemo();
-    const QString text = bloc.state()->toString();
+    const QString text = bloc->state()->toString();
     EXPECT_FALSE(text.contains(u"1234,"_s));
     EXPECT_TRUE(text.contains(u"pin: ***"_s)) << text.toStdString();
     EXPECT_TRUE(text.startsWith(u"{user: {name: demo, email: demo@example.org, id: 1, card: 81234567"_s));
@@ -66,7 +65,7 @@ TEST_F(UserBlocTest, TextFormMasksThePin) {
 TEST_F(UserBlocTest, NewNameIsAJsonStringWithCharset) {
     loadDemo();
     backend.reply(205);
-    bloc.onChangeUsername(u"Jörg \"JJ\""_s);
+    bloc->onChangeUsername(u"Jörg \"JJ\""_s);
     ASSERT_TRUE(waitForStates(1));
     ASSERT_TRUE(states[0]->isResult) << "a change publishes no busy state";
     EXPECT_EQ(states[0]->value->name, u"Jörg \"JJ\""_s);
@@ -79,7 +78,7 @@ TEST_F(UserBlocTest, NewNameIsAJsonStringWithCharset) {
 TEST_F(UserBlocTest, NewEmailTravelsInTheQueryOnly) {
     loadDemo();
     backend.reply(205);
-    bloc.onChangeEmail(u"neu+post@example.org"_s);
+    bloc->onChangeEmail(u"neu+post@example.org"_s);
     ASSERT_TRUE(waitForStates(1));
     EXPECT_EQ(states[0]->value->email, u"neu+post@example.org"_s);
     EXPECT_EQ(backend.lastRequest().url().toEncoded(),
@@ -98,7 +97,7 @@ class UserBlocPassword : public UserBlocTest, public ::testing::WithParamInterfa
 TEST_P(UserBlocPassword, SendsBothPasswordsAndAcceptsOnly204) {
     loadDemo();
     backend.reply(GetParam().status);
-    bloc.onChangePassword(u"alt"_s, u"neu"_s);
+    bloc->onChangePassword(u"alt"_s, u"neu"_s);
     ASSERT_TRUE(waitForStates(1));
     EXPECT_EQ(backend.lastRequest().body(), QByteArray(R"({"password":{"old":"alt","new":"neu"}})"));
     EXPECT_EQ(states[0]->isResult, GetParam().accepted);
@@ -118,7 +117,7 @@ TEST_F(UserBlocTest, OptionsAreFetchedSavedAndForgottenOnRefresh) {
     loadDemo();
     backend.replyJson(200, R"({"color": true, "duplex": 1, "copies": 2, "collate": false, "a3": false,
         "range": "", "nup": 1, "nuppageorder": 0, "keep": false, "bypass": false, "displayname": ""})");
-    bloc.onGetOptions();
+    bloc->onGetOptions();
     ASSERT_TRUE(waitForStates(1));
     ASSERT_TRUE(states[0]->value->options.has_value());
     EXPECT_EQ(states[0]->value->options->copies, 2);
@@ -126,7 +125,7 @@ TEST_F(UserBlocTest, OptionsAreFetchedSavedAndForgottenOnRefresh) {
     JobOptions changed = *states[0]->value->options;
     changed.copies = 3;
     backend.reply(205);
-    bloc.onChangeOptions(changed);
+    bloc->onChangeOptions(changed);
     ASSERT_TRUE(waitForStates(2));
     EXPECT_EQ(states[1]->value->options->copies, 3);
     EXPECT_EQ(backend.lastRequest().body(), changed.toJsonBytes());
@@ -134,30 +133,30 @@ TEST_F(UserBlocTest, OptionsAreFetchedSavedAndForgottenOnRefresh) {
               (HeaderList{{u"X-Api-Key"_s, u"dG9r"_s}, {u"Content-Type"_s, u"application/json"_s}}));
 
     backend.replyJson(200, kDemo);
-    bloc.onRefresh();
+    bloc->onRefresh();
     ASSERT_TRUE(waitForStates(4));
     EXPECT_FALSE(states[3]->value->options.has_value());
 }
 
 TEST_F(UserBlocTest, FailedLoadKeepsTheUserAndLogsSevere) {
     loadDemo();
-    const auto before = bloc.state()->value;
+    const auto before = bloc->state()->value;
     test::LogCapture capture;
     backend.reply(500);
-    bloc.onRefresh();
+    bloc->onRefresh();
     ASSERT_TRUE(waitForStates(2));
     EXPECT_TRUE(states[0]->isBusy);
     EXPECT_EQ(states[1]->error->toString(), u"_getUser: received response code other than 200 (500)"_s);
     EXPECT_TRUE(capture.contains(u"SEVERE UserBloc: _getUser: received response code other than 200 (500)"_s));
     backend.reply(500);
-    bloc.onChangeUsername(u"x"_s);
+    bloc->onChangeUsername(u"x"_s);
     ASSERT_TRUE(waitForStates(3));
     EXPECT_EQ(before->name, u"demo"_s) << "a refused change leaves the user unchanged";
 }
 
 TEST_F(UserBlocTest, MalformedUserEndsBusyWithStatusZero) {
     backend.replyJson(200, R"({"name": "demo", "email": null})");
-    bloc.onStart(u"dG9r"_s);
+    bloc->onStart(u"dG9r"_s);
     ASSERT_TRUE(waitForStates(2));
     EXPECT_TRUE(states[1]->isException);
     EXPECT_EQ(states[1]->error->statusCode(), 0);

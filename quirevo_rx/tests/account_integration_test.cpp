@@ -41,15 +41,15 @@ protected:
         environment = std::make_unique<BackendEnvironment>(
             client, BackendEnvironment::Options{service->host, service->caFile});
         name = test::uniqueUserName(u"konto"_s);
-        AuthBloc auth(*environment, Clock::system());
-        ASSERT_TRUE(settle(auth, [&] { auth.onRegister(name, password, QString()); })->isRegistered);
+        auto auth = makeUnit<AuthBloc>(*environment, Clock::system());
+        ASSERT_TRUE(settle(*auth, [&] { auth->onRegister(name, password, QString()); })->isRegistered);
         token = login();
         ASSERT_FALSE(token.isEmpty());
     }
 
     QString login() {
-        AuthBloc auth(*environment, Clock::system());
-        const auto state = settle(auth, [&] { auth.onLogin(name, password, false); });
+        auto auth = makeUnit<AuthBloc>(*environment, Clock::system());
+        const auto state = settle(*auth, [&] { auth->onLogin(name, password, false); });
         EXPECT_TRUE(state->isAuthorized) << state->toString().toStdString();
         return state->token.value_or(QString());
     }
@@ -63,39 +63,39 @@ protected:
 };
 
 TEST_F(AccountIntegrationTest, UserIsLoadedAndChanged) {
-    UserBloc user(*environment);
-    auto state = settle(user, [&] { user.onStart(token); });
+    auto user = makeUnit<UserBloc>(*environment);
+    auto state = settle(*user, [&] { user->onStart(token); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
     EXPECT_EQ(state->value->name, name);
     EXPECT_EQ(state->value->credit, 0);
 
-    state = settle(user, [&] { user.onChangeEmail(u"neu+test@example.org"_s); });
+    state = settle(*user, [&] { user->onChangeEmail(u"neu+test@example.org"_s); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
-    state = settle(user, [&] { user.onGetOptions(); });
+    state = settle(*user, [&] { user->onGetOptions(); });
     ASSERT_TRUE(state->isResult && state->value->options) << state->toString().toStdString();
     JobOptions options = *state->value->options;
     options.copies = 3;
     options.duplex = 1;
-    state = settle(user, [&] { user.onChangeOptions(options); });
+    state = settle(*user, [&] { user->onChangeOptions(options); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
 
-    state = settle(user, [&] { user.onRefresh(); });
+    state = settle(*user, [&] { user->onRefresh(); });
     EXPECT_EQ(state->value->email, u"neu+test@example.org"_s);
     EXPECT_FALSE(state->value->options.has_value());
-    state = settle(user, [&] { user.onGetOptions(); });
+    state = settle(*user, [&] { user->onGetOptions(); });
     ASSERT_TRUE(state->value->options);
     EXPECT_EQ(state->value->options->copies, 3);
     EXPECT_EQ(state->value->options->duplex, 1);
 
-    state = settle(user, [&] { user.onChangePassword(u"falsch"_s, u"Neu12345"_s); });
+    state = settle(*user, [&] { user->onChangePassword(u"falsch"_s, u"Neu12345"_s); });
     EXPECT_TRUE(state->isException) << "a wrong old password is refused";
 }
 
 TEST_F(AccountIntegrationTest, AnotherDeviceIsListedAndLoggedOut) {
     const QString otherDevice = login();
-    TokensBloc tokens(*environment);
-    settle(tokens, [&] { tokens.onStart(token); });
-    auto state = settle(tokens, [&] { tokens.onGetTokens(); });
+    auto tokens = makeUnit<TokensBloc>(*environment);
+    settle(*tokens, [&] { tokens->onStart(token); });
+    auto state = settle(*tokens, [&] { tokens->onGetTokens(); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
     ASSERT_EQ(state->value->size(), 2);
     for (const Token& t : *state->value) {
@@ -103,47 +103,47 @@ TEST_F(AccountIntegrationTest, AnotherDeviceIsListedAndLoggedOut) {
         EXPECT_GT(t.created.date().year(), 2020);
     }
 
-    UserBloc me(*environment);
-    const qint64 myTokenId = settle(me, [&] { me.onStart(token); })->value->tokenId;
+    auto me = makeUnit<UserBloc>(*environment);
+    const qint64 myTokenId = settle(*me, [&] { me->onStart(token); })->value->tokenId;
     const auto other = std::find_if(state->value->begin(), state->value->end(),
                                     [&](const Token& t) { return t.id != myTokenId; });
     ASSERT_NE(other, state->value->end());
-    state = settle(tokens, [&] { tokens.onDeleteToken(other->id); });
+    state = settle(*tokens, [&] { tokens->onDeleteToken(other->id); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
     EXPECT_EQ(state->value->size(), 1);
 
-    UserBloc loggedOut(*environment);
-    const auto refused = settle(loggedOut, [&] { loggedOut.onStart(otherDevice); });
+    auto loggedOut = makeUnit<UserBloc>(*environment);
+    const auto refused = settle(*loggedOut, [&] { loggedOut->onStart(otherDevice); });
     ASSERT_TRUE(refused->isException);
     EXPECT_EQ(refused->error->statusCode(), 401);
 }
 
 TEST_F(AccountIntegrationTest, MintedCodeTopsUpTheCreditOnce) {
-    JournalBloc journal(*environment);
-    auto state = settle(journal, [&] { journal.onStart(token); });
+    auto journal = makeUnit<JournalBloc>(*environment);
+    auto state = settle(*journal, [&] { journal->onStart(token); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
     const qint64 before = state->value->credit;
 
     const QString code = service->mintTopUpCode(750);
     ASSERT_EQ(code.size(), 20);
-    state = settle(journal, [&] { journal.onAddTransaction(u'"' + code + u'"'); });
+    state = settle(*journal, [&] { journal->onAddTransaction(u'"' + code + u'"'); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
     EXPECT_EQ(state->value->credit, before + 750);
     ASSERT_FALSE(state->value->transactions->isEmpty());
     EXPECT_EQ(state->value->transactions->last().value, 750);
-    EXPECT_TRUE(journal.csvJournal().startsWith(u"7.50,"_s)) << journal.csvJournal().toStdString();
+    EXPECT_TRUE(journal->csvJournal().startsWith(u"7.50,"_s)) << journal->csvJournal().toStdString();
 
-    state = settle(journal, [&] { journal.onAddTransaction(u'"' + code + u'"'); });
+    state = settle(*journal, [&] { journal->onAddTransaction(u'"' + code + u'"'); });
     ASSERT_TRUE(state->isException);
     EXPECT_EQ(state->error->statusCode(), 400) << "a used code is refused";
 }
 
 TEST_F(AccountIntegrationTest, LogoutEndsTheToken) {
-    AuthBloc auth(*environment, Clock::system());
-    settle(auth, [&] { auth.onTokenLogin(token); });
-    EXPECT_TRUE(settle(auth, [&] { auth.onLogout(); })->isUnauthorized);
-    JournalBloc journal(*environment);
-    const auto state = settle(journal, [&] { journal.onStart(token); });
+    auto auth = makeUnit<AuthBloc>(*environment, Clock::system());
+    settle(*auth, [&] { auth->onTokenLogin(token); });
+    EXPECT_TRUE(settle(*auth, [&] { auth->onLogout(); })->isUnauthorized);
+    auto journal = makeUnit<JournalBloc>(*environment);
+    const auto state = settle(*journal, [&] { journal->onStart(token); });
     ASSERT_TRUE(state->isException);
     EXPECT_EQ(state->error->statusCode(), 401);
 }

@@ -219,14 +219,14 @@ TEST_P(BackendEnvironmentLogin, BasicCredentialsArriveAsUtf8AndLogoutCarriesTheK
     });
     server.route("POST", "/api/v1/user/logout", [](const httplib::Request&, httplib::Response& r) { r.status = 205; });
     auto env = makeEnvironment();
-    AuthBloc bloc(env, Clock::system());
+    auto bloc = makeUnit<AuthBloc>(env, Clock::system());
     QObject context;
     int states = 0;
-    bloc.listen(&context, [&](const AuthState::Ptr&) { ++states; });
-    bloc.onLogin(GetParam().username, GetParam().password, false);
-    bloc.onLogout();
+    bloc->listen(&context, [&](const AuthState::Ptr&) { ++states; });
+    bloc->onLogin(GetParam().username, GetParam().password, false);
+    bloc->onLogout();
     ASSERT_TRUE(QTest::qWaitFor([&] { return states == 3; }, 5000));
-    EXPECT_TRUE(bloc.state()->isUnauthorized);
+    EXPECT_TRUE(bloc->state()->isUnauthorized);
 
     const auto all = server.received();
     ASSERT_EQ(all.size(), 2u);

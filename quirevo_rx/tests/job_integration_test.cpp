@@ -86,40 +86,40 @@ protected:
             client, BackendEnvironment::Options{u"localhost:"_s + port, fixture.filePath(u"ca.pem"_s)});
         token = login(u"demo"_s, u"demo1234"_s);
         ASSERT_FALSE(token.isEmpty());
-        jobs = std::make_unique<JoblistBloc>(*environment);
+        jobs = makeUnit<JoblistBloc>(*environment);
         settle(*jobs, [&] { jobs->onStart(token); });
         ASSERT_TRUE(jobs->state()->isResult) << jobs->state()->toString().toStdString();
     }
 
     QString login(const QString& user, const QString& password) {
-        AuthBloc auth(*environment, Clock::system());
-        const auto state = settle(auth, [&] { auth.onLogin(user, password, false); });
+        auto auth = makeUnit<AuthBloc>(*environment, Clock::system());
+        const auto state = settle(*auth, [&] { auth->onLogin(user, password, false); });
         EXPECT_TRUE(state->isAuthorized) << state->toString().toStdString();
         return state->token.value_or(QString());
     }
 
     // Uploads `pdf` and follows the upload queue and the job list until the job shows up.
     std::optional<Job> uploadAndWait(const QByteArray& pdf, const QString& name, UploadOptions options = {}) {
-        UploadBloc uploads(*environment);
-        settle(uploads, [&] { uploads.onStart(token); });
-        uploads.onUpload(pdf, name, options);
+        auto uploads = makeUnit<UploadBloc>(*environment);
+        settle(*uploads, [&] { uploads->onStart(token); });
+        uploads->onUpload(pdf, name, options);
         const bool accepted = QTest::qWaitFor(
             [&] {
-                const auto& s = uploads.state();
+                const auto& s = uploads->state();
                 return s->isException || (s->isResult && !s->value->isEmpty() && !s->value->last().isUploading);
             },
             kWaitMs);
-        EXPECT_TRUE(accepted && uploads.state()->isResult) << uploads.state()->toString().toStdString();
-        if (!uploads.state()->isResult) {
+        EXPECT_TRUE(accepted && uploads->state()->isResult) << uploads->state()->toString().toStdString();
+        if (!uploads->state()->isResult) {
             return std::nullopt;
         }
-        EXPECT_TRUE(uploads.state()->value->last().uid.has_value());
+        EXPECT_TRUE(uploads->state()->value->last().uid.has_value());
 
         for (int attempt = 0; attempt < 60; ++attempt) {
             if (const auto job = findJob([&](const Job& j) { return j.info && j.info->filename == name; })) {
                 return job;
             }
-            settle(uploads, [&] { uploads.onRefresh(); }); // the queue poll the screens run as well
+            settle(*uploads, [&] { uploads->onRefresh(); }); // the queue poll the screens run as well
             QTest::qWait(250);
         }
         return std::nullopt;
@@ -146,7 +146,7 @@ protected:
     QNetworkAccessManager client;
     std::unique_ptr<BackendEnvironment> environment;
     QString token;
-    std::unique_ptr<JoblistBloc> jobs;
+    UnitPtr<JoblistBloc> jobs;
 };
 
 TEST_F(JobIntegrationTest, UploadedDocumentBecomesAJobWithItsPagesAndOptions) {
@@ -242,19 +242,19 @@ TEST_F(JobIntegrationTest, DownloadedPdfHasTheUploadedBytesAndPreviewsArrive) {
     const auto job = uploadAndWait(pdf, uniqueName(u"download"_s));
     ASSERT_TRUE(job);
 
-    PdfBloc pdfs(*environment);
-    pdfs.onStart(token);
-    auto pdfState = settle(pdfs, [&] { pdfs.onGetPdf(job->id); });
+    auto pdfs = makeUnit<PdfBloc>(*environment);
+    pdfs->onStart(token);
+    auto pdfState = settle(*pdfs, [&] { pdfs->onGetPdf(job->id); });
     ASSERT_TRUE(pdfState->isResult) << pdfState->toString().toStdString();
     EXPECT_EQ(pdfState->value->last().id, job->id);
     EXPECT_EQ(pdfState->value->last().file, pdf);
-    pdfState = settle(pdfs, [&] { pdfs.onGetPdf(999999999); });
+    pdfState = settle(*pdfs, [&] { pdfs->onGetPdf(999999999); });
     ASSERT_TRUE(pdfState->isException);
     EXPECT_EQ(pdfState->error->statusCode(), 404);
 
-    PreviewBloc previews(*environment, Clock::system());
-    previews.onStart(token);
-    const auto previewState = settle(previews, [&] { previews.onGetPreview(*job); });
+    auto previews = makeUnit<PreviewBloc>(*environment, Clock::system());
+    previews->onStart(token);
+    const auto previewState = settle(*previews, [&] { previews->onGetPreview(*job); });
     ASSERT_TRUE(previewState->isResult) << previewState->toString().toStdString();
     ASSERT_EQ(previewState->value->size(), 1);
     const PreviewSet& set = previewState->value->first();
@@ -270,42 +270,42 @@ TEST_F(JobIntegrationTest, LockedPrinterIsRefusedToASecondUserUntilReleased) {
     const QString name = u"it"_s + QString::number(QRandomGenerator::global()->generate() % 100000000);
     const QString password = u"Zweit-Passw0rt"_s;
     {
-        AuthBloc auth(*environment, Clock::system());
-        const auto state = settle(auth, [&] { auth.onRegister(name, password, QString()); });
+        auto auth = makeUnit<AuthBloc>(*environment, Clock::system());
+        const auto state = settle(*auth, [&] { auth->onRegister(name, password, QString()); });
         ASSERT_TRUE(state->isRegistered) << state->toString().toStdString();
     }
     const QString secondToken = login(name, password);
     ASSERT_FALSE(secondToken.isEmpty());
 
-    PrintQueueBloc first(*environment);
-    PrintQueueBloc second(*environment);
-    first.onStart(token);
-    second.onStart(secondToken);
-    settle(first, [&] { first.onSetDeviceId(u"10002"_s); });
-    settle(second, [&] { second.onSetDeviceId(u"10002"_s); });
+    auto first = makeUnit<PrintQueueBloc>(*environment);
+    auto second = makeUnit<PrintQueueBloc>(*environment);
+    first->onStart(token);
+    second->onStart(secondToken);
+    settle(*first, [&] { first->onSetDeviceId(u"10002"_s); });
+    settle(*second, [&] { second->onSetDeviceId(u"10002"_s); });
 
-    auto state = settle(first, [&] { first.onLockDevice(); });
+    auto state = settle(*first, [&] { first->onLockDevice(); });
     ASSERT_TRUE(state->isLocked) << state->toString().toStdString();
-    state = settle(first, [&] { first.onLockDevice(); });
+    state = settle(*first, [&] { first->onLockDevice(); });
     EXPECT_TRUE(state->isLocked) << "renewing a reservation";
 
-    state = settle(second, [&] { second.onLockDevice(); });
+    state = settle(*second, [&] { second->onLockDevice(); });
     ASSERT_TRUE(state->isException) << state->toString().toStdString();
     EXPECT_EQ(state->error->statusCode(), 423);
 
-    state = settle(first, [&] { first.onDelete(); });
+    state = settle(*first, [&] { first->onDelete(); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
     EXPECT_FALSE(state->value->incoming.has_value());
 
-    state = settle(second, [&] { second.onLockDevice(); });
+    state = settle(*second, [&] { second->onLockDevice(); });
     EXPECT_TRUE(state->isLocked) << state->toString().toStdString();
-    state = settle(second, [&] { second.onDelete(); });
+    state = settle(*second, [&] { second->onDelete(); });
     EXPECT_TRUE(state->isResult) << state->toString().toStdString();
 
-    PrintQueueBloc unknown(*environment);
-    unknown.onStart(token);
-    settle(unknown, [&] { unknown.onSetDeviceId(u"99999"_s); });
-    state = settle(unknown, [&] { unknown.onLockDevice(); });
+    auto unknown = makeUnit<PrintQueueBloc>(*environment);
+    unknown->onStart(token);
+    settle(*unknown, [&] { unknown->onSetDeviceId(u"99999"_s); });
+    state = settle(*unknown, [&] { unknown->onLockDevice(); });
     ASSERT_TRUE(state->isException);
     EXPECT_EQ(state->error->statusCode(), 404);
 }

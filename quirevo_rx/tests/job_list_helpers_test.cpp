@@ -2,6 +2,7 @@
 #include "blocs/refreshing_bloc.h"
 #include "blocs/scan_bloc.h"
 #include "blocs/selection_bloc.h"
+#include "eventually.h"
 #include "fake_clock.h"
 #include "log_capture.h"
 #include "state_recorder.h"
@@ -17,13 +18,17 @@ using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 using test::FakeClock;
 
-void settle() { QTest::qWait(5); }
+// Lets the unit finish what it was given; nothing more can arrive from it afterwards.
+template <typename Unit>
+void settle(const Unit& unit) {
+    EXPECT_TRUE(test::settled(unit));
+}
 
 TEST(SelectionBloc, ToggleRemovesAndAppendsAtTheEnd) {
-    SelectionBloc bloc;
-    test::StateRecorder<SelectionBloc> seen(bloc);
+    auto bloc = makeUnit<SelectionBloc>();
+    test::StateRecorder<SelectionBloc> seen(*bloc);
     for (qint64 id : {3, 5, 3, 7, 3}) {
-        bloc.onToggleItem(id);
+        bloc->onToggleItem(id);
     }
     ASSERT_TRUE(seen.waitFor(5));
     EXPECT_EQ(seen.states.back()->items, (QList<qint64>{5, 7, 3}));
@@ -31,21 +36,21 @@ TEST(SelectionBloc, ToggleRemovesAndAppendsAtTheEnd) {
 }
 
 TEST(SelectionBloc, ClearOnAnEmptySelectionStillPublishes) {
-    SelectionBloc bloc;
-    test::StateRecorder<SelectionBloc> seen(bloc);
-    bloc.onClear();
-    bloc.onClear();
+    auto bloc = makeUnit<SelectionBloc>();
+    test::StateRecorder<SelectionBloc> seen(*bloc);
+    bloc->onClear();
+    bloc->onClear();
     ASSERT_TRUE(seen.waitFor(2));
     EXPECT_TRUE(seen.states[1]->items.isEmpty());
 }
 
 TEST(JoblistModeBloc, SwitchToTheCurrentModePublishesNothing) {
-    JoblistModeBloc bloc;
-    test::StateRecorder<JoblistModeBloc> seen(bloc);
-    bloc.onSwitch(JoblistMode::print);
-    bloc.onSwitch(JoblistMode::scan);
-    bloc.onSwitch(JoblistMode::scan);
-    bloc.onSwitch(JoblistMode::copy);
+    auto bloc = makeUnit<JoblistModeBloc>();
+    test::StateRecorder<JoblistModeBloc> seen(*bloc);
+    bloc->onSwitch(JoblistMode::print);
+    bloc->onSwitch(JoblistMode::scan);
+    bloc->onSwitch(JoblistMode::scan);
+    bloc->onSwitch(JoblistMode::copy);
     ASSERT_TRUE(seen.waitFor(2));
     EXPECT_EQ(seen.states, (std::vector<JoblistMode>{JoblistMode::scan, JoblistMode::copy}));
     EXPECT_EQ(SwitchMode{JoblistMode::copy}.toString(), u"[SwitchMode JoblistMode.copy]"_s);
@@ -61,17 +66,17 @@ protected:
     }
     void tick() {
         clock.advance(1s);
-        settle();
+        settle(*bloc);
     }
 
     FakeClock clock;
-    RefreshingBloc bloc{clock};
-    test::StateRecorder<RefreshingBloc> seen{bloc};
+    UnitPtr<RefreshingBloc> bloc = makeUnit<RefreshingBloc>(clock);
+    test::StateRecorder<RefreshingBloc> seen{*bloc};
 };
 
 TEST_F(RefreshingBlocTest, PendingUploadsPollEverySecondUntilTheQueueIsEmpty) {
-    bloc.onAddUploads(pending());
-    settle();
+    bloc->onAddUploads(pending());
+    settle(*bloc);
     EXPECT_TRUE(seen.states.empty()) << "starting the poll publishes nothing";
     tick();
     tick();
@@ -79,8 +84,8 @@ TEST_F(RefreshingBlocTest, PendingUploadsPollEverySecondUntilTheQueueIsEmpty) {
     EXPECT_TRUE(seen.states[0]->isRefreshing && seen.states[0]->refreshJobs && seen.states[0]->refreshUploads);
     EXPECT_NE(seen.states[0], seen.states[1]) << "equal fields, still a new state each tick";
 
-    bloc.onAddUploads({});
-    settle();
+    bloc->onAddUploads({});
+    settle(*bloc);
     ASSERT_EQ(seen.states.size(), 3u);
     EXPECT_TRUE(seen.states[2]->isIdle);
     tick();
@@ -89,36 +94,36 @@ TEST_F(RefreshingBlocTest, PendingUploadsPollEverySecondUntilTheQueueIsEmpty) {
 
 TEST_F(RefreshingBlocTest, ForcedPollIgnoresAnEmptyQueueUntilUnforced) {
     test::LogCapture capture;
-    bloc.onEnableForce();
-    bloc.onEnableForce();
-    bloc.onAddUploads({});
-    settle();
+    bloc->onEnableForce();
+    bloc->onEnableForce();
+    bloc->onAddUploads({});
+    settle(*bloc);
     EXPECT_TRUE(seen.states.empty());
     EXPECT_EQ(capture.messages(u"RefreshingBloc"_s).filter(u"timer already running"_s).size(), 1);
     tick();
     ASSERT_EQ(seen.states.size(), 1u);
     EXPECT_TRUE(seen.states[0]->refreshJobs) << "forced without uploads still fetches the jobs";
 
-    bloc.onAddUploads(pending());
-    bloc.onDisableForce();
-    settle();
+    bloc->onAddUploads(pending());
+    bloc->onDisableForce();
+    settle(*bloc);
     ASSERT_EQ(seen.states.size(), 2u);
     EXPECT_TRUE(seen.states[1]->isIdle) << "unforcing stops even with uploads pending";
     tick();
     EXPECT_EQ(seen.states.size(), 2u);
 
-    bloc.onAddUploads(pending());
-    settle();
+    bloc->onAddUploads(pending());
+    settle(*bloc);
     tick();
     EXPECT_EQ(seen.states.size(), 3u) << "new uploads start it again";
 }
 
 TEST_F(RefreshingBlocTest, QueuedTriggerAfterTheLastUploadAsksForUploadsOnly) {
-    bloc.onAddUploads(pending());
-    settle();
+    bloc->onAddUploads(pending());
+    settle(*bloc);
     clock.advance(1s); // the tick queues a Trigger…
-    bloc.onAddUploads({}); // …and the queue empties behind it
-    settle();
+    bloc->onAddUploads({}); // …and the queue empties behind it
+    settle(*bloc);
     ASSERT_EQ(seen.states.size(), 2u);
     EXPECT_TRUE(seen.states[0]->isRefreshing);
     EXPECT_TRUE(seen.states[0]->refreshJobs) << "the trigger was handled before the empty list";
@@ -126,33 +131,33 @@ TEST_F(RefreshingBlocTest, QueuedTriggerAfterTheLastUploadAsksForUploadsOnly) {
 }
 
 TEST_F(RefreshingBlocTest, ClosingStopsTheTimer) {
-    bloc.onEnableForce();
-    settle();
-    bloc.close();
+    bloc->onEnableForce();
+    settle(*bloc);
+    bloc->close();
     tick();
     EXPECT_TRUE(seen.states.empty());
 }
 
 TEST(ScanBloc, BeatsEveryFiftySecondsWithANewStateEachTime) {
     FakeClock clock;
-    ScanBloc bloc(clock);
-    test::StateRecorder<ScanBloc> seen(bloc);
-    bloc.onStart();
-    bloc.onStart();
-    settle();
+    auto bloc = makeUnit<ScanBloc>(clock);
+    test::StateRecorder<ScanBloc> seen(*bloc);
+    bloc->onStart();
+    bloc->onStart();
+    settle(*bloc);
     clock.advance(49s);
-    settle();
+    settle(*bloc);
     EXPECT_TRUE(seen.states.empty()) << "the first beat comes after 50 seconds";
     clock.advance(1s);
-    settle();
+    settle(*bloc);
     clock.advance(50s);
-    settle();
+    settle(*bloc);
     ASSERT_EQ(seen.states.size(), 2u);
     EXPECT_TRUE(seen.states[1]->isActive && seen.states[1]->isBeating);
-    bloc.onCancel();
-    settle();
+    bloc->onCancel();
+    settle(*bloc);
     clock.advance(50s);
-    settle();
+    settle(*bloc);
     ASSERT_EQ(seen.states.size(), 3u);
     EXPECT_FALSE(seen.states[2]->isActive || seen.states[2]->isBeating);
 }
@@ -160,9 +165,9 @@ TEST(ScanBloc, BeatsEveryFiftySecondsWithANewStateEachTime) {
 TEST(ScanBloc, CancelWithoutAHeartbeatPublishesIdle) {
     test::LogCapture capture;
     FakeClock clock;
-    ScanBloc bloc(clock);
-    test::StateRecorder<ScanBloc> seen(bloc);
-    bloc.onCancel();
+    auto bloc = makeUnit<ScanBloc>(clock);
+    test::StateRecorder<ScanBloc> seen(*bloc);
+    bloc->onCancel();
     ASSERT_TRUE(seen.waitFor(1));
     EXPECT_FALSE(seen.states[0]->isBeating);
     EXPECT_TRUE(capture.contains(u"FINER ScanBloc: cancelling heartbeat"_s));

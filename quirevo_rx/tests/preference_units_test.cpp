@@ -2,6 +2,7 @@
 #include "blocs/locale_bloc.h"
 #include "blocs/theme_bloc.h"
 #include "case_name.h"
+#include "eventually.h"
 #include "fake_db_store.h"
 #include "log_capture.h"
 #include "state_recorder.h"
@@ -10,6 +11,7 @@
 #include "themes/copyshop_theme.h"
 #include "themes/neutral_theme.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,8 +23,11 @@ using namespace Qt::StringLiterals;
 using test::FakeDBStore;
 using Write = FakeDBStore::Write;
 
-// Long enough for a queued event, its write and its delivery.
-void settle() { QTest::qWait(20); }
+// Lets the unit finish what it was given; nothing more can arrive from it afterwards.
+template <typename Unit>
+void settle(const Unit& unit) {
+    EXPECT_TRUE(test::settled(unit));
+}
 
 struct ThemeRestoreCase {
     const char* name;
@@ -44,20 +49,20 @@ TEST_P(ThemeRestore, ChoosesTheStoredThemeAndStoresItAgain) {
         loaded.insert(u"theme"_s, *row.stored);
     }
     FakeDBStore store(loaded);
-    ThemeBloc bloc(store);
-    test::StateRecorder<ThemeBloc> seen(bloc);
+    auto bloc = makeUnit<ThemeBloc>(store);
+    test::StateRecorder<ThemeBloc> seen(*bloc);
 
-    bloc.onStart();
+    bloc->onStart();
     if (row.writes.isEmpty()) {
-        settle();
+        settle(*bloc);
         EXPECT_TRUE(seen.states.empty());
     } else {
         ASSERT_TRUE(seen.waitFor(1));
         EXPECT_EQ(seen.states.size(), 1u);
     }
     EXPECT_EQ(store.writes(), row.writes);
-    EXPECT_EQ(bloc.state()->id, row.expected);
-    EXPECT_EQ(&bloc.state()->theme, &row.definition());
+    EXPECT_EQ(bloc->state()->id, row.expected);
+    EXPECT_EQ(&bloc->state()->theme, &row.definition());
     EXPECT_EQ(capture.messages(u"ThemeBloc"_s).mid(0, 2),
               (QStringList{u"starting and loading theme from settings"_s,
                            u"got theme "_s + row.stored.value_or(u"null"_s)}));
@@ -78,31 +83,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ThemeBloc, PublishesOnlyAfterTheWriteHasFinished) {
     FakeDBStore store;
-    ThemeBloc bloc(store);
-    test::StateRecorder<ThemeBloc> seen(bloc);
-    const ThemeState::Ptr initial = bloc.state();
+    auto bloc = makeUnit<ThemeBloc>(store);
+    test::StateRecorder<ThemeBloc> seen(*bloc);
+    const ThemeState::Ptr initial = bloc->state();
 
     store.holdWrites();
-    bloc.onSetDarkTheme();
+    bloc->onSetDarkTheme();
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.waitingWrites() == 1; }, 2000));
-    settle();
-    EXPECT_EQ(bloc.state(), initial) << "nothing published while the write is open";
+    QCoreApplication::processEvents(); // whatever was queued has run
+    EXPECT_EQ(bloc->state(), initial) << "nothing published while the write is open";
     EXPECT_TRUE(seen.states.empty());
 
     store.release();
     ASSERT_TRUE(seen.waitFor(1));
-    EXPECT_EQ(bloc.state()->id, QuirevoTheme::dark);
+    EXPECT_EQ(bloc->state()->id, QuirevoTheme::dark);
     EXPECT_EQ(store.rows().value(u"theme"_s), u"dark"_s);
 }
 
 TEST(ThemeBloc, ChoosingTheCurrentThemeStillStoresAndPublishes) {
     FakeDBStore store;
-    ThemeBloc bloc(store);
-    test::StateRecorder<ThemeBloc> seen(bloc);
-    const ThemeState::Ptr initial = bloc.state();
+    auto bloc = makeUnit<ThemeBloc>(store);
+    test::StateRecorder<ThemeBloc> seen(*bloc);
+    const ThemeState::Ptr initial = bloc->state();
 
-    bloc.onSetOrbelTheme();
-    bloc.onSetOrbelTheme();
+    bloc->onSetOrbelTheme();
+    bloc->onSetOrbelTheme();
     ASSERT_TRUE(seen.waitFor(2));
     EXPECT_NE(seen.states[0], initial);
     EXPECT_NE(seen.states[0], seen.states[1]);
@@ -116,32 +121,32 @@ TEST(ThemeBloc, ChoosingTheCurrentThemeStillStoresAndPublishes) {
 TEST(ThemeBloc, FailedWriteKeepsTheThemeAndTheNextChoiceWorks) {
     test::LogCapture capture;
     FakeDBStore store;
-    ThemeBloc bloc(store);
-    test::StateRecorder<ThemeBloc> seen(bloc);
-    const ThemeState::Ptr initial = bloc.state();
+    auto bloc = makeUnit<ThemeBloc>(store);
+    test::StateRecorder<ThemeBloc> seen(*bloc);
+    const ThemeState::Ptr initial = bloc->state();
 
     store.failWrites(u"disk I/O error"_s);
-    bloc.onSetDarkTheme();
-    settle();
+    bloc->onSetDarkTheme();
+    settle(*bloc);
     EXPECT_TRUE(seen.states.empty());
-    EXPECT_EQ(bloc.state(), initial);
+    EXPECT_EQ(bloc->state(), initial);
     EXPECT_TRUE(capture.messages(u"ThemeBloc"_s).filter(u"Transition"_s).isEmpty());
 
     store.failWrites(std::nullopt);
-    bloc.onSetCopyshopTheme();
+    bloc->onSetCopyshopTheme();
     ASSERT_TRUE(seen.waitFor(1));
-    EXPECT_EQ(bloc.state()->id, QuirevoTheme::copyshop);
+    EXPECT_EQ(bloc->state()->id, QuirevoTheme::copyshop);
     EXPECT_EQ(store.writes(), (QList<Write>{{u"theme"_s, u"copyshop"_s}}));
 }
 
 TEST(ThemeBloc, QuickChoicesAreStoredAndLoggedInOrder) {
     test::LogCapture capture;
     FakeDBStore store;
-    ThemeBloc bloc(store);
-    test::StateRecorder<ThemeBloc> seen(bloc);
+    auto bloc = makeUnit<ThemeBloc>(store);
+    test::StateRecorder<ThemeBloc> seen(*bloc);
 
-    bloc.onSetDarkTheme();
-    bloc.onSetNeutralTheme();
+    bloc->onSetDarkTheme();
+    bloc->onSetNeutralTheme();
     ASSERT_TRUE(seen.waitFor(2));
     EXPECT_EQ(seen.states[0]->id, QuirevoTheme::dark);
     EXPECT_EQ(seen.states[1]->id, QuirevoTheme::neutral);
@@ -182,13 +187,13 @@ TEST_P(CameraRestore, DisablesOnlyForExactlyTrueAndStoresTheChoice) {
         loaded.insert(u"camera_disabled"_s, *row.stored);
     }
     FakeDBStore store(loaded);
-    CameraBloc bloc(store);
-    test::StateRecorder<CameraBloc> seen(bloc);
+    auto bloc = makeUnit<CameraBloc>(store);
+    test::StateRecorder<CameraBloc> seen(*bloc);
 
-    bloc.onStart();
+    bloc->onStart();
     ASSERT_TRUE(seen.waitFor(1));
     EXPECT_EQ(seen.states.size(), 1u) << "the first state is published even when equal to the initial one";
-    EXPECT_EQ(bloc.state()->cameraDisabled, row.disabled);
+    EXPECT_EQ(bloc->state()->cameraDisabled, row.disabled);
     EXPECT_EQ(store.writes(), (QList<Write>{{u"camera_disabled"_s, row.disabled ? u"true"_s : u"false"_s}}));
 }
 
@@ -203,12 +208,12 @@ INSTANTIATE_TEST_SUITE_P(Stored, CameraRestore,
 TEST(CameraBloc, EveryChoiceIsANewStateWrittenFirstAndLogged) {
     test::LogCapture capture;
     FakeDBStore store;
-    CameraBloc bloc(store);
-    test::StateRecorder<CameraBloc> seen(bloc);
+    auto bloc = makeUnit<CameraBloc>(store);
+    test::StateRecorder<CameraBloc> seen(*bloc);
 
-    bloc.onDisable();
-    bloc.onEnable();
-    bloc.onEnable();
+    bloc->onDisable();
+    bloc->onEnable();
+    bloc->onEnable();
     ASSERT_TRUE(seen.waitFor(3));
     EXPECT_TRUE(seen.states[0]->cameraDisabled);
     EXPECT_FALSE(seen.states[1]->cameraDisabled);
@@ -225,16 +230,16 @@ TEST(CameraBloc, EveryChoiceIsANewStateWrittenFirstAndLogged) {
 
 TEST(CameraBloc, FailedWritePublishesNothing) {
     FakeDBStore store;
-    CameraBloc bloc(store);
-    test::StateRecorder<CameraBloc> seen(bloc);
-    const CameraState::Ptr initial = bloc.state();
+    auto bloc = makeUnit<CameraBloc>(store);
+    test::StateRecorder<CameraBloc> seen(*bloc);
+    const CameraState::Ptr initial = bloc->state();
 
     store.failWrites(u"read-only database"_s);
-    bloc.onDisable();
-    settle();
+    bloc->onDisable();
+    settle(*bloc);
     EXPECT_TRUE(seen.states.empty());
-    EXPECT_EQ(bloc.state(), initial);
-    EXPECT_FALSE(bloc.state()->cameraDisabled);
+    EXPECT_EQ(bloc->state(), initial);
+    EXPECT_FALSE(bloc->state()->cameraDisabled);
 }
 
 TEST(CameraState, TextFormNamesTheSetting) {
@@ -244,12 +249,12 @@ TEST(CameraState, TextFormNamesTheSetting) {
 
 TEST(LocaleBloc, IgnoresUnknownAndCurrentCodesWithoutATransition) {
     test::LogCapture capture;
-    LocaleBloc bloc({u"en"_s, u"de"_s});
-    test::StateRecorder<LocaleBloc> seen(bloc);
-    EXPECT_EQ(bloc.state(), u"de"_s);
+    auto bloc = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
+    test::StateRecorder<LocaleBloc> seen(*bloc);
+    EXPECT_EQ(bloc->state(), u"de"_s);
 
     for (const QString& code : {u"fr"_s, u"de"_s, u"en"_s, u"en"_s, u"EN"_s, u"de"_s}) {
-        bloc.onSetLocale(code);
+        bloc->onSetLocale(code);
     }
     ASSERT_TRUE(seen.waitFor(2));
     EXPECT_EQ(seen.states, (std::vector<QString>{u"en"_s, u"de"_s}));

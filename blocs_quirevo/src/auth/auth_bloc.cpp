@@ -25,8 +25,9 @@ QCoro::Task<T> limited(QCoro::Task<T> call, Clock& clock, const QString& timeout
 } // namespace
 
 AuthBloc::AuthBloc(Backend& backend, Clock& clock)
-    : LogicUnit(u"AuthBloc"_s, AuthState::unauthorized())
-    , m_backend(backend)
+    : LogicUnit(u"AuthBloc"_s, AuthState::unauthorized(),
+                {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::State})
+    , m_api(backend, log())
     , m_clock(clock) {
     logStarted(LogLevel::Info);
 }
@@ -43,16 +44,7 @@ void AuthBloc::onRegister(const QString& username, const QString& password, cons
 
 void AuthBloc::onLogout() { add(Logout{}); }
 
-void AuthBloc::onTransition(const AuthState::Ptr&, const AuthEvent&, const AuthState::Ptr& next) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"State: "_s + next->toString());
-    }
-}
-
 QCoro::Task<> AuthBloc::handle(AuthEvent event) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"Event: "_s + toString(event));
-    }
     if (auto* e = std::get_if<Login>(&event)) {
         co_await login(std::move(*e));
     } else if (auto* t = std::get_if<TokenLogin>(&event)) {
@@ -79,7 +71,7 @@ QCoro::Task<> AuthBloc::login(Login event) {
 
 QCoro::Task<> AuthBloc::tokenLogin(TokenLogin event) {
     publish(AuthState::busy());
-    m_token = event.token;
+    m_api.setToken(event.token);
     publish(AuthState::authorized(event.token));
     co_return;
 }
@@ -111,56 +103,45 @@ QCoro::Task<QString> AuthBloc::_postToken(Login event) {
     auto alive = keepAlive(); // a late answer still sets the token
     log().fine(u"_postToken: "_s + event.toString());
 
-    ApiRequest request(u"POST"_s, u"/user/tokens"_s, m_backend);
+    ApiRequest request = m_api.request(u"POST"_s, u"/user/tokens"_s);
     request.setHeader(u"Accept"_s, u"application/json"_s);
     const QByteArray credentials = event.username.toUtf8() + ':' + event.password.toUtf8();
     request.setHeader(u"Authorization"_s, u"Basic "_s + QString::fromLatin1(credentials.toBase64()));
-    log().finer(u"_postToken: "_s + request.toString());
-
-    const ApiResponse response = co_await m_backend.send(request);
-    log().finer(u"_postToken: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 200) {
-        throw ApiException(response.statusCode(), u"_postToken: received response code other than 200"_s);
-    }
+    const ApiResponse response = co_await m_api.send(std::move(request),
+                                                     {.name = u"_postToken"_s,
+                                                      .success = {200},
+                                                      .refusal = u"_postToken: received response code other than 200"_s,
+                                                      .withKey = false});
     // A JSON string; anything else makes get() throw.
-    const QString token = QString::fromStdString(nlohmann::json::parse(response.bytes().cbegin(), response.bytes().cend()).get<std::string>());
-    m_token = token;
+    const QString token = QString::fromStdString(
+        nlohmann::json::parse(response.bytes().cbegin(), response.bytes().cend()).get<std::string>());
+    m_api.setToken(token);
     co_return token;
 }
 
 QCoro::Task<int> AuthBloc::_postUser(QString username, QString password, QString email) {
     auto alive = keepAlive();
-    ApiRequest request(u"POST"_s, u"/user"_s, m_backend);
+    ApiRequest request = m_api.request(u"POST"_s, u"/user"_s);
     request.setHeader(u"Content-Type"_s, u"application/json"_s);
     nlohmann::ordered_json body = {{"name", username.toStdString()}, {"password", password.toStdString()}};
     if (!email.isEmpty()) {
         body["email"] = email.toStdString();
     }
     request.setBody(QString::fromStdString(body.dump()));
-    log().finer(u"_postUser: "_s + request.toString());
-
-    const ApiResponse response = co_await m_backend.send(request);
-    log().finer(u"_postUser: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 204) {
-        log().severe(u"_postUser: "_s + response.text());
-        throw ApiException(response.statusCode(), std::nullopt);
-    }
+    // A refusal carries no message; its body says why.
+    const ApiResponse response = co_await m_api.send(
+        std::move(request),
+        {.name = u"_postUser"_s, .success = {204}, .refusal = std::nullopt, .withKey = false, .logRefusedBody = true});
     co_return response.statusCode();
 }
 
 QCoro::Task<int> AuthBloc::_logout() {
     auto alive = keepAlive(); // a late answer still clears the token
     log().fine(u"_logout"_s);
-    ApiRequest request(u"POST"_s, u"/user/logout"_s, m_backend);
-    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
-    log().finer(u"_logout: "_s + request.toString());
-
-    const ApiResponse response = co_await m_backend.send(request);
-    log().finer(u"_logout: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 205) {
-        throw ApiException(response.statusCode(), u"_logout: received status code other than 205"_s);
-    }
-    m_token = QString();
+    const ApiResponse response =
+        co_await m_api.send(m_api.request(u"POST"_s, u"/user/logout"_s),
+                            {.name = u"_logout"_s, .success = {205}, .refusal = u"_logout: received status code other than 205"_s});
+    m_api.setToken(QString());
     co_return response.statusCode();
 }
 

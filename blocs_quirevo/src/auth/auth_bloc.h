@@ -3,12 +3,12 @@
 #include "auth_events.h"
 #include "auth_state.h"
 #include "common/logic_unit.h"
+#include "models/api_call.h"
 
 #include <chrono>
 
 namespace quirevo {
 
-class Backend;
 class Clock;
 
 // Logs the user in and out and registers new users. Its token is the key to every other call.
@@ -27,13 +27,14 @@ public:
     void onLogout();
 
     // The current login token: absent before the first login, empty after a logout.
-    const std::optional<QString>& token() const { return m_token; }
+    const std::optional<QString>& token() const { return m_api.token(); }
 
 protected:
     QCoro::Task<> handle(AuthEvent event) override;
-    void onTransition(const AuthState::Ptr& current, const AuthEvent& event, const AuthState::Ptr& next) override;
 
 private:
+    ~AuthBloc() override = default; // see LogicUnitBase
+
     QCoro::Task<> login(Login event);
     QCoro::Task<> tokenLogin(TokenLogin event);
     QCoro::Task<> registerUser(Register event);
@@ -43,9 +44,8 @@ private:
     QCoro::Task<int> _postUser(QString username, QString password, QString email);
     QCoro::Task<int> _logout();
 
-    Backend& m_backend;
+    ApiCaller m_api;
     Clock& m_clock;
-    std::optional<QString> m_token;
 };
 
 } // namespace quirevo

@@ -13,19 +13,73 @@
 #include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace quirevo {
 
-// The untyped part of every logic unit: lifetime, closing and the logger.
+// The lines that the base writes for a unit's events and transitions.
+struct UnitLog {
+    enum class Event {
+        None,
+        Text,           // the event's text form
+        Prefixed,       // "Event: " and the event's text form, when the event is handled
+        PrefixedQueued, // the same, when the event is queued
+    };
+    enum class Transition {
+        None,
+        State,         // "State: " and the next state
+        FromTo,        // "Transition from <current> to <next>"
+        To,            // "Transition to <next>"
+        EventAndState, // "Received event: <event>", a line break, "Next state: <next>"
+    };
+    Event event = Event::None;
+    LogLevel eventLevel = LogLevel::Fine;
+    Transition transition = Transition::None;
+    LogLevel transitionLevel = LogLevel::Fine;
+};
+
+namespace detail {
+
+template <typename>
+inline constexpr bool isVariant = false;
+template <typename... Ts>
+inline constexpr bool isVariant<std::variant<Ts...>> = true;
+
+// The text form of an event or a state in the log lines.
+template <typename T>
+QString textOf(const T& value) {
+    if constexpr (std::is_convertible_v<const T&, QString>) {
+        return value;
+    } else if constexpr (requires { value->toString(); }) {
+        return value->toString();
+    } else if constexpr (requires { value.toString(); }) {
+        return value.toString();
+    } else if constexpr (isVariant<T>) {
+        return std::visit([](const auto& alternative) { return textOf(alternative); }, value);
+    } else if constexpr (requires { toString(value); }) {
+        return toString(value);
+    } else {
+        return QString(); // a record without a text form writes no lines anyway
+    }
+}
+
+} // namespace detail
+
+// The untyped part of every logic unit: lifetime, closing and the logger. A handler may run on
+// after the owner lets go, so a unit ends only through dispose(): units keep their destructors
+// private and are made with makeUnit().
 class LogicUnitBase : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LogicUnitBase)
 
 public:
-    ~LogicUnitBase() override;
-
     bool isClosed() const { return m_closed; }
+
+    // Nothing is queued or running, no call it started is open and every state has reached
+    // the listeners.
+    bool isIdle() const { return m_activities == 0 && m_posted == 0; }
 
     // Refuses new events, drops the queued ones and releases the listeners at once. A handler
     // that is still running ends at its next publication; calls it already sent still complete.
@@ -50,8 +104,14 @@ public:
 
 protected:
     explicit LogicUnitBase(const QString& loggerName);
+    ~LogicUnitBase() override;
 
     Activity keepAlive() { return Activity(this); }
+
+    // A call posted to the event loop (a run of the queue, a delivery) and not yet started. It
+    // holds no Activity: Qt drops it with the unit, or at exit, and must not touch the unit then.
+    void posted() { ++m_posted; }
+    void postedStarts() { --m_posted; }
     const Logger& log() const { return m_log; }
     // Logs "<Class> started" at `level`, as every unit of the logic package does once created.
     void logStarted(LogLevel level) const;
@@ -67,6 +127,7 @@ protected:
 private:
     Logger m_log;
     int m_activities = 0;
+    int m_posted = 0;
     bool m_closed = false;
     bool m_disposeRequested = false;
 };
@@ -105,9 +166,10 @@ public:
     }
 
 protected:
-    LogicUnit(const QString& loggerName, State initial)
+    LogicUnit(const QString& loggerName, State initial, UnitLog lines = {})
         : LogicUnitBase(loggerName)
-        , m_state(std::move(initial)) {}
+        , m_state(std::move(initial))
+        , m_lines(lines) {}
 
     // Queues an event; handling starts later on the event loop, never inside this call.
     void add(Event event) {
@@ -115,6 +177,7 @@ protected:
             return;
         }
         try {
+            logEvent(event, true);
             onEvent(event);
         } catch (...) {
             onError(describe(std::current_exception()), currentStackTrace());
@@ -123,9 +186,11 @@ protected:
         m_queue.push_back(std::move(event));
         if (!m_running && !m_scheduled) {
             m_scheduled = true;
+            posted();
             QMetaObject::invokeMethod(
                 this,
                 [this] {
+                    postedStarts();
                     m_scheduled = false;
                     runQueue();
                 },
@@ -146,6 +211,7 @@ protected:
         }
         try {
             if (m_currentEvent) {
+                logTransition(m_state, *m_currentEvent, next);
                 onTransition(m_state, *m_currentEvent, next);
             }
         } catch (...) {
@@ -157,8 +223,13 @@ protected:
         }
         m_state = next;
         m_published = true;
+        posted();
         QMetaObject::invokeMethod(
-            this, [this, next = std::move(next), upTo = m_lastListenerId] { deliver(next, upTo); },
+            this,
+            [this, next = std::move(next), upTo = m_lastListenerId] {
+                postedStarts();
+                deliver(next, upTo);
+            },
             Qt::QueuedConnection);
     }
 
@@ -169,8 +240,20 @@ protected:
     }
 
     virtual void onEvent(const Event& /*event*/) {}
+    // Called after the transition line is written.
     virtual void onTransition(const State& /*current*/, const Event& /*event*/, const State& /*next*/) {}
     virtual void onError(const QString& /*error*/, const QString& /*stackTrace*/) {}
+
+    // The event as its log line shows it.
+    virtual QString eventText(const Event& event) const { return detail::textOf(event); }
+
+    // An error that nothing in the unit handles: to the error hook, then to the program's handler.
+    void reportUnhandled(const std::exception_ptr& error) {
+        const QString what = describe(error);
+        const QString trace = currentStackTrace();
+        onError(what, trace);
+        reportUncaughtError(log().name(), what, trace);
+    }
 
 private:
     struct Entry {
@@ -192,6 +275,7 @@ private:
             m_currentEvent = std::move(m_queue.front());
             m_queue.pop_front();
             try {
+                logEvent(*m_currentEvent, false);
                 co_await handle(*m_currentEvent);
             } catch (const Closed&) {
             } catch (...) {
@@ -205,18 +289,53 @@ private:
     // Anything but ApiException ends the event. A unit that this leaves busy publishes an
     // exception with status 0 ("no answer"), so that no screen waits for ever.
     void handleFailure(const std::exception_ptr& error) {
-        const QString what = describe(error);
-        const QString trace = currentStackTrace();
-        onError(what, trace);
-        reportUncaughtError(log().name(), what, trace);
+        reportUnhandled(error);
         if constexpr (BusyRecoverable<State>) {
             if (!isClosed() && m_state->isBusy) {
                 try {
-                    publish(std::remove_cvref_t<decltype(*m_state)>::exception(ApiException(0, what)));
+                    publish(std::remove_cvref_t<decltype(*m_state)>::exception(ApiException(0, describe(error))));
                 } catch (const Closed&) {
                 }
             }
         }
+    }
+
+    void logEvent(const Event& event, bool queued) const {
+        if (m_lines.event == UnitLog::Event::None || queued != (m_lines.event == UnitLog::Event::PrefixedQueued) ||
+            !log().isLoggable(m_lines.eventLevel)) {
+            return;
+        }
+        if (m_lines.event == UnitLog::Event::Text) {
+            log().log(m_lines.eventLevel, eventText(event));
+        } else {
+            log().log(m_lines.eventLevel, QStringLiteral("Event: ") + eventText(event));
+        }
+    }
+
+    void logTransition(const State& current, const Event& event, const State& next) const {
+        if (m_lines.transition == UnitLog::Transition::None || !log().isLoggable(m_lines.transitionLevel)) {
+            return;
+        }
+        QString line;
+        switch (m_lines.transition) {
+        case UnitLog::Transition::State:
+            line = QStringLiteral("State: ") + detail::textOf(next);
+            break;
+        case UnitLog::Transition::FromTo:
+            line = QStringLiteral("Transition from ") + detail::textOf(current) + QStringLiteral(" to ") +
+                   detail::textOf(next);
+            break;
+        case UnitLog::Transition::To:
+            line = QStringLiteral("Transition to ") + detail::textOf(next);
+            break;
+        case UnitLog::Transition::EventAndState:
+            line = QStringLiteral("Received event: ") + eventText(event) + QStringLiteral("\nNext state: ") +
+                   detail::textOf(next);
+            break;
+        case UnitLog::Transition::None:
+            return;
+        }
+        log().log(m_lines.transitionLevel, line);
     }
 
     void deliver(const State& state, int upToListener) {
@@ -235,6 +354,7 @@ private:
     }
 
     State m_state;
+    UnitLog m_lines;
     bool m_published = false;
     bool m_running = false;
     bool m_scheduled = false;
@@ -257,6 +377,7 @@ using UnitPtr = std::unique_ptr<T, UnitDisposer>;
 
 template <typename T, typename... Args>
 UnitPtr<T> makeUnit(Args&&... args) {
+    static_assert(!std::is_destructible_v<T>, "a unit ends through dispose(): keep its destructor non-public");
     return UnitPtr<T>(new T(std::forward<Args>(args)...));
 }
 

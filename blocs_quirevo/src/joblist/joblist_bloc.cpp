@@ -9,8 +9,9 @@ namespace quirevo {
 using namespace Qt::StringLiterals;
 
 JoblistBloc::JoblistBloc(Backend& backend)
-    : LogicUnit(u"JoblistBloc"_s, JoblistState::init())
-    , m_backend(backend) {
+    : LogicUnit(u"JoblistBloc"_s, JoblistState::init(),
+                {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::State})
+    , m_api(backend, log()) {
     logStarted(LogLevel::Fine);
 }
 
@@ -52,18 +53,12 @@ int JoblistBloc::getIndexById(qint64 id) const {
 }
 
 void JoblistBloc::onTransition(const JoblistState::Ptr&, const JoblistEvent&, const JoblistState::Ptr& next) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"State: "_s + next->toString());
-    }
     if (next->isResult) {
         log().warning(u"you should use caching with this BloC, pass it in the constructor"_s);
     }
 }
 
 QCoro::Task<> JoblistBloc::handle(JoblistEvent event) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"Event: "_s + toString(event));
-    }
     publish(JoblistState::busy());
     try {
         co_await std::visit([this](const auto& e) { return run(e); }, event);
@@ -73,7 +68,7 @@ QCoro::Task<> JoblistBloc::handle(JoblistEvent event) {
 }
 
 QCoro::Task<> JoblistBloc::run(const InitJobs& event) {
-    m_token = event.token;
+    m_api.setToken(event.token);
     co_await run(RefreshJobs{});
 }
 
@@ -99,7 +94,10 @@ QCoro::Task<> JoblistBloc::run(const DeleteAllJobs&) {
 QCoro::Task<> JoblistBloc::run(const PrintJob& event) {
     const qint64 id = targetId(event.id, event.index);
     co_await _printJob(event.deviceId, id);
-    const int index = requireIndexById(id);
+    const int index = getIndexById(id);
+    if (index < 0) {
+        co_return; // not (any more) in the list: nothing to change, nothing to show
+    }
     const Job& job = (*m_jobs)[index];
     // The backend drops a printed job unless it is kept.
     if (!(job.options && job.options->keep.value_or(false))) {
@@ -117,7 +115,11 @@ QCoro::Task<> JoblistBloc::run(const CopyJob& event) {
 QCoro::Task<> JoblistBloc::run(const UpdateOptions& event) {
     const qint64 id = targetId(event.id, event.index);
     co_await _putJobOptions(id, event.options);
-    (*m_jobs)[requireIndexById(id)].options = event.options;
+    const int index = getIndexById(id);
+    if (index < 0) {
+        co_return; // not (any more) in the list: nothing to change, nothing to show
+    }
+    (*m_jobs)[index].options = event.options;
     publishJobs();
 }
 
@@ -135,100 +137,57 @@ qint64 JoblistBloc::targetId(const std::optional<qint64>& id, const std::optiona
     throw std::out_of_range("no job at index " + std::to_string(index.value_or(-1)));
 }
 
-// A job that left the list while its call was under way: the event ends without a result.
-int JoblistBloc::requireIndexById(qint64 id) const {
-    const int index = getIndexById(id);
-    if (index < 0) {
-        throw std::out_of_range("no job with id " + std::to_string(id) + " in the list");
-    }
-    return index;
-}
-
 QCoro::Task<> JoblistBloc::copyOnItsOwn(qint64 id, bool image) {
     auto alive = keepAlive();
     try {
         co_await _copyJob(id, image);
     } catch (...) {
-        onError(describe(std::current_exception()), currentStackTrace());
+        reportUnhandled(std::current_exception()); // no state: nobody waits for the copy
     }
 }
 
 QCoro::Task<JobList> JoblistBloc::_getJobs() {
-    ApiRequest request(u"GET"_s, u"/jobs"_s, m_backend);
+    ApiRequest request = m_api.request(u"GET"_s, u"/jobs"_s);
     request.setHeader(u"Accept"_s, u"application/json"_s);
-    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
-    log().finer(u"_getJobs: "_s + request.toString());
-
-    const ApiResponse response = co_await m_backend.send(request);
-    log().finer(u"_getJobs: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 200) {
-        throw ApiException(response.statusCode(), u"status code other than 200 received"_s);
-    }
+    const ApiResponse response = co_await m_api.send(
+        std::move(request), {.name = u"_getJobs"_s, .success = {200}, .refusal = u"status code other than 200 received"_s});
     co_return m_reader.read(response.bytes());
 }
 
 QCoro::Task<> JoblistBloc::_deleteJob(qint64 id) {
-    ApiRequest request(u"DELETE"_s, u"/jobs/"_s + QString::number(id), m_backend);
-    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
-    log().finer(u"_deleteJob: "_s + request.toString());
-
-    const ApiResponse response = co_await m_backend.send(request);
-    log().finer(u"_deleteJob: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 205) {
-        throw ApiException(response.statusCode(), u"received status code other than 205"_s);
-    }
+    co_await m_api.send(m_api.request(u"DELETE"_s, u"/jobs/"_s + QString::number(id)),
+                        {.name = u"_deleteJob"_s, .success = {205}, .refusal = u"received status code other than 205"_s});
 }
 
 QCoro::Task<> JoblistBloc::_deleteAllJobs() {
-    ApiRequest request(u"DELETE"_s, u"/jobs"_s, m_backend);
-    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
-    log().finer(u"_deleteAllJobs: "_s + request.toString());
-
-    const ApiResponse response = co_await m_backend.send(request);
-    log().finer(u"_deleteAllJobs: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 205) {
-        throw ApiException(response.statusCode(), u"received status code other than 205"_s);
-    }
+    co_await m_api.send(m_api.request(u"DELETE"_s, u"/jobs"_s),
+                        {.name = u"_deleteAllJobs"_s, .success = {205}, .refusal = u"received status code other than 205"_s});
 }
 
 QCoro::Task<> JoblistBloc::_printJob(const QString& deviceId, qint64 id) {
-    ApiRequest request(u"POST"_s, u"/printers/"_s + deviceId + u"/queue"_s, m_backend,
-                       QueryParameters{{u"id"_s, QString::number(id)}});
-    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
-    log().finer(u"_printJob: "_s + request.toString());
-
-    const ApiResponse response = co_await m_backend.send(request);
-    log().finer(u"_printJob: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 202) {
-        throw ApiException(response.statusCode(), u"status code other than 202 received"_s);
-    }
+    ApiRequest request = m_api.request(u"POST"_s, u"/printers/"_s + deviceId + u"/queue"_s,
+                                       QueryParameters{{u"id"_s, QString::number(id)}});
+    co_await m_api.send(std::move(request),
+                        {.name = u"_printJob"_s, .success = {202}, .refusal = u"status code other than 202 received"_s});
 }
 
 QCoro::Task<> JoblistBloc::_putJobOptions(qint64 id, const JobOptions& options) {
-    ApiRequest request(u"PUT"_s, u"/jobs/"_s + QString::number(id) + u"/options"_s, m_backend);
+    ApiRequest request = m_api.request(u"PUT"_s, u"/jobs/"_s + QString::number(id) + u"/options"_s);
     request.setHeader(u"Accept"_s, u"application/json"_s);
     request.setHeader(u"Content-Type"_s, u"application/json"_s);
-    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
     request.setBodyBytes(options.toJsonBytes());
-    log().finer(u"_putJobOptions: "_s + request.toString());
-
-    const ApiResponse response = co_await m_backend.send(request);
-    if (response.statusCode() != 205) {
-        throw ApiException(response.statusCode(), u"status code other than 205 received"_s);
-    }
+    co_await m_api.send(std::move(request), {.name = u"_putJobOptions"_s,
+                                             .success = {205},
+                                             .refusal = u"status code other than 205 received"_s,
+                                             .answer = AnswerLine::None});
 }
 
 QCoro::Task<> JoblistBloc::_copyJob(qint64 id, bool image) {
-    ApiRequest request(u"POST"_s, u"/jobs/"_s + QString::number(id), m_backend,
-                       QueryParameters{{u"image"_s, image ? u"true"_s : u"false"_s}});
-    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
-    log().finer(u"_copyJob: "_s + request.toString());
-
-    const ApiResponse response = co_await m_backend.send(request);
-    log().finer(u"_copyJob: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 200 && response.statusCode() != 202) {
-        throw ApiException(response.statusCode(), u"received status code other than 202 or 200"_s);
-    }
+    ApiRequest request = m_api.request(u"POST"_s, u"/jobs/"_s + QString::number(id),
+                                       QueryParameters{{u"image"_s, image ? u"true"_s : u"false"_s}});
+    co_await m_api.send(std::move(request), {.name = u"_copyJob"_s,
+                                             .success = {200, 202},
+                                             .refusal = u"received status code other than 202 or 200"_s});
 }
 
 } // namespace quirevo

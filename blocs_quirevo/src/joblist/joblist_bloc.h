@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/logic_unit.h"
+#include "models/api_call.h"
 #include "joblist_events.h"
 #include "joblist_state.h"
-#include "models/backend.h"
 #include "models/job_list_reader.h"
 
 namespace quirevo {
@@ -34,6 +34,8 @@ protected:
                       const JoblistState::Ptr& next) override;
 
 private:
+    ~JoblistBloc() override = default; // see LogicUnitBase
+
     QCoro::Task<> run(const InitJobs& event);
     QCoro::Task<> run(const RefreshJobs& event);
     QCoro::Task<> run(const DeleteJob& event);
@@ -44,7 +46,6 @@ private:
 
     void publishJobs();
     qint64 targetId(const std::optional<qint64>& id, const std::optional<int>& index) const;
-    int requireIndexById(qint64 id) const;
     QCoro::Task<> copyOnItsOwn(qint64 id, bool image);
 
     QCoro::Task<JobList> _getJobs();
@@ -54,8 +55,7 @@ private:
     QCoro::Task<> _putJobOptions(qint64 id, const JobOptions& options);
     QCoro::Task<> _copyJob(qint64 id, bool image);
 
-    Backend& m_backend;
-    std::optional<QString> m_token;
+    ApiCaller m_api;
     std::shared_ptr<JobList> m_jobs = std::make_shared<JobList>();
     JobListReader m_reader;
 };

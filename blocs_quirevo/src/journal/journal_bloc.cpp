@@ -11,8 +11,9 @@ namespace quirevo {
 using namespace Qt::StringLiterals;
 
 JournalBloc::JournalBloc(Backend& backend)
-    : LogicUnit(u"JournalBloc"_s, JournalState::init())
-    , m_backend(backend) {
+    : LogicUnit(u"JournalBloc"_s, JournalState::init(),
+                {.event = UnitLog::Event::Text, .transition = UnitLog::Transition::State})
+    , m_api(backend, log()) {
     logStarted(LogLevel::Fine);
 }
 
@@ -22,19 +23,10 @@ void JournalBloc::onAddTransaction(const QString& body) { add(AddTransaction{bod
 
 QString JournalBloc::csvJournal() const { return journalToCsv(*m_transactions); }
 
-void JournalBloc::onTransition(const JournalState::Ptr&, const JournalEvent&, const JournalState::Ptr& next) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"State: "_s + next->toString());
-    }
-}
-
 QCoro::Task<> JournalBloc::handle(JournalEvent event) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(toString(event));
-    }
     try {
         if (auto* init = std::get_if<InitJournal>(&event)) {
-            m_token = init->token;
+            m_api.setToken(init->token);
             co_await refresh();
         } else if (std::holds_alternative<RefreshJournal>(event)) {
             co_await refresh();
@@ -53,21 +45,13 @@ QCoro::Task<> JournalBloc::refresh() {
     publish(JournalState::result(std::make_shared<JournalResult>(JournalResult{m_credit, m_transactions})));
 }
 
-ApiRequest JournalBloc::request(const QString& method, const QString& path) const {
-    ApiRequest r(method, path, m_backend);
-    r.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
-    return r;
-}
-
 QCoro::Task<> JournalBloc::_getJournal() {
-    ApiRequest r = request(u"GET"_s, u"/journal"_s);
+    ApiRequest r = m_api.request(u"GET"_s, u"/journal"_s);
     r.setHeader(u"Accept"_s, u"application/json"_s);
-    log().finer(u"_getJournal "_s + r.toString());
-    const ApiResponse response = co_await m_backend.send(r);
-    log().finer(u"_getJournal: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 200) {
-        throw ApiException(response.statusCode(), u"status code other than 200 received"_s);
-    }
+    const ApiResponse response = co_await m_api.send(std::move(r), {.name = u"_getJournal"_s,
+                                                                    .success = {200},
+                                                                    .refusal = u"status code other than 200 received"_s,
+                                                                    .log = CallLog::Blank});
     const nlohmann::json decoded = json::parse(response.bytes());
     auto transactions = std::make_shared<QList<Transaction>>();
     for (const auto& element : json::array(decoded)) {
@@ -77,14 +61,10 @@ QCoro::Task<> JournalBloc::_getJournal() {
 }
 
 QCoro::Task<> JournalBloc::_getCredit() {
-    ApiRequest r = request(u"GET"_s, u"/journal/credit"_s);
+    ApiRequest r = m_api.request(u"GET"_s, u"/journal/credit"_s);
     r.setHeader(u"Accept"_s, u"application/json"_s);
-    log().finer(u"_getCredit: "_s + r.toString());
-    const ApiResponse response = co_await m_backend.send(r);
-    log().finer(u"_getCredit: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 200) {
-        throw ApiException(response.statusCode(), u"status code other than 200 received"_s);
-    }
+    const ApiResponse response = co_await m_api.send(
+        std::move(r), {.name = u"_getCredit"_s, .success = {200}, .refusal = u"status code other than 200 received"_s});
     const nlohmann::json credit = json::parse(response.bytes());
     if (!credit.is_number_integer()) {
         throw JsonShapeError(std::string("credit is ") + credit.type_name() + ", not an integer");
@@ -93,16 +73,12 @@ QCoro::Task<> JournalBloc::_getCredit() {
 }
 
 QCoro::Task<> JournalBloc::_postJournal(const QString& body) {
-    ApiRequest r = request(u"POST"_s, u"/journal"_s);
+    ApiRequest r = m_api.request(u"POST"_s, u"/journal"_s);
     r.setHeader(u"Content-Type"_s, u"application/json"_s);
     r.setBody(body);
     log().fine(u"_postJournal: "_s + kMaskedText.toString());
-    log().finer(u"_postJournal: "_s + r.toString());
-    const ApiResponse response = co_await m_backend.send(r);
-    log().finer(u"_postJournal: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 204) {
-        throw ApiException(response.statusCode(), u"status code other than 204 received"_s);
-    }
+    co_await m_api.send(std::move(r),
+                        {.name = u"_postJournal"_s, .success = {204}, .refusal = u"status code other than 204 received"_s});
 }
 
 } // namespace quirevo

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "common/logic_unit.h"
+#include "models/api_call.h"
 #include "journal_events.h"
 #include "journal_state.h"
 
 namespace quirevo {
 
-class Backend;
-class ApiRequest;
 
 // The account's credit and journal of bookings; redeems top-up codes.
 class JournalBloc final : public LogicUnit<JournalEvent, JournalState::Ptr> {
@@ -26,18 +25,16 @@ public:
 
 protected:
     QCoro::Task<> handle(JournalEvent event) override;
-    void onTransition(const JournalState::Ptr& current, const JournalEvent& event,
-                      const JournalState::Ptr& next) override;
 
 private:
-    ApiRequest request(const QString& method, const QString& path) const;
+    ~JournalBloc() override = default; // see LogicUnitBase
+
     QCoro::Task<> refresh();
     QCoro::Task<> _getJournal();
     QCoro::Task<> _getCredit();
     QCoro::Task<> _postJournal(const QString& body);
 
-    Backend& m_backend;
-    std::optional<QString> m_token;
+    ApiCaller m_api;
     std::shared_ptr<const QList<Transaction>> m_transactions = std::make_shared<QList<Transaction>>();
     qint64 m_credit = 0;
 };

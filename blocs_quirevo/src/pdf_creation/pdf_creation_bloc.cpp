@@ -41,7 +41,11 @@ QCoro::Task<QByteArray> buildOffThread(std::function<QByteArray()> build) {
 } // namespace
 
 PdfCreationBloc::PdfCreationBloc()
-    : LogicUnit(u"PdfCreationBloc"_s, PdfCreationState::init()) {
+    : LogicUnit(u"PdfCreationBloc"_s, PdfCreationState::init(),
+                {.event = UnitLog::Event::PrefixedQueued,
+                 .eventLevel = LogLevel::Finer,
+                 .transition = UnitLog::Transition::State,
+                 .transitionLevel = LogLevel::Finer}) {
     logStarted(LogLevel::Fine);
 }
 
@@ -55,19 +59,6 @@ void PdfCreationBloc::onCreateFromImage(const QByteArray& bytes) {
 
 void PdfCreationBloc::onCreateFromCsv(const QString& csv, const QString& title, const QStringList& titles) {
     add(CreateFromCsv{csv, title, titles, false});
-}
-
-void PdfCreationBloc::onEvent(const PdfCreationEvent& event) {
-    if (log().isLoggable(LogLevel::Finer)) {
-        log().finer(u"Event: "_s + toString(event));
-    }
-}
-
-void PdfCreationBloc::onTransition(const PdfCreationState::Ptr&, const PdfCreationEvent&,
-                                   const PdfCreationState::Ptr& next) {
-    if (log().isLoggable(LogLevel::Finer)) {
-        log().finer(u"State: "_s + next->toString());
-    }
 }
 
 void PdfCreationBloc::onError(const QString& error, const QString& stackTrace) {

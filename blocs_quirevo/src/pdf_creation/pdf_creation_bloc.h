@@ -23,10 +23,10 @@ public:
 
 protected:
     QCoro::Task<> handle(PdfCreationEvent event) override;
-    void onEvent(const PdfCreationEvent& event) override;
-    void onTransition(const PdfCreationState::Ptr& current, const PdfCreationEvent& event,
-                      const PdfCreationState::Ptr& next) override;
     void onError(const QString& error, const QString& stackTrace) override;
+
+private:
+    ~PdfCreationBloc() override = default; // see LogicUnitBase
 };
 
 } // namespace quirevo

@@ -5,8 +5,11 @@ namespace quirevo {
 using namespace Qt::StringLiterals;
 
 PdfBloc::PdfBloc(Backend& backend)
-    : LogicUnit(u"PdfBloc"_s, PdfState::init())
-    , m_backend(backend) {
+    : LogicUnit(u"PdfBloc"_s, PdfState::init(),
+                {.event = UnitLog::Event::Prefixed,
+                 .transition = UnitLog::Transition::State,
+                 .transitionLevel = LogLevel::Finer})
+    , m_api(backend, log()) {
     logStarted(LogLevel::Fine);
 }
 
@@ -18,18 +21,9 @@ void PdfBloc::onGetPdf(qint64 jobId) {
     add(GetPdf{jobId});
 }
 
-void PdfBloc::onTransition(const PdfState::Ptr&, const PdfEvent&, const PdfState::Ptr& next) {
-    if (log().isLoggable(LogLevel::Finer)) {
-        log().finer(u"State: "_s + next->toString());
-    }
-}
-
 QCoro::Task<> PdfBloc::handle(PdfEvent event) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"Event: "_s + toString(event));
-    }
     if (const auto* init = std::get_if<InitPdf>(&event)) {
-        m_token = init->token;
+        m_api.setToken(init->token);
         co_return;
     }
     const qint64 id = std::get<GetPdf>(event).id;
@@ -48,16 +42,10 @@ QCoro::Task<> PdfBloc::handle(PdfEvent event) {
 }
 
 QCoro::Task<QByteArray> PdfBloc::_getPdf(qint64 id) {
-    ApiRequest request(u"GET"_s, u"/jobs/"_s + QString::number(id) + u"/pdf"_s, m_backend);
+    ApiRequest request = m_api.request(u"GET"_s, u"/jobs/"_s + QString::number(id) + u"/pdf"_s);
     request.setHeader(u"Accept"_s, u"application/pdf"_s);
-    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
-    log().finer(u"_getPdf: "_s + request.toString());
-
-    const ApiResponse response = co_await m_backend.send(request);
-    log().finer(u"_getPdf: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 200) {
-        throw ApiException(response.statusCode(), u"status code other than 200 received"_s);
-    }
+    const ApiResponse response = co_await m_api.send(
+        std::move(request), {.name = u"_getPdf"_s, .success = {200}, .refusal = u"status code other than 200 received"_s});
     co_return response.bytes();
 }
 

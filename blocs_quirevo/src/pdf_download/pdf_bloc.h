@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/logic_unit.h"
-#include "models/backend.h"
+#include "models/api_call.h"
 #include "pdf_events.h"
 #include "pdf_state.h"
 
@@ -20,13 +20,13 @@ public:
 
 protected:
     QCoro::Task<> handle(PdfEvent event) override;
-    void onTransition(const PdfState::Ptr& current, const PdfEvent& event, const PdfState::Ptr& next) override;
 
 private:
+    ~PdfBloc() override = default; // see LogicUnitBase
+
     QCoro::Task<QByteArray> _getPdf(qint64 id);
 
-    Backend& m_backend;
-    std::optional<QString> m_token;
+    ApiCaller m_api;
     std::shared_ptr<PdfFileList> m_pdfs = std::make_shared<PdfFileList>();
 };
 

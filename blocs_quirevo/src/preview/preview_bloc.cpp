@@ -10,8 +10,9 @@ namespace quirevo {
 using namespace Qt::StringLiterals;
 
 PreviewBloc::PreviewBloc(Backend& backend, Clock& clock)
-    : LogicUnit(u"PreviewBloc"_s, PreviewState::init())
-    , m_backend(backend)
+    : LogicUnit(u"PreviewBloc"_s, PreviewState::init(),
+                {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::State})
+    , m_api(backend, log())
     , m_clock(clock) {
     logStarted(LogLevel::Fine);
 }
@@ -24,18 +25,11 @@ void PreviewBloc::onGetPreview(const Job& job) {
     add(GetPreview{job});
 }
 
-void PreviewBloc::onTransition(const PreviewState::Ptr&, const PreviewEvent&, const PreviewState::Ptr& next) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"State: "_s + next->toString());
-    }
-}
+QString PreviewBloc::eventText(const PreviewEvent& event) const { return toString(event, m_clock.now()); }
 
 QCoro::Task<> PreviewBloc::handle(PreviewEvent event) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"Event: "_s + toString(event, m_clock.now()));
-    }
     if (const auto* init = std::get_if<InitPreviews>(&event)) {
-        m_token = init->token;
+        m_api.setToken(init->token);
         co_return;
     }
     const Job& job = std::get<GetPreview>(event).job;
@@ -65,17 +59,11 @@ QCoro::Task<> PreviewBloc::fetchSet(const Job& job) {
 }
 
 QCoro::Task<QByteArray> PreviewBloc::_getPreview(qint64 jobId, int page) {
-    ApiRequest request(u"GET"_s, u"/jobs/"_s + QString::number(jobId) + u"/preview/"_s + QString::number(page),
-                       m_backend);
+    ApiRequest request =
+        m_api.request(u"GET"_s, u"/jobs/"_s + QString::number(jobId) + u"/preview/"_s + QString::number(page));
     request.setHeader(u"Accept"_s, u"image/jpeg"_s);
-    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
-    log().finer(u"_getPreview: "_s + request.toString());
-
-    const ApiResponse response = co_await m_backend.send(request);
-    log().finer(u"_getPreview: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 200) {
-        throw ApiException(response.statusCode(), u"status code other than 200 received"_s);
-    }
+    const ApiResponse response = co_await m_api.send(
+        std::move(request), {.name = u"_getPreview"_s, .success = {200}, .refusal = u"status code other than 200 received"_s});
     co_return response.bytes();
 }
 

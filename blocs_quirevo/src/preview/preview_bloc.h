@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/logic_unit.h"
-#include "models/backend.h"
+#include "models/api_call.h"
 #include "preview_events.h"
 #include "preview_state.h"
 
@@ -24,16 +24,17 @@ public:
 
 protected:
     QCoro::Task<> handle(PreviewEvent event) override;
-    void onTransition(const PreviewState::Ptr& current, const PreviewEvent& event,
-                      const PreviewState::Ptr& next) override;
+    // With the job's price estimate at the clock's time.
+    QString eventText(const PreviewEvent& event) const override;
 
 private:
+    ~PreviewBloc() override = default; // see LogicUnitBase
+
     QCoro::Task<> fetchSet(const Job& job);
     QCoro::Task<QByteArray> _getPreview(qint64 jobId, int page);
 
-    Backend& m_backend;
+    ApiCaller m_api;
     Clock& m_clock;
-    std::optional<QString> m_token;
     std::shared_ptr<PreviewSetList> m_sets = std::make_shared<PreviewSetList>();
 };
 

@@ -9,8 +9,9 @@ namespace quirevo {
 using namespace Qt::StringLiterals;
 
 PrintQueueBloc::PrintQueueBloc(Backend& backend)
-    : LogicUnit(u"PrintQueueBloc"_s, PrintQueueState::init())
-    , m_backend(backend) {
+    : LogicUnit(u"PrintQueueBloc"_s, PrintQueueState::init(),
+                {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::State})
+    , m_api(backend, log()) {
     logStarted(LogLevel::Fine);
 }
 
@@ -27,17 +28,7 @@ void PrintQueueBloc::onDelete() {
     add(CancelJob{});
 }
 
-void PrintQueueBloc::onTransition(const PrintQueueState::Ptr&, const PrintQueueEvent&,
-                                  const PrintQueueState::Ptr& next) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"State: "_s + next->toString());
-    }
-}
-
 QCoro::Task<> PrintQueueBloc::handle(PrintQueueEvent event) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"Event: "_s + toString(event));
-    }
     try {
         co_await std::visit([this](const auto& e) { return run(e); }, event);
     } catch (const ApiException& e) {
@@ -46,7 +37,7 @@ QCoro::Task<> PrintQueueBloc::handle(PrintQueueEvent event) {
 }
 
 QCoro::Task<> PrintQueueBloc::run(const InitPrintQueue& event) {
-    m_token = event.token;
+    m_api.setToken(event.token);
     co_return;
 }
 
@@ -72,34 +63,23 @@ ApiRequest PrintQueueBloc::queueRequest(const QString& method) const {
     if (!m_deviceId) {
         throw std::logic_error("no printer chosen");
     }
-    ApiRequest request(method, u"/printers/"_s + *m_deviceId + u"/queue"_s, m_backend);
-    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
-    return request;
+    return m_api.request(method, u"/printers/"_s + *m_deviceId + u"/queue"_s);
 }
 
 QCoro::Task<> PrintQueueBloc::_postQueue() {
-    const ApiRequest request = queueRequest(u"POST"_s);
-    log().finer(u"_postQueue "_s + request.toString());
-
-    const ApiResponse response = co_await m_backend.send(request);
     // The body is logged before the status is checked, refused answers included.
-    log().finer(u"_postQueue: "_s + QString::number(response.statusCode()) + u' ' + response.text());
-    if (response.statusCode() != 202) {
-        throw ApiException(response.statusCode(), u"not 202"_s);
-    }
+    const ApiResponse response = co_await m_api.send(queueRequest(u"POST"_s), {.name = u"_postQueue"_s,
+                                                                              .success = {202},
+                                                                              .refusal = u"not 202"_s,
+                                                                              .log = CallLog::Blank,
+                                                                              .answerText = AnswerText::StatusAndBody});
     // The reservation's identifier; nothing uses it, but it must be JSON.
     [[maybe_unused]] const auto reservation = nlohmann::json::parse(response.bytes().cbegin(), response.bytes().cend());
 }
 
 QCoro::Task<> PrintQueueBloc::_deleteQueue() {
-    const ApiRequest request = queueRequest(u"DELETE"_s);
-    log().finer(u"_deleteQueue "_s + request.toString());
-
-    const ApiResponse response = co_await m_backend.send(request);
-    log().finer(u"_deleteQueue: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 205) {
-        throw ApiException(response.statusCode(), u"not 205"_s);
-    }
+    co_await m_api.send(queueRequest(u"DELETE"_s),
+                        {.name = u"_deleteQueue"_s, .success = {205}, .refusal = u"not 205"_s, .log = CallLog::Blank});
 }
 
 } // namespace quirevo

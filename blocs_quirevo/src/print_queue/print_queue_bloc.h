@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/logic_unit.h"
-#include "models/backend.h"
+#include "models/api_call.h"
 #include "print_queue_events.h"
 #include "print_queue_state.h"
 
@@ -21,10 +21,10 @@ public:
 
 protected:
     QCoro::Task<> handle(PrintQueueEvent event) override;
-    void onTransition(const PrintQueueState::Ptr& current, const PrintQueueEvent& event,
-                      const PrintQueueState::Ptr& next) override;
 
 private:
+    ~PrintQueueBloc() override = default; // see LogicUnitBase
+
     QCoro::Task<> run(const InitPrintQueue& event);
     QCoro::Task<> run(const SetDeviceId& event);
     QCoro::Task<> run(const LockQueue& event);
@@ -34,8 +34,7 @@ private:
     QCoro::Task<> _postQueue();
     QCoro::Task<> _deleteQueue();
 
-    Backend& m_backend;
-    std::optional<QString> m_token;
+    ApiCaller m_api;
     std::optional<QString> m_deviceId;
 };
 

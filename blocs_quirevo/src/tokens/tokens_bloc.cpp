@@ -10,8 +10,11 @@ namespace quirevo {
 using namespace Qt::StringLiterals;
 
 TokensBloc::TokensBloc(Backend& backend)
-    : LogicUnit(u"TokensBloc"_s, TokensState::init())
-    , m_backend(backend) {
+    : LogicUnit(u"TokensBloc"_s, TokensState::init(),
+                {.event = UnitLog::Event::Prefixed,
+                 .transition = UnitLog::Transition::State,
+                 .transitionLevel = LogLevel::Finer})
+    , m_api(backend, log()) {
     logStarted(LogLevel::Fine);
 }
 
@@ -42,20 +45,11 @@ ClientType TokensBloc::_parseClientType(const QString& userAgent) {
     return ClientType::unknown;
 }
 
-void TokensBloc::onTransition(const TokensState::Ptr&, const TokensEvent&, const TokensState::Ptr& next) {
-    if (log().isLoggable(LogLevel::Finer)) {
-        log().finer(u"State: "_s + next->toString());
-    }
-}
-
 QCoro::Task<> TokensBloc::handle(TokensEvent event) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"Event: "_s + toString(event));
-    }
     publish(TokensState::busy());
     try {
         if (auto* init = std::get_if<InitTokens>(&event)) {
-            m_token = init->token;
+            m_api.setToken(init->token);
             publish(TokensState::init());
             co_return;
         }
@@ -73,21 +67,13 @@ QCoro::Task<> TokensBloc::handle(TokensEvent event) {
     }
 }
 
-ApiRequest TokensBloc::request(const QString& method, const QString& path) const {
-    ApiRequest r(method, path, m_backend);
-    r.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
-    return r;
-}
-
 QCoro::Task<> TokensBloc::_getTokens() {
-    ApiRequest r = request(u"GET"_s, u"/user/tokens"_s);
+    ApiRequest r = m_api.request(u"GET"_s, u"/user/tokens"_s);
     r.setHeader(u"Accept"_s, u"application/json"_s);
-    log().finer(u"_getTokens: "_s + r.toString());
-    const ApiResponse response = co_await m_backend.send(r);
-    log().finer(u"_getTokens: %1 on %2 %3"_s.arg(response.statusCode()).arg(r.method(), r.url().toString()));
-    if (response.statusCode() != 200) {
-        throw ApiException(response.statusCode(), u"status code other than 200 received"_s);
-    }
+    const ApiResponse response = co_await m_api.send(std::move(r), {.name = u"_getTokens"_s,
+                                                                    .success = {200},
+                                                                    .refusal = u"status code other than 200 received"_s,
+                                                                    .answerText = AnswerText::StatusOnRequest});
     log().finest(u"_getTokens: raw response "_s + response.text());
     const nlohmann::json decoded = json::parse(response.bytes());
     if (log().isLoggable(LogLevel::Finest)) {
@@ -104,23 +90,13 @@ QCoro::Task<> TokensBloc::_getTokens() {
 }
 
 QCoro::Task<> TokensBloc::_deleteTokens() {
-    const ApiRequest r = request(u"DELETE"_s, u"/user/tokens"_s);
-    log().finer(u"_deleteTokens: "_s + r.toString());
-    const ApiResponse response = co_await m_backend.send(r);
-    log().finer(u"_deleteTokens: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 205) {
-        throw ApiException(response.statusCode(), u"status code other than 205 received"_s);
-    }
+    co_await m_api.send(m_api.request(u"DELETE"_s, u"/user/tokens"_s),
+                        {.name = u"_deleteTokens"_s, .success = {205}, .refusal = u"status code other than 205 received"_s});
 }
 
 QCoro::Task<> TokensBloc::_deleteToken(qint64 id) {
-    const ApiRequest r = request(u"DELETE"_s, u"/user/tokens/"_s + QString::number(id));
-    log().finer(u"_deleteToken: "_s + r.toString());
-    const ApiResponse response = co_await m_backend.send(r);
-    log().finer(u"_deleteToken: "_s + QString::number(response.statusCode()));
-    if (response.statusCode() != 205) {
-        throw ApiException(response.statusCode(), u"status code other than 205 received"_s);
-    }
+    co_await m_api.send(m_api.request(u"DELETE"_s, u"/user/tokens/"_s + QString::number(id)),
+                        {.name = u"_deleteToken"_s, .success = {205}, .refusal = u"status code other than 205 received"_s});
     if (!m_tokens) {
         throw std::logic_error("no token list loaded yet");
     }

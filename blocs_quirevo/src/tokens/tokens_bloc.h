@@ -1,13 +1,12 @@
 #pragma once
 
 #include "common/logic_unit.h"
+#include "models/api_call.h"
 #include "tokens_events.h"
 #include "tokens_state.h"
 
 namespace quirevo {
 
-class Backend;
-class ApiRequest;
 
 // Lists the login tokens of the account (its logged-in devices) and logs them out.
 class TokensBloc final : public LogicUnit<TokensEvent, TokensState::Ptr> {
@@ -27,16 +26,15 @@ public:
 
 protected:
     QCoro::Task<> handle(TokensEvent event) override;
-    void onTransition(const TokensState::Ptr& current, const TokensEvent& event, const TokensState::Ptr& next) override;
 
 private:
-    ApiRequest request(const QString& method, const QString& path) const;
+    ~TokensBloc() override = default; // see LogicUnitBase
+
     QCoro::Task<> _getTokens();
     QCoro::Task<> _deleteTokens();
     QCoro::Task<> _deleteToken(qint64 id);
 
-    Backend& m_backend;
-    std::optional<QString> m_token;
+    ApiCaller m_api;
     std::shared_ptr<TokenList> m_tokens; // absent until the first list call
 };
 

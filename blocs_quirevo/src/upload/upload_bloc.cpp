@@ -7,8 +7,9 @@ namespace quirevo {
 using namespace Qt::StringLiterals;
 
 UploadBloc::UploadBloc(Backend& backend)
-    : LogicUnit(u"UploadBloc"_s, UploadState::init())
-    , m_backend(backend) {
+    : LogicUnit(u"UploadBloc"_s, UploadState::init(),
+                {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::State})
+    , m_api(backend, log()) {
     logStarted(LogLevel::Fine);
 }
 
@@ -24,16 +25,7 @@ void UploadBloc::onUpload(QByteArray data, std::optional<QString> filename, Uplo
     add(UploadFile{std::move(data), std::move(filename), options.color, options.a3, options.duplex, options.copies});
 }
 
-void UploadBloc::onTransition(const UploadState::Ptr&, const UploadEvent&, const UploadState::Ptr& next) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"State: "_s + next->toString());
-    }
-}
-
 QCoro::Task<> UploadBloc::handle(UploadEvent event) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"Event: "_s + toString(event));
-    }
     try {
         co_await std::visit([this](const auto& e) { return run(e); }, event);
     } catch (const ApiException& e) {
@@ -42,7 +34,7 @@ QCoro::Task<> UploadBloc::handle(UploadEvent event) {
 }
 
 QCoro::Task<> UploadBloc::run(const InitUploads& event) {
-    m_token = event.token;
+    m_api.setToken(event.token);
     co_await run(RefreshUploads{});
 }
 
@@ -68,19 +60,17 @@ QCoro::Task<> UploadBloc::run(const UploadFile& event) {
 }
 
 QCoro::Task<DispatcherTaskList> UploadBloc::_getQueue() {
-    ApiRequest request(u"GET"_s, u"/jobs/queue"_s, m_backend);
+    ApiRequest request = m_api.request(u"GET"_s, u"/jobs/queue"_s);
     request.setHeader(u"Accept"_s, u"application/json"_s);
-    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
-    log().finer(u"[_getQueue] request: "_s + request.toString());
-
     // A connection of its own, closed after the answer: the poll runs every second.
-    const ApiResponse response = co_await m_backend.send(request, ConnectionMode::OneOff);
-    if (response.statusCode() != 200) {
-        throw ApiException(response.statusCode(), u"status code other than 200 received"_s);
-    }
-    if (log().isLoggable(LogLevel::Finest)) {
-        log().finest(u"[_getQueue] response: "_s + QString::number(response.statusCode()) + u' ' + response.text());
-    }
+    const ApiResponse response = co_await m_api.send(std::move(request), {.name = u"_getQueue"_s,
+                                                                          .success = {200},
+                                                                          .refusal = u"status code other than 200 received"_s,
+                                                                          .log = CallLog::Bracket,
+                                                                          .answer = AnswerLine::AfterCheck,
+                                                                          .answerText = AnswerText::StatusAndBody,
+                                                                          .answerLevel = LogLevel::Finest,
+                                                                          .connection = ConnectionMode::OneOff});
     co_return parseDispatcherTasks(response.bytes());
 }
 
@@ -102,19 +92,16 @@ QCoro::Task<QString> UploadBloc::_postQueue(const UploadFile& upload) {
     if (upload.copies) {
         query.append({u"copies"_s, QString::number(*upload.copies)});
     }
-    ApiRequest request(u"POST"_s, u"/jobs/queue"_s, m_backend, std::move(query));
+    ApiRequest request = m_api.request(u"POST"_s, u"/jobs/queue"_s, std::move(query));
     request.setHeader(u"Content-Type"_s, u"application/pdf"_s);
-    request.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
     request.setBodyBytes(upload.data); // shares the caller's bytes
-    log().finer(u"[_postQueue] request: "_s + request.toString());
-
-    const ApiResponse response = co_await m_backend.send(request);
-    if (log().isLoggable(LogLevel::Finest)) {
-        log().finest(u"[_postQueue] response: "_s + QString::number(response.statusCode()) + u' ' + response.text());
-    }
-    if (response.statusCode() != 202) {
-        throw ApiException(response.statusCode(), u"status code other than 202 received"_s);
-    }
+    // The body is logged before the status is checked, refused answers included.
+    const ApiResponse response = co_await m_api.send(std::move(request), {.name = u"_postQueue"_s,
+                                                                          .success = {202},
+                                                                          .refusal = u"status code other than 202 received"_s,
+                                                                          .log = CallLog::Bracket,
+                                                                          .answerText = AnswerText::StatusAndBody,
+                                                                          .answerLevel = LogLevel::Finest});
     const auto body = nlohmann::json::parse(response.bytes().cbegin(), response.bytes().cend());
     co_return QString::fromStdString(body.get<std::string>()); // must be a JSON string
 }

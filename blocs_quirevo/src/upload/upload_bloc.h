@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/logic_unit.h"
-#include "models/backend.h"
+#include "models/api_call.h"
 #include "upload_events.h"
 #include "upload_state.h"
 
@@ -21,9 +21,10 @@ public:
 
 protected:
     QCoro::Task<> handle(UploadEvent event) override;
-    void onTransition(const UploadState::Ptr& current, const UploadEvent& event, const UploadState::Ptr& next) override;
 
 private:
+    ~UploadBloc() override = default; // see LogicUnitBase
+
     QCoro::Task<> run(const InitUploads& event);
     QCoro::Task<> run(const RefreshUploads& event);
     QCoro::Task<> run(const UploadFile& event);
@@ -31,8 +32,7 @@ private:
     QCoro::Task<DispatcherTaskList> _getQueue();
     QCoro::Task<QString> _postQueue(const UploadFile& upload);
 
-    Backend& m_backend;
-    std::optional<QString> m_token;
+    ApiCaller m_api;
     std::shared_ptr<DispatcherTaskList> m_queue = std::make_shared<DispatcherTaskList>();
     int m_localCounter = 0; // never reset: local ids stay unique for the whole run
 };

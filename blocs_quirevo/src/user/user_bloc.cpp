@@ -12,18 +12,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void expectStatus(const ApiResponse& response, int expected, const QString& operation) {
-    if (response.statusCode() != expected) {
-        throw ApiException(response.statusCode(),
-                           operation + u": received response code other than "_s + QString::number(expected));
-    }
+// This unit's calls log "[_op] request: …" and "[_op] response: …" and name themselves in their refusal.
+Call userCall(const QString& name, int success, AnswerLine answer = AnswerLine::BeforeCheck,
+              AnswerText answerText = AnswerText::Status) {
+    return {.name = name,
+            .success = {success},
+            .refusal = name + u": received response code other than "_s + QString::number(success),
+            .log = CallLog::Bracket,
+            .answer = answer,
+            .answerText = answerText};
 }
 
 } // namespace
 
 UserBloc::UserBloc(Backend& backend)
-    : LogicUnit(u"UserBloc"_s, UserState::init())
-    , m_backend(backend) {
+    : LogicUnit(u"UserBloc"_s, UserState::init(),
+                {.event = UnitLog::Event::Text, .transition = UnitLog::Transition::FromTo})
+    , m_api(backend, log()) {
     logStarted(LogLevel::Fine);
 }
 
@@ -37,16 +42,7 @@ void UserBloc::onChangePassword(const QString& oldPassword, const QString& newPa
 void UserBloc::onGetOptions() { add(GetOptions{}); }
 void UserBloc::onChangeOptions(const JobOptions& options) { add(ChangeOptions{options}); }
 
-void UserBloc::onTransition(const UserState::Ptr& current, const UserEvent&, const UserState::Ptr& next) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"Transition from "_s + current->toString() + u" to "_s + next->toString());
-    }
-}
-
 QCoro::Task<> UserBloc::handle(UserEvent event) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(toString(event));
-    }
     try {
         co_await dispatch(std::move(event));
         publish(UserState::result(m_user));
@@ -58,7 +54,7 @@ QCoro::Task<> UserBloc::handle(UserEvent event) {
 
 QCoro::Task<> UserBloc::dispatch(UserEvent event) {
     if (auto* init = std::get_if<InitUser>(&event)) {
-        m_token = init->token;
+        m_api.setToken(init->token);
         publish(UserState::busy());
         co_await _getUser();
     } else if (std::holds_alternative<RefreshUser>(event)) {
@@ -77,10 +73,10 @@ QCoro::Task<> UserBloc::dispatch(UserEvent event) {
     }
 }
 
-ApiRequest UserBloc::request(const QString& method, const QString& path,
-                             std::optional<QList<std::pair<QString, QString>>> query) const {
-    ApiRequest r(method, path, m_backend, std::move(query));
-    r.setHeader(u"X-Api-Key"_s, m_token.value_or(QString()));
+// The key goes first in this unit's requests, before the call's own headers.
+ApiRequest UserBloc::request(const QString& method, const QString& path, std::optional<QueryParameters> query) const {
+    ApiRequest r = m_api.request(method, path, std::move(query));
+    r.setHeader(u"X-Api-Key"_s, m_api.key());
     return r;
 }
 
@@ -94,10 +90,7 @@ User& UserBloc::currentUser() {
 QCoro::Task<> UserBloc::_getUser() {
     ApiRequest r = request(u"GET"_s, u"/user"_s);
     r.setHeader(u"Accept"_s, u"application/json"_s);
-    log().finer(u"[_getUser] request: "_s + r.toString());
-    const ApiResponse response = co_await m_backend.send(r);
-    expectStatus(response, 200, u"_getUser"_s);
-    log().finer(u"[_getUser] response: "_s + QString::number(response.statusCode()));
+    const ApiResponse response = co_await m_api.send(std::move(r), userCall(u"_getUser"_s, 200, AnswerLine::AfterCheck));
     m_user = std::make_shared<User>(User::fromMap(json::parse(response.bytes())));
 }
 
@@ -105,20 +98,14 @@ QCoro::Task<> UserBloc::_putUsername(QString name) {
     ApiRequest r = request(u"PUT"_s, u"/user/name"_s);
     r.setHeader(u"Content-Type"_s, u"application/json"_s);
     r.setBody(QString::fromStdString(nlohmann::json(name.toStdString()).dump()));
-    log().finer(u"[_putUsername] request: "_s + r.toString());
-    const ApiResponse response = co_await m_backend.send(r);
-    log().finer(u"[_putUsername] response: "_s + QString::number(response.statusCode()));
-    expectStatus(response, 205, u"_putUsername"_s);
+    co_await m_api.send(std::move(r), userCall(u"_putUsername"_s, 205));
     currentUser().name = name;
 }
 
 QCoro::Task<> UserBloc::_putEmail(QString email) {
     ApiRequest r = request(u"PUT"_s, u"/user/email"_s, QueryParameters{{u"email"_s, email}});
     r.setHeader(u"Content-Type"_s, u"application/json"_s);
-    log().finer(u"[_putEmail] request: "_s + r.toString());
-    const ApiResponse response = co_await m_backend.send(r);
-    log().finer(u"[_putEmail] response: "_s + QString::number(response.statusCode()));
-    expectStatus(response, 205, u"_putEmail"_s);
+    co_await m_api.send(std::move(r), userCall(u"_putEmail"_s, 205));
     currentUser().email = email;
 }
 
@@ -128,19 +115,14 @@ QCoro::Task<> UserBloc::_putPassword(QString oldPassword, QString newPassword) {
     const nlohmann::ordered_json body = {
         {"password", {{"old", oldPassword.toStdString()}, {"new", newPassword.toStdString()}}}};
     r.setBody(QString::fromStdString(body.dump()));
-    log().finer(u"[_putPassword] request: "_s + r.toString());
-    const ApiResponse response = co_await m_backend.send(r);
-    log().finer(u"[_putPassword] response: "_s + QString::number(response.statusCode()));
-    expectStatus(response, 204, u"_putPassword"_s);
+    co_await m_api.send(std::move(r), userCall(u"_putPassword"_s, 204));
 }
 
 QCoro::Task<> UserBloc::_getOptions() {
     ApiRequest r = request(u"GET"_s, u"/user/options"_s);
     r.setHeader(u"Accept"_s, u"application/json"_s);
-    log().finer(u"[_getOptions] request: "_s + r.toString());
-    const ApiResponse response = co_await m_backend.send(r);
-    expectStatus(response, 200, u"_getOptions"_s);
-    log().finer(u"[_getOptions] response: "_s + QString::number(response.statusCode()) + u' ' + response.text());
+    const ApiResponse response = co_await m_api.send(
+        std::move(r), userCall(u"_getOptions"_s, 200, AnswerLine::AfterCheck, AnswerText::StatusAndBody));
     JobOptions options = JobOptions::fromMap(json::parse(response.bytes()));
     currentUser().options = std::move(options);
 }
@@ -149,10 +131,7 @@ QCoro::Task<> UserBloc::_putOptions(JobOptions options) {
     ApiRequest r = request(u"PUT"_s, u"/user/options"_s);
     r.setHeader(u"Content-Type"_s, u"application/json"_s);
     r.setBodyBytes(options.toJsonBytes());
-    log().finer(u"[_putOptions] request: "_s + r.toString());
-    const ApiResponse response = co_await m_backend.send(r);
-    log().finer(u"[_putOptions] response: "_s + QString::number(response.statusCode()));
-    expectStatus(response, 205, u"_putOptions"_s);
+    co_await m_api.send(std::move(r), userCall(u"_putOptions"_s, 205));
     currentUser().options = std::move(options);
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "common/logic_unit.h"
+#include "models/api_call.h"
 #include "user_events.h"
 #include "user_state.h"
 
 namespace quirevo {
 
-class Backend;
-class ApiRequest;
 
 // The logged-in account: loads it and changes name, e-mail, password and default options.
 class UserBloc final : public LogicUnit<UserEvent, UserState::Ptr> {
@@ -26,11 +25,12 @@ public:
 
 protected:
     QCoro::Task<> handle(UserEvent event) override;
-    void onTransition(const UserState::Ptr& current, const UserEvent& event, const UserState::Ptr& next) override;
 
 private:
+    ~UserBloc() override = default; // see LogicUnitBase
+
     ApiRequest request(const QString& method, const QString& path,
-                       std::optional<QList<std::pair<QString, QString>>> query = std::nullopt) const;
+                       std::optional<QueryParameters> query = std::nullopt) const;
     User& currentUser();
     QCoro::Task<> dispatch(UserEvent event);
 
@@ -41,8 +41,7 @@ private:
     QCoro::Task<> _getOptions();
     QCoro::Task<> _putOptions(JobOptions options);
 
-    Backend& m_backend;
-    std::optional<QString> m_token;
+    ApiCaller m_api;
     std::shared_ptr<User> m_user; // absent until the first load
 };
 

@@ -11,7 +11,8 @@ const QString kCameraKey = u"camera_disabled"_s;
 }
 
 CameraBloc::CameraBloc(DBStore& store)
-    : LogicUnit(u"CameraBloc"_s, CameraState::enabled())
+    : LogicUnit(u"CameraBloc"_s, CameraState::enabled(),
+                {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::FromTo})
     , m_store(store) {}
 
 void CameraBloc::onStart() {
@@ -26,16 +27,9 @@ void CameraBloc::onEnable() { add(EnableCamera{}); }
 void CameraBloc::onDisable() { add(DisableCamera{}); }
 
 QCoro::Task<> CameraBloc::handle(CameraEvent event) {
-    log().fine(u"Event: "_s + std::visit([](const auto& e) { return e.toString(); }, event));
     const bool disable = std::holds_alternative<DisableCamera>(event);
     co_await m_store.insertSetting(kCameraKey, disable ? u"true"_s : u"false"_s);
     publish(disable ? CameraState::disabled() : CameraState::enabled());
-}
-
-void CameraBloc::onTransition(const CameraState::Ptr& current, const CameraEvent&, const CameraState::Ptr& next) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"Transition from "_s + current->toString() + u" to "_s + next->toString());
-    }
 }
 
 } // namespace quirevo

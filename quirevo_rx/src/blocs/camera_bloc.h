@@ -24,10 +24,10 @@ public:
 
 protected:
     QCoro::Task<> handle(CameraEvent event) override;
-    void onTransition(const CameraState::Ptr& current, const CameraEvent& event,
-                      const CameraState::Ptr& next) override;
 
 private:
+    ~CameraBloc() override = default; // see LogicUnitBase
+
     DBStore& m_store;
 };
 

@@ -19,12 +19,11 @@ QString toString(JoblistMode mode) {
 QString SwitchMode::toString() const { return u"[SwitchMode "_s + quirevo::toString(mode) + u']'; }
 
 JoblistModeBloc::JoblistModeBloc()
-    : LogicUnit(u"JoblistModeBloc"_s, JoblistMode::print) {}
+    : LogicUnit(u"JoblistModeBloc"_s, JoblistMode::print, {.event = UnitLog::Event::Prefixed}) {}
 
 void JoblistModeBloc::onSwitch(JoblistMode mode) { add(SwitchMode{mode}); }
 
 QCoro::Task<> JoblistModeBloc::handle(SwitchMode event) {
-    log().fine(u"Event: "_s + event.toString());
     if (event.mode != state()) {
         publish(event.mode);
     }

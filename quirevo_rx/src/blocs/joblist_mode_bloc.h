@@ -25,6 +25,9 @@ public:
 
 protected:
     QCoro::Task<> handle(SwitchMode event) override;
+
+private:
+    ~JoblistModeBloc() override = default; // see LogicUnitBase
 };
 
 } // namespace quirevo

@@ -5,7 +5,7 @@ namespace quirevo {
 using namespace Qt::StringLiterals;
 
 LocaleBloc::LocaleBloc(QStringList acceptedCodes)
-    : LogicUnit(u"LocaleBloc"_s, u"de"_s)
+    : LogicUnit(u"LocaleBloc"_s, u"de"_s, {.transition = UnitLog::Transition::EventAndState})
     , m_acceptedCodes(std::move(acceptedCodes)) {}
 
 void LocaleBloc::onSetLocale(const QString& code) { add(code); }
@@ -15,12 +15,6 @@ QCoro::Task<> LocaleBloc::handle(QString code) {
         publish(std::move(code));
     }
     co_return;
-}
-
-void LocaleBloc::onTransition(const QString&, const QString& event, const QString& next) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"Received event: "_s + event + u"\nNext state: "_s + next);
-    }
 }
 
 } // namespace quirevo

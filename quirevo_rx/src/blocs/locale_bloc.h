@@ -21,9 +21,10 @@ public:
 
 protected:
     QCoro::Task<> handle(QString code) override;
-    void onTransition(const QString& current, const QString& event, const QString& next) override;
 
 private:
+    ~LocaleBloc() override = default; // see LogicUnitBase
+
     const QStringList m_acceptedCodes;
 };
 

@@ -32,7 +32,7 @@ QString Trigger::toString() const { return u"[Trigger]"_s; }
 QString PutUploads::toString() const { return u"[PutUploads uploads:"_s + listTextOf(uploads) + u']'; }
 
 RefreshingBloc::RefreshingBloc(Clock& clock)
-    : LogicUnit(u"RefreshingBloc"_s, RefreshingState::idle())
+    : LogicUnit(u"RefreshingBloc"_s, RefreshingState::idle(), {.event = UnitLog::Event::Prefixed})
     , m_clock(clock) {}
 
 void RefreshingBloc::onEnableForce() { add(ForceRefreshing{}); }
@@ -56,9 +56,6 @@ void RefreshingBloc::startTimer(const QString& startMessage) {
 void RefreshingBloc::cancelTimer() { m_timer.reset(); }
 
 QCoro::Task<> RefreshingBloc::handle(RefreshingEvent event) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"Event: "_s + std::visit([](const auto& e) { return e.toString(); }, event));
-    }
     if (std::holds_alternative<ForceRefreshing>(event)) {
         m_forced = true;
         startTimer(u"starting locked timer"_s);

@@ -59,6 +59,8 @@ protected:
     QCoro::Task<> handle(RefreshingEvent event) override;
 
 private:
+    ~RefreshingBloc() override = default; // see LogicUnitBase
+
     void onClose() override;
     void startTimer(const QString& startMessage);
     void cancelTimer();

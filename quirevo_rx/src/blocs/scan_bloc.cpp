@@ -24,7 +24,7 @@ QString DisableHeartbeat::toString() const { return u"[DisableHeartbeat]"_s; }
 QString TriggerHeartbeat::toString() const { return u"[TriggerHeartbeat]"_s; }
 
 ScanBloc::ScanBloc(Clock& clock)
-    : LogicUnit(u"ScanBloc"_s, ScanState::idle())
+    : LogicUnit(u"ScanBloc"_s, ScanState::idle(), {.event = UnitLog::Event::Prefixed})
     , m_clock(clock) {}
 
 void ScanBloc::onStart() { add(EnableHeartbeat{}); }
@@ -36,9 +36,6 @@ void ScanBloc::onClose() {
 }
 
 QCoro::Task<> ScanBloc::handle(ScanEvent event) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"Event: "_s + std::visit([](const auto& e) { return e.toString(); }, event));
-    }
     if (std::holds_alternative<EnableHeartbeat>(event)) {
         if (m_timer) {
             log().finer(u"heartbeat already running"_s);

@@ -48,6 +48,8 @@ protected:
     QCoro::Task<> handle(ScanEvent event) override;
 
 private:
+    ~ScanBloc() override = default; // see LogicUnitBase
+
     void onClose() override;
 
     Clock& m_clock;

@@ -26,20 +26,13 @@ QString ToggleItem::toString() const { return u"[ToggleItem: "_s + QString::numb
 QString ClearItems::toString() const { return u"[ClearItems]"_s; }
 
 SelectionBloc::SelectionBloc()
-    : LogicUnit(u"SelectionBloc"_s, SelectionState::empty()) {}
+    : LogicUnit(u"SelectionBloc"_s, SelectionState::empty(),
+                {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::FromTo}) {}
 
 void SelectionBloc::onToggleItem(qint64 id) { add(ToggleItem{id}); }
 void SelectionBloc::onClear() { add(ClearItems{}); }
 
-void SelectionBloc::onTransition(const SelectionState::Ptr& current, const SelectionEvent&,
-                                 const SelectionState::Ptr& next) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"Transition from "_s + current->toString() + u" to "_s + next->toString());
-    }
-}
-
 QCoro::Task<> SelectionBloc::handle(SelectionEvent event) {
-    log().fine(u"Event: "_s + std::visit([](const auto& e) { return e.toString(); }, event));
     if (const auto* toggle = std::get_if<ToggleItem>(&event)) {
         if (!m_items.removeOne(toggle->id)) {
             m_items.append(toggle->id);

@@ -39,10 +39,10 @@ public:
 
 protected:
     QCoro::Task<> handle(SelectionEvent event) override;
-    void onTransition(const SelectionState::Ptr& current, const SelectionEvent& event,
-                      const SelectionState::Ptr& next) override;
 
 private:
+    ~SelectionBloc() override = default; // see LogicUnitBase
+
     QList<qint64> m_items;
 };
 

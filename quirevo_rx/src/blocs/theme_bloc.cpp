@@ -39,7 +39,8 @@ Choice choiceOf(const ThemeEvent& event) {
 } // namespace
 
 ThemeBloc::ThemeBloc(DBStore& store)
-    : LogicUnit(u"ThemeBloc"_s, ThemeState::orbelTheme(orbelTheme()))
+    : LogicUnit(u"ThemeBloc"_s, ThemeState::orbelTheme(orbelTheme()),
+                {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::To})
     , m_store(store) {}
 
 void ThemeBloc::onStart() {
@@ -66,17 +67,10 @@ void ThemeBloc::onSetDarkTheme() { add(ActivateDarkTheme{}); }
 void ThemeBloc::onSetCopyshopTheme() { add(ActivateCopyshopTheme{}); }
 
 QCoro::Task<> ThemeBloc::handle(ThemeEvent event) {
-    log().fine(u"Event: "_s + std::visit([](const auto& e) { return e.toString(); }, event));
     Choice choice = choiceOf(event);
     // A failed write ends the event here: the theme on screen is always the stored one.
     co_await m_store.insertSetting(kThemeKey, choice.stored);
     publish(std::move(choice.state));
-}
-
-void ThemeBloc::onTransition(const ThemeState::Ptr&, const ThemeEvent&, const ThemeState::Ptr& next) {
-    if (log().isLoggable(LogLevel::Fine)) {
-        log().fine(u"Transition to "_s + next->toString());
-    }
 }
 
 } // namespace quirevo

@@ -27,9 +27,10 @@ public:
 
 protected:
     QCoro::Task<> handle(ThemeEvent event) override;
-    void onTransition(const ThemeState::Ptr& current, const ThemeEvent& event, const ThemeState::Ptr& next) override;
 
 private:
+    ~ThemeBloc() override = default; // see LogicUnitBase
+
     DBStore& m_store;
 };
 

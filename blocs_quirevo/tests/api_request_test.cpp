@@ -9,6 +9,8 @@
 namespace quirevo {
 namespace {
 
+using test::PrintTo;
+
 using namespace Qt::StringLiterals;
 using test::FakeBackend;
 

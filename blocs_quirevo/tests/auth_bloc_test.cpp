@@ -14,6 +14,8 @@
 namespace quirevo {
 namespace {
 
+using test::PrintTo;
+
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 using test::FakeBackend;

@@ -12,6 +12,8 @@
 namespace quirevo {
 namespace {
 
+using test::PrintTo;
+
 using namespace Qt::StringLiterals;
 
 const QDateTime kAfterChange(QDate(2026, 1, 15), QTime(12, 0), Qt::LocalTime);

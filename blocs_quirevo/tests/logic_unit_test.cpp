@@ -14,6 +14,8 @@
 namespace quirevo {
 namespace {
 
+using test::PrintTo;
+
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
@@ -150,17 +152,22 @@ TEST(LogicUnit, NextEventRunsAfterAnUnexpectedErrorAndBusyDoesNotStick) {
     EXPECT_EQ(unit->errors, 1);
 }
 
-TEST(LogicUnit, UnexpectedErrorReachesTheProgramsErrorReporter) {
+// An event's unexpected error (offline, a damaged answer) goes to the unit's own error hook,
+// not to the program's crash reports: a poll every second while offline would file one each time.
+TEST(LogicUnit, UnexpectedErrorOfAnEventStaysWithTheUnitsErrorHook) {
     QStringList reported;
-    setErrorReporter([&](const QString& source, const QString& error, const QString& stackTrace) {
-        reported.append(source + u": "_s + error + (stackTrace.isEmpty() ? u" (no trace)"_s : QString()));
+    setErrorReporter([&](const QString& source, const QString& error, const QString&) {
+        reported.append(source + u": "_s + error);
     });
     auto unit = makeUnit<NumberUnit>();
-    unit->send(Fail{});
+    for (int i = 0; i < 3; ++i) {
+        unit->send(Fail{});
+    }
     unit->send(Count{1});
     EXPECT_TRUE(waitFor([&] { return unit->state()->isResult; }));
     setErrorReporter(nullptr);
-    EXPECT_EQ(reported, QStringList{u"NumberUnit: connection reset"_s});
+    EXPECT_EQ(unit->errors, 3);
+    EXPECT_EQ(reported, QStringList());
 }
 
 TEST(LogicUnit, ApiExceptionBecomesTheExceptionState) {

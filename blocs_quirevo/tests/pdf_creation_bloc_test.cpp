@@ -6,6 +6,8 @@
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QThreadPool>
+#include <QSemaphore>
 #include <functional>
 #include <numeric>
 
@@ -22,6 +24,8 @@
 
 namespace quirevo {
 namespace {
+
+using test::PrintTo;
 
 using namespace Qt::StringLiterals;
 using test::PdfDocument;
@@ -214,29 +218,32 @@ TEST(PdfCreationBloc, EventsQueuedBackToBackAreHandledInOrder) {
 
 // ---- Off the event loop's thread ----
 
+// The document is built on a worker thread: while every worker is held, the event loop runs on
+// and no result can arrive; once they are free, it does. Holds however fast building becomes.
 TEST(PdfCreationBloc, BuildingLeavesTheEventLoopFree) {
-    QString text;
-    for (int i = 0; text.size() < 600'000; ++i) {
-        text +=
-            u"Über den Wolken muss die Freiheit wohl grenzenlos sein, sagt man in Köln. "_s.repeated(1 + i % 7) + u'\n';
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore held;
+    QSemaphore started;
+    for (int i = 0; i < pool->maxThreadCount(); ++i) {
+        pool->start([&] {
+            started.release();
+            held.acquire();
+        });
     }
+    started.acquire(pool->maxThreadCount());
+
     auto unit = makeUnit<PdfCreationBloc>();
     test::StateRecorder<PdfCreationBloc> recorder(*unit, label);
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        longestGap = std::max(longestGap, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    clock.start();
-    ticker.start(5);
-    unit->onCreateFromText(text);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.seen.contains(u"result"_s); }, 60000));
-    const qint64 took = clock.elapsed();
-    ASSERT_GT(took, 300) << "the document was built too fast to tell";
-    EXPECT_LT(longestGap, std::min<qint64>(150, took / 3)) << "the building took " << took << " ms";
+    unit->onCreateFromText(u"Über den Wolken muss die Freiheit wohl grenzenlos sein.\n"_s.repeated(200));
+    ASSERT_TRUE(recorder.waitForAtLeast(1));
+    bool loopRan = false;
+    QTimer::singleShot(0, unit.get(), [&] { loopRan = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loopRan; }, 5000)) << "the event loop did not run";
+    EXPECT_EQ(recorder.seen, QStringList{u"busy"_s}) << "built without a worker";
+
+    held.release(pool->maxThreadCount());
+    EXPECT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(recorder.seen, (QStringList{u"busy"_s, u"result"_s}));
 }
 
 TEST(PdfCreationBloc, ClosingWhileBuildingPublishesNothingMore) {

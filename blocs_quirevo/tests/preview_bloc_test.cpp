@@ -12,6 +12,8 @@
 namespace quirevo {
 namespace {
 
+using test::PrintTo;
+
 using namespace Qt::StringLiterals;
 using test::FakeBackend;
 

@@ -36,7 +36,8 @@ protected:
     void SetUp() override {
         service = test::StandInService::locate();
         if (!service) {
-            GTEST_SKIP() << "the stand-in service is not running";
+            // The ctest fixture starts it; without it this test would pass without testing anything.
+            FAIL() << "the stand-in service is not running";
         }
         environment = std::make_unique<BackendEnvironment>(
             client, BackendEnvironment::Options{service->host, service->caFile});

@@ -6,6 +6,8 @@
 namespace quirevo {
 namespace {
 
+using test::PrintTo;
+
 using namespace Qt::StringLiterals;
 
 QProcessEnvironment environment(const QList<std::pair<QString, QString>>& values) {

@@ -79,7 +79,8 @@ protected:
         const QDir fixture(QStringLiteral(QUIREVO_BACKEND_FIXTURE_DIR));
         QFile portFile(fixture.filePath(u"port"_s));
         if (!portFile.open(QIODevice::ReadOnly)) {
-            GTEST_SKIP() << "no running stand-in backend at " << fixture.path().toStdString();
+            // The ctest fixture starts it; without it this test would pass without testing anything.
+            FAIL() << "no running stand-in backend at " << fixture.path().toStdString();
         }
         const QString port = QString::fromLatin1(portFile.readAll().trimmed());
         environment = std::make_unique<BackendEnvironment>(

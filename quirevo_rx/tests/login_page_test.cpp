@@ -20,6 +20,8 @@
 namespace quirevo {
 namespace {
 
+using test::PrintTo;
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using test::FakeBackend;
@@ -41,8 +43,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    // Lets an answer still on its way reach the unit before the fake backend goes.
-    ~LoginPageTest() override { QTest::qWait(20); }
+    // An answer still on its way reaches the unit before the fake backend goes.
+    ~LoginPageTest() override { EXPECT_TRUE(test::settled(*bloc)); }
 
     template <typename T>
     T* find(const QString& name) const {

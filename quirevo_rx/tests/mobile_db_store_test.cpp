@@ -20,6 +20,8 @@
 namespace quirevo {
 namespace {
 
+using test::PrintTo;
+
 using namespace Qt::StringLiterals;
 
 using Rows = QList<QStringList>;

@@ -19,6 +19,8 @@
 namespace quirevo {
 namespace {
 
+using test::PrintTo;
+
 using namespace Qt::StringLiterals;
 using test::FakeDBStore;
 using Write = FakeDBStore::Write;

@@ -19,6 +19,8 @@
 namespace quirevo {
 namespace {
 
+using test::PrintTo;
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using test::FakeBackend;
@@ -43,8 +45,8 @@ protected:
         EXPECT_EQ(page->objectName(), u"registerPage"_s);
     }
 
-    // Lets an answer still on its way reach the unit before the fake backend goes.
-    ~RegisterPageTest() override { QTest::qWait(20); }
+    // An answer still on its way reaches the unit before the fake backend goes.
+    ~RegisterPageTest() override { EXPECT_TRUE(test::settled(*bloc)); }
 
     template <typename T = QLineEdit>
     T* find(const QString& name) const {
@@ -226,6 +228,7 @@ TEST_F(RegisterPageTest, TimeOutCountsAsUnknownError) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->isWaiting(); }, 3000));
     clock.advance(AuthBloc::kCallLimit);
     ASSERT_TRUE(test::becomes([&] { return snackText(); }, u"Unbekannter Fehler aufgetreten"_s));
+    held->fail(u"answered after giving up"_s); // the call itself ends too
 }
 
 TEST_F(RegisterPageTest, ASecondAttemptGetsItsOwnMessage) {

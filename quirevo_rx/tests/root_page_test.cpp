@@ -39,6 +39,8 @@
 namespace quirevo {
 namespace {
 
+using test::PrintTo;
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 

@@ -8,6 +8,8 @@
 namespace quirevo {
 namespace {
 
+using test::PrintTo;
+
 using namespace Qt::StringLiterals;
 
 using Rule = std::function<std::optional<QString>(const QString&)>;

@@ -16,6 +16,8 @@
 namespace quirevo {
 namespace {
 
+using test::PrintTo;
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using test::FakeUrlOpener;

@@ -286,10 +286,11 @@ private:
         m_running = false;
     }
 
-    // Anything but ApiException ends the event. A unit that this leaves busy publishes an
-    // exception with status 0 ("no answer"), so that no screen waits for ever.
+    // Anything but ApiException ends the event and goes to the unit's error hook only: offline,
+    // a poll every second would otherwise file a crash report every second. A unit that this
+    // leaves busy publishes an exception with status 0 ("no answer"), so that no screen waits for ever.
     void handleFailure(const std::exception_ptr& error) {
-        reportUnhandled(error);
+        onError(describe(error), currentStackTrace());
         if constexpr (BusyRecoverable<State>) {
             if (!isClosed() && m_state->isBusy) {
                 try {

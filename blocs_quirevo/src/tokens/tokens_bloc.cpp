@@ -1,5 +1,6 @@
 #include "tokens_bloc.h"
 
+#include "common/json_text.h"
 #include "models/backend.h"
 #include "models/json_fields.h"
 
@@ -77,7 +78,9 @@ QCoro::Task<> TokensBloc::_getTokens() {
     log().finest(u"_getTokens: raw response "_s + response.text());
     const nlohmann::json decoded = json::parse(response.bytes());
     if (log().isLoggable(LogLevel::Finest)) {
-        log().finest(u"_getTokens: decoded json: "_s + QString::fromStdString(decoded.dump()));
+        // Read again in the backend's key order, which the reader's map does not keep.
+        const QByteArray& bytes = response.bytes();
+        log().finest(u"_getTokens: decoded json: "_s + jsonText(nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend())));
     }
     auto tokens = std::make_shared<TokenList>();
     for (const auto& element : json::array(decoded)) {

@@ -207,22 +207,21 @@ TEST_P(BodyRoom, CountsOnlyTheRoomBehindTheData) {
     EXPECT_EQ(JobListReader().read(body).value(0).id, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BodyRoom,
-                         ::testing::Values(RoomCase{"ReservedBehind",
-                                                    [](const QByteArray& data) {
-                                                        QByteArray body = data;
-                                                        body.reserve(data.size() + 64);
-                                                        return body;
-                                                    },
-                                                    true},
-                                           RoomCase{"OnlyInFront", roomOnlyInFront, false},
-                                           RoomCase{"Exact", [](const QByteArray& data) { return QByteArray(data.constData(), data.size()); }, false},
-                                           RoomCase{"NotItsOwnMemory",
-                                                    [](const QByteArray& data) {
-                                                        return QByteArray::fromRawData(data.constData(), data.size());
-                                                    },
-                                                    false}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BodyRoom,
+    ::testing::Values(
+        RoomCase{"ReservedBehind",
+                 [](const QByteArray& data) {
+                     QByteArray body = data;
+                     body.reserve(data.size() + 64);
+                     return body;
+                 },
+                 true},
+        RoomCase{"OnlyInFront", roomOnlyInFront, false},
+        RoomCase{"Exact", [](const QByteArray& data) { return QByteArray(data.constData(), data.size()); }, false},
+        RoomCase{"NotItsOwnMemory",
+                 [](const QByteArray& data) { return QByteArray::fromRawData(data.constData(), data.size()); }, false}),
+    test::CaseName());
 
 TEST(JobOptionsTest, MapKeepsTheBackendsKeyOrderAndWritesEmptyFieldsAsNull) {
     JobOptions options = JobOptions::fresh();

@@ -21,8 +21,8 @@ struct CallCase {
     const char* name;
     Call call;
     int status;
-    QStringList lines;                 // in order
-    std::optional<QString> refusal;    // the exception's text form, when the call is refused
+    QStringList lines;              // in order
+    std::optional<QString> refusal; // the exception's text form, when the call is refused
 };
 
 class ApiCallerSend : public ::testing::TestWithParam<CallCase> {};
@@ -55,21 +55,31 @@ INSTANTIATE_TEST_SUITE_P(
                  {u"FINER Unit: _deleteJob: "_s + kRequest, u"FINER Unit: _deleteJob: 404"_s},
                  u"received status code other than 205 (404)"_s},
         CallCase{"AnswerLineOnlyAfterAnAcceptedAnswer",
-                 {.name = u"_getUser"_s, .success = {200}, .refusal = u"m"_s, .log = CallLog::Bracket,
+                 {.name = u"_getUser"_s,
+                  .success = {200},
+                  .refusal = u"m"_s,
+                  .log = CallLog::Bracket,
                   .answer = AnswerLine::AfterCheck},
                  500,
                  {u"FINER Unit: [_getUser] request: "_s + kRequest},
                  u"m (500)"_s},
-        CallCase{"BracketedLinesWithTheBodyAtFinest",
-                 {.name = u"_getQueue"_s, .success = {200}, .refusal = u"m"_s, .log = CallLog::Bracket,
-                  .answer = AnswerLine::AfterCheck, .answerText = AnswerText::StatusAndBody,
-                  .answerLevel = LogLevel::Finest},
-                 200,
-                 {u"FINER Unit: [_getQueue] request: "_s + kRequest,
-                  u"FINEST Unit: [_getQueue] response: 200 \"body\""_s},
-                 std::nullopt},
+        CallCase{
+            "BracketedLinesWithTheBodyAtFinest",
+            {.name = u"_getQueue"_s,
+             .success = {200},
+             .refusal = u"m"_s,
+             .log = CallLog::Bracket,
+             .answer = AnswerLine::AfterCheck,
+             .answerText = AnswerText::StatusAndBody,
+             .answerLevel = LogLevel::Finest},
+            200,
+            {u"FINER Unit: [_getQueue] request: "_s + kRequest, u"FINEST Unit: [_getQueue] response: 200 \"body\""_s},
+            std::nullopt},
         CallCase{"BlankAfterTheNameOfTheRequestLine",
-                 {.name = u"_postQueue"_s, .success = {202}, .refusal = u"not 202"_s, .log = CallLog::Blank,
+                 {.name = u"_postQueue"_s,
+                  .success = {202},
+                  .refusal = u"not 202"_s,
+                  .log = CallLog::Blank,
                   .answerText = AnswerText::StatusAndBody},
                  423,
                  {u"FINER Unit: _postQueue "_s + kRequest, u"FINER Unit: _postQueue: 423 \"body\""_s},
@@ -106,7 +116,8 @@ TEST(ApiCaller, SendsTheTokenAsKeyAfterTheCallersHeadersOrInThePlaceTheCallerGav
     ApiRequest first = api.request(u"GET"_s, u"/x"_s);
     first.setHeader(u"Accept"_s, u"application/json"_s);
     test::runTask(api.send(std::move(first), {.name = u"_x"_s, .success = {200}}));
-    EXPECT_EQ(backend.lastRequest().headers(), (HeaderList{{u"Accept"_s, u"application/json"_s}, {u"X-Api-Key"_s, QString()}}))
+    EXPECT_EQ(backend.lastRequest().headers(),
+              (HeaderList{{u"Accept"_s, u"application/json"_s}, {u"X-Api-Key"_s, QString()}}))
         << "before any token the key is empty";
 
     api.setToken(u"a2V5"_s);
@@ -115,10 +126,12 @@ TEST(ApiCaller, SendsTheTokenAsKeyAfterTheCallersHeadersOrInThePlaceTheCallerGav
     second.setHeader(u"X-Api-Key"_s, api.key());
     second.setHeader(u"Accept"_s, u"application/json"_s);
     test::runTask(api.send(std::move(second), {.name = u"_x"_s, .success = {200}}));
-    EXPECT_EQ(backend.lastRequest().headers(), (HeaderList{{u"X-Api-Key"_s, u"a2V5"_s}, {u"Accept"_s, u"application/json"_s}}));
+    EXPECT_EQ(backend.lastRequest().headers(),
+              (HeaderList{{u"X-Api-Key"_s, u"a2V5"_s}, {u"Accept"_s, u"application/json"_s}}));
 
     backend.reply(200);
-    test::runTask(api.send(api.request(u"POST"_s, u"/user/tokens"_s), {.name = u"_x"_s, .success = {200}, .withKey = false}));
+    test::runTask(
+        api.send(api.request(u"POST"_s, u"/user/tokens"_s), {.name = u"_x"_s, .success = {200}, .withKey = false}));
     EXPECT_FALSE(backend.lastRequest().header(u"X-Api-Key"_s).has_value());
 }
 

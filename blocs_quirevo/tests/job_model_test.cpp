@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 #include "case_name.h"
 #include "models/dispatcher_task.h"
 #include "models/job.h"
@@ -181,6 +183,47 @@ TEST(JobListReaderTest, KeepsTheBackendsOrderAndReusesItsBuffers) {
     EXPECT_EQ(jobs[1].id, 1);
     EXPECT_EQ(reader.read(" [ ] ").size(), 0);
 }
+
+// A body with its data moved back by removing from the front: room in front of it, little behind.
+QByteArray roomOnlyInFront(const QByteArray& data) {
+    QByteArray body = QByteArray(200, ' ') + data;
+    body.remove(0, 200);
+    return body;
+}
+
+struct RoomCase {
+    const char* name;
+    std::function<QByteArray(const QByteArray&)> make;
+    bool roomBehind;
+};
+
+class BodyRoom : public ::testing::TestWithParam<RoomCase> {};
+
+// Only room behind the data lets the parser read past the end in place; QByteArray's capacity
+// counts the room in front as well.
+TEST_P(BodyRoom, CountsOnlyTheRoomBehindTheData) {
+    const QByteArray data = "[" + QByteArray::fromStdString(jobJson(kInfo, kOptions, "3")) + "]";
+    const QByteArray body = GetParam().make(data);
+    ASSERT_EQ(body, data);
+    EXPECT_EQ(hasRoomBehind(body, 64), GetParam().roomBehind);
+    EXPECT_EQ(JobListReader().read(body).value(0).id, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BodyRoom,
+    ::testing::Values(
+        RoomCase{"ReservedBehind",
+                 [](const QByteArray& data) {
+                     QByteArray body = data;
+                     body.reserve(data.size() + 64);
+                     return body;
+                 },
+                 true},
+        RoomCase{"OnlyInFront", roomOnlyInFront, false},
+        RoomCase{"Exact", [](const QByteArray& data) { return QByteArray(data.constData(), data.size()); }, false},
+        RoomCase{"NotItsOwnMemory",
+                 [](const QByteArray& data) { return QByteArray::fromRawData(data.constData(), data.size()); }, false}),
+    test::CaseName());
 
 TEST(JobOptionsTest, MapKeepsTheBackendsKeyOrderAndWritesEmptyFieldsAsNull) {
     JobOptions options = JobOptions::fresh();

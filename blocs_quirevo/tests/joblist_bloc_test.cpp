@@ -323,12 +323,10 @@ TEST_P(JoblistBlocCopy, PublishesBusyOnlyWhateverTheAnswerAndReportsAFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JoblistBlocCopy,
-    ::testing::Values(CopyAnswer{"Accepted", 202, std::nullopt, {}}, CopyAnswer{"Done", 200, std::nullopt, {}},
-                      CopyAnswer{"Refused",
-                                 404,
-                                 std::nullopt,
-                                 {u"JoblistBloc: received status code other than 202 or 200 (404)"_s}},
-                      CopyAnswer{"ConnectionLost", 0, u"Connection refused"_s, {u"JoblistBloc: Connection refused"_s}}),
+    ::testing::Values(
+        CopyAnswer{"Accepted", 202, std::nullopt, {}}, CopyAnswer{"Done", 200, std::nullopt, {}},
+        CopyAnswer{"Refused", 404, std::nullopt, {u"JoblistBloc: received status code other than 202 or 200 (404)"_s}},
+        CopyAnswer{"ConnectionLost", 0, u"Connection refused"_s, {u"JoblistBloc: Connection refused"_s}}),
     test::CaseName());
 
 TEST_F(JoblistBlocTest, CopyAsPlainDuplicateSaysImageFalse) {

@@ -26,7 +26,9 @@ const char* kThreeBookings = R"([
 
 class JournalBlocTest : public ::testing::Test {
 protected:
-    JournalBlocTest() { bloc->listen(&context, [this](const JournalState::Ptr& s) { states.push_back(s); }); }
+    JournalBlocTest() {
+        bloc->listen(&context, [this](const JournalState::Ptr& s) { states.push_back(s); });
+    }
 
     // Waits for `count` states and for the unit to be idle, so that a state too many would be here.
     bool waitForStates(std::size_t count) {
@@ -119,8 +121,8 @@ TEST_F(JournalBlocTest, CsvHasTwoDecimalsAndQuotesOnlyWhereNeeded) {
     bloc->onRefresh();
     ASSERT_TRUE(waitForStates(1));
     EXPECT_EQ(bloc->csvJournal(), u"-0.50,Druck: Brief.pdf an 44332,2026-12-01 10:00:00\r\n"
-                                 "12.50,Aufladung,2026-12-02 11:30:00\r\n"
-                                 "0.05,\"Gutschrift, \"\"Kulanz\"\"\",2026-12-03 12:00:00"_s);
+                                  "12.50,Aufladung,2026-12-02 11:30:00\r\n"
+                                  "0.05,\"Gutschrift, \"\"Kulanz\"\"\",2026-12-03 12:00:00"_s);
 }
 
 struct Cents {

@@ -39,7 +39,8 @@ QCoro::Task<int> answerWhenReleased(Gate& gate) {
 TEST(RunTask, GivesTheResultAndRethrowsTheError) {
     Gate gate;
     QCoro::Task<int> task = answerWhenReleased(gate);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&gate] { gate.release(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&gate] { gate.release(); }, Qt::QueuedConnection);
     EXPECT_EQ(test::runTask(std::move(task)), 42);
 
     const auto failing = []() -> QCoro::Task<> {

@@ -76,6 +76,19 @@ TEST_F(TokensBlocTest, ListsTokensWithLocalDatesAndClientTypes) {
     EXPECT_EQ(r.header(u"Accept"_s), u"application/json"_s);
 }
 
+// The list is logged as the project writes maps, in the backend's key order, not as JSON.
+TEST_F(TokensBlocTest, LogsTheDecodedListInTheTextFormOfMaps) {
+    test::LogCapture capture;
+    backend.replyJson(200, kTwoTokens);
+    bloc->onGetTokens();
+    ASSERT_TRUE(waitForStates(2));
+    EXPECT_TRUE(capture.lines().contains(
+        u"FINEST TokensBloc: _getTokens: decoded json: [{id: 1, user_agent: QuirevoRx/0.1.0 (Debian GNU/Linux 12; "
+        "x86_64) Qt/6.4.2, ip: 10.0.0.1, location: Berlin, created: 0, updated: 90}, {id: 2, user_agent: curl/7.88.1, "
+        "ip: 10.0.0.2, location: , created: 1700000000, updated: 1700000100}]"_s))
+        << capture.lines().filter(u"decoded"_s).join(u'\n').toStdString();
+}
+
 TEST_F(TokensBlocTest, DeletingOneTokenShortensTheListWithoutReloading) {
     backend.replyJson(200, kTwoTokens);
     bloc->onGetTokens();

@@ -20,7 +20,9 @@ const char* kDemo = R"({"name": "demo", "email": "demo@example.org", "id": 1, "c
 
 class UserBlocTest : public ::testing::Test {
 protected:
-    UserBlocTest() { bloc->listen(&context, [this](const UserState::Ptr& s) { states.push_back(s); }); }
+    UserBlocTest() {
+        bloc->listen(&context, [this](const UserState::Ptr& s) { states.push_back(s); });
+    }
 
     // Starts the unit with the demo user loaded.
     void loadDemo() {

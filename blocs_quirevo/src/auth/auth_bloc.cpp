@@ -107,11 +107,11 @@ QCoro::Task<QString> AuthBloc::_postToken(Login event) {
     request.setHeader(u"Accept"_s, u"application/json"_s);
     const QByteArray credentials = event.username.toUtf8() + ':' + event.password.toUtf8();
     request.setHeader(u"Authorization"_s, u"Basic "_s + QString::fromLatin1(credentials.toBase64()));
-    const ApiResponse response = co_await m_api.send(std::move(request),
-                                                     {.name = u"_postToken"_s,
-                                                      .success = {200},
-                                                      .refusal = u"_postToken: received response code other than 200"_s,
-                                                      .withKey = false});
+    const ApiResponse response =
+        co_await m_api.send(std::move(request), {.name = u"_postToken"_s,
+                                                 .success = {200},
+                                                 .refusal = u"_postToken: received response code other than 200"_s,
+                                                 .withKey = false});
     // A JSON string; anything else makes get() throw.
     const QString token = QString::fromStdString(
         nlohmann::json::parse(response.bytes().cbegin(), response.bytes().cend()).get<std::string>());
@@ -138,9 +138,9 @@ QCoro::Task<int> AuthBloc::_postUser(QString username, QString password, QString
 QCoro::Task<int> AuthBloc::_logout() {
     auto alive = keepAlive(); // a late answer still clears the token
     log().fine(u"_logout"_s);
-    const ApiResponse response =
-        co_await m_api.send(m_api.request(u"POST"_s, u"/user/logout"_s),
-                            {.name = u"_logout"_s, .success = {205}, .refusal = u"_logout: received status code other than 205"_s});
+    const ApiResponse response = co_await m_api.send(
+        m_api.request(u"POST"_s, u"/user/logout"_s),
+        {.name = u"_logout"_s, .success = {205}, .refusal = u"_logout: received status code other than 205"_s});
     m_api.setToken(QString());
     co_return response.statusCode();
 }

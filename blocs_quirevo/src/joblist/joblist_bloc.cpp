@@ -150,25 +150,29 @@ QCoro::Task<JobList> JoblistBloc::_getJobs() {
     ApiRequest request = m_api.request(u"GET"_s, u"/jobs"_s);
     request.setHeader(u"Accept"_s, u"application/json"_s);
     const ApiResponse response = co_await m_api.send(
-        std::move(request), {.name = u"_getJobs"_s, .success = {200}, .refusal = u"status code other than 200 received"_s});
+        std::move(request),
+        {.name = u"_getJobs"_s, .success = {200}, .refusal = u"status code other than 200 received"_s});
     co_return m_reader.read(response.bytes());
 }
 
 QCoro::Task<> JoblistBloc::_deleteJob(qint64 id) {
-    co_await m_api.send(m_api.request(u"DELETE"_s, u"/jobs/"_s + QString::number(id)),
-                        {.name = u"_deleteJob"_s, .success = {205}, .refusal = u"received status code other than 205"_s});
+    co_await m_api.send(
+        m_api.request(u"DELETE"_s, u"/jobs/"_s + QString::number(id)),
+        {.name = u"_deleteJob"_s, .success = {205}, .refusal = u"received status code other than 205"_s});
 }
 
 QCoro::Task<> JoblistBloc::_deleteAllJobs() {
-    co_await m_api.send(m_api.request(u"DELETE"_s, u"/jobs"_s),
-                        {.name = u"_deleteAllJobs"_s, .success = {205}, .refusal = u"received status code other than 205"_s});
+    co_await m_api.send(
+        m_api.request(u"DELETE"_s, u"/jobs"_s),
+        {.name = u"_deleteAllJobs"_s, .success = {205}, .refusal = u"received status code other than 205"_s});
 }
 
 QCoro::Task<> JoblistBloc::_printJob(const QString& deviceId, qint64 id) {
     ApiRequest request = m_api.request(u"POST"_s, u"/printers/"_s + deviceId + u"/queue"_s,
                                        QueryParameters{{u"id"_s, QString::number(id)}});
-    co_await m_api.send(std::move(request),
-                        {.name = u"_printJob"_s, .success = {202}, .refusal = u"status code other than 202 received"_s});
+    co_await m_api.send(
+        std::move(request),
+        {.name = u"_printJob"_s, .success = {202}, .refusal = u"status code other than 202 received"_s});
 }
 
 QCoro::Task<> JoblistBloc::_putJobOptions(qint64 id, const JobOptions& options) {
@@ -185,9 +189,9 @@ QCoro::Task<> JoblistBloc::_putJobOptions(qint64 id, const JobOptions& options) 
 QCoro::Task<> JoblistBloc::_copyJob(qint64 id, bool image) {
     ApiRequest request = m_api.request(u"POST"_s, u"/jobs/"_s + QString::number(id),
                                        QueryParameters{{u"image"_s, image ? u"true"_s : u"false"_s}});
-    co_await m_api.send(std::move(request), {.name = u"_copyJob"_s,
-                                             .success = {200, 202},
-                                             .refusal = u"received status code other than 202 or 200"_s});
+    co_await m_api.send(
+        std::move(request),
+        {.name = u"_copyJob"_s, .success = {200, 202}, .refusal = u"received status code other than 202 or 200"_s});
 }
 
 } // namespace quirevo

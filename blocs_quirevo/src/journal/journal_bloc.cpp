@@ -77,8 +77,9 @@ QCoro::Task<> JournalBloc::_postJournal(const QString& body) {
     r.setHeader(u"Content-Type"_s, u"application/json"_s);
     r.setBody(body);
     log().fine(u"_postJournal: "_s + kMaskedText.toString());
-    co_await m_api.send(std::move(r),
-                        {.name = u"_postJournal"_s, .success = {204}, .refusal = u"status code other than 204 received"_s});
+    co_await m_api.send(
+        std::move(r),
+        {.name = u"_postJournal"_s, .success = {204}, .refusal = u"status code other than 204 received"_s});
 }
 
 } // namespace quirevo

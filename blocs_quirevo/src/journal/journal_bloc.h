@@ -7,7 +7,6 @@
 
 namespace quirevo {
 
-
 // The account's credit and journal of bookings; redeems top-up codes.
 class JournalBloc final : public LogicUnit<JournalEvent, JournalState::Ptr> {
     Q_OBJECT

@@ -51,8 +51,8 @@ struct Call {
     AnswerText answerText = AnswerText::Status;
     LogLevel answerLevel = LogLevel::Finer;
     ConnectionMode connection = ConnectionMode::Persistent;
-    bool withKey = true;           // carries the login token as "X-Api-Key"
-    bool logRefusedBody = false;   // a refused answer's body goes to the log at severe
+    bool withKey = true;         // carries the login token as "X-Api-Key"
+    bool logRefusedBody = false; // a refused answer's body goes to the log at severe
 };
 
 // Makes a unit's backend calls: the login token as key, the request and answer lines at the

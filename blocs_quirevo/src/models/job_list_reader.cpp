@@ -53,6 +53,12 @@ struct SimdAccess {
 
 } // namespace
 
+// capacity() also counts the room in front of the data, which removing from the front leaves.
+bool hasRoomBehind(const QByteArray& body, qsizetype bytes) {
+    QByteArray shared = body; // data_ptr() has no const form in Qt 6.4; a shallow copy sees the same memory
+    return shared.data_ptr().freeSpaceAtEnd() >= bytes;
+}
+
 struct JobListReader::Parser {
     simdjson::dom::parser parser;
 };
@@ -64,7 +70,7 @@ JobListReader::~JobListReader() = default;
 
 JobList JobListReader::read(const QByteArray& body) {
     // The parser reads a little past the end; a body with room to spare needs no padded copy.
-    const bool padded = body.capacity() - body.size() >= static_cast<qsizetype>(simdjson::SIMDJSON_PADDING);
+    const bool padded = hasRoomBehind(body, static_cast<qsizetype>(simdjson::SIMDJSON_PADDING));
     simdjson::dom::element root;
     const auto error = m_parser->parser
                            .parse(reinterpret_cast<const std::uint8_t*>(body.constData()),

@@ -7,6 +7,10 @@
 
 namespace quirevo {
 
+// Whether `body` has at least `bytes` of its own memory behind its data, which a parser may read
+// past the end in place.
+bool hasRoomBehind(const QByteArray& body, qsizetype bytes);
+
 // Reads the backend's job list (a JSON array of job objects) by the rules of Job::fromMap.
 // Keeps its parser's buffers between reads, so a unit that fetches every second allocates once.
 class JobListReader {

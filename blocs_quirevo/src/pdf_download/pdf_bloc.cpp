@@ -45,7 +45,8 @@ QCoro::Task<QByteArray> PdfBloc::_getPdf(qint64 id) {
     ApiRequest request = m_api.request(u"GET"_s, u"/jobs/"_s + QString::number(id) + u"/pdf"_s);
     request.setHeader(u"Accept"_s, u"application/pdf"_s);
     const ApiResponse response = co_await m_api.send(
-        std::move(request), {.name = u"_getPdf"_s, .success = {200}, .refusal = u"status code other than 200 received"_s});
+        std::move(request),
+        {.name = u"_getPdf"_s, .success = {200}, .refusal = u"status code other than 200 received"_s});
     co_return response.bytes();
 }
 

@@ -25,7 +25,9 @@ void PreviewBloc::onGetPreview(const Job& job) {
     add(GetPreview{job});
 }
 
-QString PreviewBloc::eventText(const PreviewEvent& event) const { return toString(event, m_clock.now()); }
+QString PreviewBloc::eventText(const PreviewEvent& event) const {
+    return toString(event, m_clock.now());
+}
 
 QCoro::Task<> PreviewBloc::handle(PreviewEvent event) {
     if (const auto* init = std::get_if<InitPreviews>(&event)) {
@@ -63,7 +65,8 @@ QCoro::Task<QByteArray> PreviewBloc::_getPreview(qint64 jobId, int page) {
         m_api.request(u"GET"_s, u"/jobs/"_s + QString::number(jobId) + u"/preview/"_s + QString::number(page));
     request.setHeader(u"Accept"_s, u"image/jpeg"_s);
     const ApiResponse response = co_await m_api.send(
-        std::move(request), {.name = u"_getPreview"_s, .success = {200}, .refusal = u"status code other than 200 received"_s});
+        std::move(request),
+        {.name = u"_getPreview"_s, .success = {200}, .refusal = u"status code other than 200 received"_s});
     co_return response.bytes();
 }
 

@@ -68,11 +68,12 @@ ApiRequest PrintQueueBloc::queueRequest(const QString& method) const {
 
 QCoro::Task<> PrintQueueBloc::_postQueue() {
     // The body is logged before the status is checked, refused answers included.
-    const ApiResponse response = co_await m_api.send(queueRequest(u"POST"_s), {.name = u"_postQueue"_s,
-                                                                              .success = {202},
-                                                                              .refusal = u"not 202"_s,
-                                                                              .log = CallLog::Blank,
-                                                                              .answerText = AnswerText::StatusAndBody});
+    const ApiResponse response =
+        co_await m_api.send(queueRequest(u"POST"_s), {.name = u"_postQueue"_s,
+                                                      .success = {202},
+                                                      .refusal = u"not 202"_s,
+                                                      .log = CallLog::Blank,
+                                                      .answerText = AnswerText::StatusAndBody});
     // The reservation's identifier; nothing uses it, but it must be JSON.
     [[maybe_unused]] const auto reservation = nlohmann::json::parse(response.bytes().cbegin(), response.bytes().cend());
 }

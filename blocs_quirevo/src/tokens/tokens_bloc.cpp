@@ -1,5 +1,6 @@
 #include "tokens_bloc.h"
 
+#include "common/json_text.h"
 #include "models/backend.h"
 #include "models/json_fields.h"
 
@@ -77,7 +78,10 @@ QCoro::Task<> TokensBloc::_getTokens() {
     log().finest(u"_getTokens: raw response "_s + response.text());
     const nlohmann::json decoded = json::parse(response.bytes());
     if (log().isLoggable(LogLevel::Finest)) {
-        log().finest(u"_getTokens: decoded json: "_s + QString::fromStdString(decoded.dump()));
+        // Read again in the backend's key order, which the reader's map does not keep.
+        const QByteArray& bytes = response.bytes();
+        log().finest(u"_getTokens: decoded json: "_s +
+                     jsonText(nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend())));
     }
     auto tokens = std::make_shared<TokenList>();
     for (const auto& element : json::array(decoded)) {
@@ -90,13 +94,15 @@ QCoro::Task<> TokensBloc::_getTokens() {
 }
 
 QCoro::Task<> TokensBloc::_deleteTokens() {
-    co_await m_api.send(m_api.request(u"DELETE"_s, u"/user/tokens"_s),
-                        {.name = u"_deleteTokens"_s, .success = {205}, .refusal = u"status code other than 205 received"_s});
+    co_await m_api.send(
+        m_api.request(u"DELETE"_s, u"/user/tokens"_s),
+        {.name = u"_deleteTokens"_s, .success = {205}, .refusal = u"status code other than 205 received"_s});
 }
 
 QCoro::Task<> TokensBloc::_deleteToken(qint64 id) {
-    co_await m_api.send(m_api.request(u"DELETE"_s, u"/user/tokens/"_s + QString::number(id)),
-                        {.name = u"_deleteToken"_s, .success = {205}, .refusal = u"status code other than 205 received"_s});
+    co_await m_api.send(
+        m_api.request(u"DELETE"_s, u"/user/tokens/"_s + QString::number(id)),
+        {.name = u"_deleteToken"_s, .success = {205}, .refusal = u"status code other than 205 received"_s});
     if (!m_tokens) {
         throw std::logic_error("no token list loaded yet");
     }

@@ -7,7 +7,6 @@
 
 namespace quirevo {
 
-
 // Lists the login tokens of the account (its logged-in devices) and logs them out.
 class TokensBloc final : public LogicUnit<TokensEvent, TokensState::Ptr> {
     Q_OBJECT

@@ -63,14 +63,15 @@ QCoro::Task<DispatcherTaskList> UploadBloc::_getQueue() {
     ApiRequest request = m_api.request(u"GET"_s, u"/jobs/queue"_s);
     request.setHeader(u"Accept"_s, u"application/json"_s);
     // A connection of its own, closed after the answer: the poll runs every second.
-    const ApiResponse response = co_await m_api.send(std::move(request), {.name = u"_getQueue"_s,
-                                                                          .success = {200},
-                                                                          .refusal = u"status code other than 200 received"_s,
-                                                                          .log = CallLog::Bracket,
-                                                                          .answer = AnswerLine::AfterCheck,
-                                                                          .answerText = AnswerText::StatusAndBody,
-                                                                          .answerLevel = LogLevel::Finest,
-                                                                          .connection = ConnectionMode::OneOff});
+    const ApiResponse response =
+        co_await m_api.send(std::move(request), {.name = u"_getQueue"_s,
+                                                 .success = {200},
+                                                 .refusal = u"status code other than 200 received"_s,
+                                                 .log = CallLog::Bracket,
+                                                 .answer = AnswerLine::AfterCheck,
+                                                 .answerText = AnswerText::StatusAndBody,
+                                                 .answerLevel = LogLevel::Finest,
+                                                 .connection = ConnectionMode::OneOff});
     co_return parseDispatcherTasks(response.bytes());
 }
 
@@ -96,12 +97,13 @@ QCoro::Task<QString> UploadBloc::_postQueue(const UploadFile& upload) {
     request.setHeader(u"Content-Type"_s, u"application/pdf"_s);
     request.setBodyBytes(upload.data); // shares the caller's bytes
     // The body is logged before the status is checked, refused answers included.
-    const ApiResponse response = co_await m_api.send(std::move(request), {.name = u"_postQueue"_s,
-                                                                          .success = {202},
-                                                                          .refusal = u"status code other than 202 received"_s,
-                                                                          .log = CallLog::Bracket,
-                                                                          .answerText = AnswerText::StatusAndBody,
-                                                                          .answerLevel = LogLevel::Finest});
+    const ApiResponse response =
+        co_await m_api.send(std::move(request), {.name = u"_postQueue"_s,
+                                                 .success = {202},
+                                                 .refusal = u"status code other than 202 received"_s,
+                                                 .log = CallLog::Bracket,
+                                                 .answerText = AnswerText::StatusAndBody,
+                                                 .answerLevel = LogLevel::Finest});
     const auto body = nlohmann::json::parse(response.bytes().cbegin(), response.bytes().cend());
     co_return QString::fromStdString(body.get<std::string>()); // must be a JSON string
 }

@@ -90,7 +90,8 @@ User& UserBloc::currentUser() {
 QCoro::Task<> UserBloc::_getUser() {
     ApiRequest r = request(u"GET"_s, u"/user"_s);
     r.setHeader(u"Accept"_s, u"application/json"_s);
-    const ApiResponse response = co_await m_api.send(std::move(r), userCall(u"_getUser"_s, 200, AnswerLine::AfterCheck));
+    const ApiResponse response =
+        co_await m_api.send(std::move(r), userCall(u"_getUser"_s, 200, AnswerLine::AfterCheck));
     m_user = std::make_shared<User>(User::fromMap(json::parse(response.bytes())));
 }
 

@@ -7,7 +7,6 @@
 
 namespace quirevo {
 
-
 // The logged-in account: loads it and changes name, e-mail, password and default options.
 class UserBloc final : public LogicUnit<UserEvent, UserState::Ptr> {
     Q_OBJECT

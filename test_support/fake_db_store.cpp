@@ -1,5 +1,7 @@
 #include "fake_db_store.h"
 
+#include "parked.h"
+
 #include <qcoro/qcorotimer.h>
 
 #include <stdexcept>
@@ -7,17 +9,6 @@
 namespace quirevo::test {
 
 using namespace std::chrono_literals;
-
-namespace {
-
-struct Parked {
-    std::vector<std::coroutine_handle<>>& waiting;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { waiting.push_back(h); }
-    void await_resume() const noexcept {}
-};
-
-} // namespace
 
 FakeDBStore::FakeDBStore(QMap<QString, QString> loadedSettings)
     : m_loaded(loadedSettings)

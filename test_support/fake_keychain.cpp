@@ -1,17 +1,8 @@
 #include "fake_keychain.h"
 
+#include "parked.h"
+
 namespace quirevo::test {
-
-namespace {
-
-struct Parked {
-    std::vector<std::coroutine_handle<>>& waiting;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { waiting.push_back(h); }
-    void await_resume() const noexcept {}
-};
-
-} // namespace
 
 QCoro::Task<> FakeKeychain::settle() {
     if (m_holding) {

@@ -129,9 +129,8 @@ QCoro::Task<> Session::checkExistingToken() {
     if (!self) {
         co_return;
     }
-    m_storedToken = token;
-    if (m_storedToken) {
-        m_auth->onTokenLogin(*m_storedToken);
+    if (token) {
+        m_auth->onTokenLogin(*token);
     }
     m_app.cameraBloc.onStart();
     m_app.themeBloc.onStart();

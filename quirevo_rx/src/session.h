@@ -8,7 +8,6 @@
 #include <QObject>
 
 #include <memory>
-#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -66,7 +65,6 @@ private:
     struct OwnedUnits;
     std::unique_ptr<OwnedUnits> m_owned;
     std::unique_ptr<SessionUnits> m_units;
-    std::optional<QString> m_storedToken;
     bool m_startCheckDone = false;
 };
 

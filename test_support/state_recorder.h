@@ -8,8 +8,8 @@
 
 namespace quirevo::test {
 
-// Listens to a unit and keeps every state it publishes, and optionally a label taken at delivery
-// time (the unit may change its shared list later).
+// Listens to a unit and keeps every state it publishes, and optionally a label of each taken at
+// delivery.
 template <typename Unit>
 class StateRecorder {
 public:

@@ -128,6 +128,23 @@ TEST_P(JoblistBlocChange, ChangesTheListOnlyWhenTheBackendAgrees) {
     EXPECT_TRUE(backend.lastRequest().body().isEmpty());
 }
 
+// A list view compares list objects: a result that is published keeps its list, and a change
+// comes as a new one, which getIndexById then looks into.
+TEST_P(JoblistBlocChange, EarlierResultKeepsItsList) {
+    const Change& c = GetParam();
+    start();
+    const JoblistState::Ptr before = bloc->state();
+    backend.reply(c.status);
+    c.send(*bloc);
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(label(before), u"result [1, 2, 3]"_s);
+    const JoblistState::Ptr after = recorder.states.back();
+    EXPECT_EQ(after->value != before->value, label(after) != label(before)) << "a new list exactly when it changed";
+    for (int i = 0; i < after->value->size(); ++i) {
+        EXPECT_EQ(bloc->getIndexById(after->value->at(i).id), i) << "getIndexById searches the current state's list";
+    }
+}
+
 TEST_P(JoblistBlocChange, RefusalPublishesTheStatusAndKeepsTheList) {
     const Change& c = GetParam();
     start();
@@ -171,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(JoblistBlocTest, UpdateOptionsSendsTheOptionsInTheBackendsKeyOrderAndReplacesThem) {
     start();
+    const JoblistState::Ptr listed = bloc->state();
     test::LogCapture capture;
     JobOptions options = JobOptions::fresh();
     options.copies = 3;
@@ -190,6 +208,7 @@ TEST_F(JoblistBlocTest, UpdateOptionsSendsTheOptionsInTheBackendsKeyOrderAndRepl
                           R"("nuppageorder":0,"keep":true,"bypass":false,"displayname":""})");
     const Job& changed = recorder.states.back()->value->at(1);
     EXPECT_EQ(changed.options, options);
+    EXPECT_EQ(listed->value->at(1).options->copies, 1) << "the earlier result keeps the old options";
     EXPECT_TRUE(capture.contains(u"FINER JoblistBloc: _putJobOptions: {method: PUT, path: /jobs/2/options"_s));
     EXPECT_FALSE(capture.contains(u"_putJobOptions: 205"_s)) << "this call logs no answer line";
 }

@@ -58,6 +58,7 @@ TEST_F(PdfBlocTest, EveryDownloadAppendsAndOnlyTheNewestKeepsItsBytes) {
                                           u"busy []"_s, u"result [7:0, 7:0, 9:8]"_s}));
     EXPECT_EQ(recorder.states.back()->value->last().file, "%PDF-CCC");
     EXPECT_EQ(first, "%PDF-A") << "a document already taken stays intact";
+    EXPECT_EQ(label(recorder.states[1]), u"result [7:6]"_s) << "the earlier result keeps its list";
 
     const ApiRequest& request = backend.lastRequest();
     EXPECT_EQ(request.method(), u"GET"_s);

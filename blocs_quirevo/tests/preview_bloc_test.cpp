@@ -104,6 +104,20 @@ TEST_F(PreviewBlocTest, PagesAreFetchedOneAfterTheOther) {
     EXPECT_EQ(request.headers(), (HeaderList{{u"Accept"_s, u"image/jpeg"_s}, {u"X-Api-Key"_s, u"dG9r"_s}}));
 }
 
+TEST_F(PreviewBlocTest, EarlierResultKeepsItsSetsAndAnUnchangedListStaysTheSameObject) {
+    backend.reply(200, "a");
+    bloc->onGetPreview(jobWithPages(5, 1));
+    ASSERT_TRUE(recorder.waitFor(1));
+    const PreviewState::Ptr first = recorder.states.back();
+    backend.reply(200, "b");
+    bloc->onGetPreview(jobWithPages(6, 1));
+    bloc->onGetPreview(jobWithPages(6, 1));
+    ASSERT_TRUE(recorder.waitFor(3));
+    EXPECT_EQ(label(first), u"result [5:1]"_s);
+    EXPECT_NE(recorder.states[1]->value, first->value);
+    EXPECT_EQ(recorder.states[2]->value, recorder.states[1]->value) << "nothing fetched, nothing changed";
+}
+
 TEST_F(PreviewBlocTest, KnownJobIsServedFromTheHeldSet) {
     backend.reply(200, "a");
     bloc->onGetPreview(jobWithPages(5, 1));

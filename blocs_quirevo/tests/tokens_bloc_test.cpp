@@ -101,6 +101,7 @@ TEST_F(TokensBlocTest, DeletingOneTokenShortensTheListWithoutReloading) {
     ASSERT_TRUE(states[3]->isResult);
     ASSERT_EQ(states[3]->value->size(), 1);
     EXPECT_EQ(states[3]->value->front().id, 2);
+    EXPECT_EQ(states[1]->value->size(), 2) << "the earlier result keeps its list";
 }
 
 TEST_F(TokensBlocTest, RefusedSingleLogoutKeepsTheList) {

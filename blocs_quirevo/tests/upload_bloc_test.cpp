@@ -65,6 +65,7 @@ TEST_F(UploadBlocTest, UploadShowsTheTaskWhileSendingAndThenWithTheBackendsUid) 
     bloc->onUpload(pdf, u"Brief.pdf"_s);
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.seen, QStringList({u"result [Brief.pdf - 1 (sending)]"_s, u"result [Brief.pdf u-77 1]"_s}));
+    EXPECT_EQ(label(recorder.states[0]), u"result [Brief.pdf - 1 (sending)]"_s) << "the earlier result keeps its queue";
 
     const auto& sent = backend.sent().last();
     EXPECT_EQ(sent.mode, ConnectionMode::Persistent);
@@ -134,7 +135,6 @@ TEST_F(UploadBlocTest, LocalIdsCountOnAcrossRestarts) {
     ASSERT_TRUE(recorder.waitFor(4));
     backend.reply(200, "[]");
     bloc->onStart(u"bmV1"_s);
-    // States share the queue: wait, or the next upload shows up in this result too.
     ASSERT_TRUE(recorder.waitFor(5));
     backend.reply(202, "\"c\"");
     bloc->onUpload("3", u"3.pdf"_s);

@@ -29,7 +29,9 @@ protected:
     QString resultText(const QString& valueText) const;
 };
 
-// A state that carries the unit's result. The value is shared with the unit, never copied.
+// A state that carries the unit's result. The value is shared with the unit, never copied, and
+// never changed once published: a unit changes a copy (replaceWithCopy) and publishes that, so
+// a view sees from the value's address whether anything changed.
 template <typename T>
 class ResultState : public CommonState {
 public:
@@ -51,6 +53,14 @@ QString ResultState<T>::namedResultText(QStringView valueKey, const std::optiona
         .flag(u"isResult", isResult)
         .flag(u"isException", isException)
         .toString();
+}
+
+// Replaces the unit's `value` with a copy of it and returns the copy, for changing: states that
+// hold the old one keep it as it was published.
+template <typename T>
+T& replaceWithCopy(std::shared_ptr<T>& value) {
+    value = std::make_shared<T>(*value);
+    return *value;
 }
 
 // The four standard states of a ResultState class S (init, busy, exception, result).

@@ -112,6 +112,7 @@ protected:
     // holds no Activity: Qt drops it with the unit, or at exit, and must not touch the unit then.
     void posted() { ++m_posted; }
     void postedStarts() { --m_posted; }
+
     const Logger& log() const { return m_log; }
     // Logs "<Class> started" at `level`, as every unit of the logic package does once created.
     void logStarted(LogLevel level) const;

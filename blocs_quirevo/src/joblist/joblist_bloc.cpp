@@ -81,13 +81,13 @@ QCoro::Task<> JoblistBloc::run(const RefreshJobs&) {
 QCoro::Task<> JoblistBloc::run(const DeleteJob& event) {
     const qint64 id = targetId(event.id, event.index);
     co_await _deleteJob(id);
-    m_jobs->removeIf([id](const Job& job) { return job.id == id; });
+    replaceWithCopy(m_jobs).removeIf([id](const Job& job) { return job.id == id; });
     publishJobs();
 }
 
 QCoro::Task<> JoblistBloc::run(const DeleteAllJobs&) {
     co_await _deleteAllJobs();
-    m_jobs->clear();
+    m_jobs = std::make_shared<JobList>();
     publishJobs();
 }
 
@@ -101,7 +101,7 @@ QCoro::Task<> JoblistBloc::run(const PrintJob& event) {
     const Job& job = (*m_jobs)[index];
     // The backend drops a printed job unless it is kept.
     if (!(job.options && job.options->keep.value_or(false))) {
-        m_jobs->removeAt(index);
+        replaceWithCopy(m_jobs).removeAt(index);
     }
     publishJobs();
 }
@@ -119,7 +119,7 @@ QCoro::Task<> JoblistBloc::run(const UpdateOptions& event) {
     if (index < 0) {
         co_return; // not (any more) in the list: nothing to change, nothing to show
     }
-    (*m_jobs)[index].options = event.options;
+    replaceWithCopy(m_jobs)[index].options = event.options;
     publishJobs();
 }
 

@@ -31,10 +31,11 @@ QCoro::Task<> PdfBloc::handle(PdfEvent event) {
     try {
         QByteArray bytes = co_await _getPdf(id);
         // Screens copy the newest document out of its state; older ones have been taken already.
-        for (PdfFile& older : *m_pdfs) {
+        PdfFileList& pdfs = replaceWithCopy(m_pdfs);
+        for (PdfFile& older : pdfs) {
             older.file = QByteArray();
         }
-        m_pdfs->append(PdfFile{std::move(bytes), id, std::nullopt});
+        pdfs.append(PdfFile{std::move(bytes), id, std::nullopt});
         publish(PdfState::result(m_pdfs));
     } catch (const ApiException& e) {
         publish(PdfState::exception(e));

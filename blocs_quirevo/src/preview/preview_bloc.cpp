@@ -57,7 +57,7 @@ QCoro::Task<> PreviewBloc::fetchSet(const Job& job) {
     for (int page = 0; page < pages; ++page) {
         images.append(co_await _getPreview(job.id, page)); // one after the other, never in parallel
     }
-    m_sets->append(PreviewSet{job.id, std::move(images)});
+    replaceWithCopy(m_sets).append(PreviewSet{job.id, std::move(images)});
 }
 
 QCoro::Task<QByteArray> PreviewBloc::_getPreview(qint64 jobId, int page) {

@@ -5,7 +5,8 @@
 
 namespace quirevo {
 
-// The value is the unit's list of preview sets, shared, never copied. There is no busy state.
+// The value is the unit's list of preview sets itself, not a copy. A new set comes in a new list;
+// a published one stays as it was. There is no busy state.
 class PreviewState final : public StandardStates<PreviewState, PreviewSetList> {
 public:
     // {previewSets, error, isInit, isBusy, isResult, isException}

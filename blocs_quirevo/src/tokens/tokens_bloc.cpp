@@ -106,8 +106,7 @@ QCoro::Task<> TokensBloc::_deleteToken(qint64 id) {
     if (!m_tokens) {
         throw std::logic_error("no token list loaded yet");
     }
-    // States share the list; the unit's own list changes in place.
-    m_tokens->removeIf([id](const Token& t) { return t.id == id; });
+    replaceWithCopy(m_tokens).removeIf([id](const Token& t) { return t.id == id; });
 }
 
 } // namespace quirevo

@@ -45,12 +45,12 @@ QCoro::Task<> UploadBloc::run(const RefreshUploads&) {
 
 QCoro::Task<> UploadBloc::run(const UploadFile& event) {
     const int localId = ++m_localCounter;
-    m_queue->append(DispatcherTask{event.filename, std::nullopt, true, localId});
+    replaceWithCopy(m_queue).append(DispatcherTask{event.filename, std::nullopt, true, localId});
     publish(UploadState::result(m_queue));
 
     const QString uid = co_await _postQueue(event);
     // Events run one at a time, so no fetch has replaced the queue since the task was added.
-    for (DispatcherTask& task : *m_queue) {
+    for (DispatcherTask& task : replaceWithCopy(m_queue)) {
         if (task.localId == localId) {
             task.uid = uid;
             task.isUploading = false;

@@ -1,8 +1,12 @@
 #include "routes.h"
 
 #include "app_scope.h"
+#include "common/logger.h"
+#include "pages/joblist/joblist_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/register_page.h"
+#include "platform/crash_reporter.h"
+#include "widgets/navigator.h"
 
 namespace quirevo {
 
@@ -20,7 +24,8 @@ Route placeholder(QString name, QString screen) {
 
 const std::vector<Route>& routeTable() {
     static const std::vector<Route> table{
-        placeholder(u"/"_s, u"JoblistPage"_s),
+        Route{u"/"_s, u"JoblistPage"_s,
+              [](const AppScope& app, const SessionUnits& units) -> QWidget* { return new JoblistPage(app, units); }},
         placeholder(u"/settings"_s, u"SettingsPage"_s),
         placeholder(u"/settings/user"_s, u"UserSettingsPage"_s),
         placeholder(u"/settings/advanced"_s, u"AdvancedSettingsPage"_s),
@@ -44,6 +49,21 @@ const Route* findRoute(const QString& name) {
         }
     }
     return nullptr;
+}
+
+bool openRoute(Navigator& navigator, const AppScope& app, const SessionUnits& units, const QString& name) {
+    static Logger log(u"Routes"_s);
+    const Route* route = findRoute(name);
+    if (!route) {
+        log.warning(u"no screen for route "_s + name);
+        return false;
+    }
+    navigator.push(route->build(app, units));
+    log.fine(u"showing route "_s + name);
+    if (auto* reporter = app.plugins.find<CrashReporter>()) {
+        reporter->recordNavigation(name);
+    }
+    return true;
 }
 
 } // namespace quirevo

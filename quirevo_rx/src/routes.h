@@ -9,6 +9,7 @@ class QWidget;
 
 namespace quirevo {
 
+class Navigator;
 struct AppScope;
 struct SessionUnits;
 
@@ -22,5 +23,7 @@ struct Route {
 // The screens the program opens, by route name; "/" is the first page.
 const std::vector<Route>& routeTable();
 const Route* findRoute(const QString& name);
+// Builds the route's screen and shows it on top of `navigator`; false for an unknown route.
+bool openRoute(Navigator& navigator, const AppScope& app, const SessionUnits& units, const QString& name);
 
 } // namespace quirevo

@@ -4,15 +4,13 @@
 #include "auth/auth_bloc.h"
 #include "pages/login_form.h"
 #include "pages/login_page.h"
-#include "pages/webview_page.h"
-#include "platform/crash_reporter.h"
+#include "pages/open_guide.h"
 #include "platform/system_tray.h"
-#include "platform/url_opener.h"
-#include "platform/web_view.h"
 #include "platform/window_frame.h"
 #include "routes.h"
 #include "session.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/back_handler.h"
 #include "widgets/navigator.h"
 
 #include <QApplication>
@@ -21,8 +19,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -156,20 +152,16 @@ void RootPage::restartNavigation() {
 }
 
 bool RootPage::openRoute(const QString& name) {
-    const Route* route = findRoute(name);
-    if (!route || !m_inner) {
-        m_log.warning(u"no screen for route "_s + name);
-        return false;
-    }
-    m_inner->push(route->build(m_app, m_session.units()));
-    m_log.fine(u"showing route "_s + name);
-    if (auto* reporter = m_app.plugins.find<CrashReporter>()) {
-        reporter->recordNavigation(name);
-    }
-    return true;
+    return m_inner && quirevo::openRoute(*m_inner, m_app, m_session.units(), name);
 }
 
 bool RootPage::goBack() {
+    // The first screen may decide itself (the home screen asks before the program ends).
+    if (m_inner && m_inner->isVisible() && m_inner->depth() == 1) {
+        if (auto* handler = dynamic_cast<BackHandler*>(m_inner->top()); handler && handler->onBack()) {
+            return true;
+        }
+    }
     if (m_inner && m_inner->pop()) {
         return true;
     }
@@ -220,21 +212,7 @@ void RootPage::setUpTray() {
 }
 
 void RootPage::openGuide() {
-    const QUrl address = m_app.settings.guidePageUrl();
-    auto* opener = m_app.plugins.find<UrlOpener>();
-    if (!opener) {
-        return;
-    }
-    Navigator* outer = Navigator::of(this);
-    if (isMobile(m_app.platform) && outer) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        if (!m_app.settings.caFile.isEmpty()) {
-            ssl.addCaCertificates(QSslCertificate::fromPath(m_app.settings.caFile));
-        }
-        outer->push(new WebviewPage(u"Anleitung"_s, address, *opener, createWebView(nullptr, ssl), m_app.clock));
-        return;
-    }
-    opener->openUrl(address);
+    quirevo::openGuide(this, m_app);
 }
 
 } // namespace quirevo

@@ -2,7 +2,6 @@
 
 #include "app_scope.h"
 #include "auth/auth_state.h"
-#include "common/logger.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -53,7 +52,6 @@ private:
 
     const AppScope& m_app;
     Session& m_session;
-    Logger m_log{QStringLiteral("RootPage")};
     QStackedLayout* m_layout = nullptr;
     QPointer<QWidget> m_body;
     QPointer<Navigator> m_inner;

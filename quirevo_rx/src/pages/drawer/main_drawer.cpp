@@ -1,0 +1,148 @@
+#include "main_drawer.h"
+
+#include "drawer_header.h"
+
+#include "auth/auth_bloc.h"
+#include "db/db_store.h"
+#include "pages/open_guide.h"
+#include "platform/package_info.h"
+#include "widgets/material_icons.h"
+#include "widgets/navigator.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QVBoxLayout>
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+using icons::Material;
+
+namespace {
+
+// A drawer row: its title at the start, its icon at the end.
+class DrawerEntry final : public QAbstractButton {
+public:
+    DrawerEntry(const QString& title, Material glyph, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_glyph(glyph) {
+        setText(title);
+        setAccessibleName(title);
+        setObjectName(u"drawer:"_s + title);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+    QSize sizeHint() const override { return {MainDrawer::kWidth, 48}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (underMouse() || hasFocus()) {
+            QColor hover = palette().color(QPalette::Text);
+            hover.setAlpha(hasFocus() ? 30 : 18);
+            painter.fillRect(rect(), hover);
+        }
+        const QRect inner = rect().adjusted(16, 0, -16, 0);
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text());
+        icons::paintMaterial(painter, QRect(inner.right() - 23, inner.center().y() - 12, 24, 24), m_glyph,
+                             palette().color(QPalette::Text));
+    }
+
+private:
+    Material m_glyph;
+};
+
+} // namespace
+
+MainDrawer::MainDrawer(const AppScope& app, const SessionUnits& units, QWidget* parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_units(units) {
+    setObjectName(u"drawer"_s);
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedWidth(kWidth);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new DrawerHeader(units.user, this));
+
+    auto add = [this, layout](const QString& title, Material glyph, auto action) {
+        auto* entry = new DrawerEntry(title, glyph, this);
+        connect(entry, &QAbstractButton::clicked, this, action);
+        layout->addWidget(entry);
+    };
+    add(u"Guthaben"_s, Material::creditCard, [this] { emit routeRequested(u"/credit"_s); });
+    add(u"Einstellungen"_s, Material::settings, [this] { emit routeRequested(u"/settings"_s); });
+    add(u"Über"_s, Material::info, [this] { showAbout(); });
+    add(u"Hilfe"_s, Material::help, [this] { openGuide(this, m_app); });
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    layout->addWidget(divider);
+    add(u"Logout"_s, Material::exit, [this] { logout(); });
+    layout->addStretch();
+}
+
+void MainDrawer::showAbout() {
+    const auto* info = m_app.plugins.find<PackageInfo>();
+    QDialog dialog(this);
+    dialog.setObjectName(u"aboutDialog"_s);
+    dialog.setWindowTitle(u"Orbel Quirevo"_s);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* title = new QLabel(u"Orbel Quirevo"_s, &dialog);
+    QFont font = title->font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    title->setFont(font);
+    layout->addWidget(title);
+    auto divider = [&dialog, layout] {
+        auto* line = new QFrame(&dialog);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Plain);
+        layout->addWidget(line);
+    };
+    auto text = [&dialog, layout](const QString& value) {
+        auto* label = new QLabel(value, &dialog);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(label);
+    };
+    divider();
+    text(u"Paketname: \n"_s + (info ? info->packageName : QString()));
+    divider();
+    text(u"\nVersion: \n"_s + (info ? info->version + u"+"_s + info->buildNumber : QString()));
+    divider();
+    text(u"Ein Programm des Orbel Dadevavarad, 2026"_s);
+    divider();
+    auto* licences = new QPushButton(u"Lizenzen"_s, &dialog);
+    licences->setObjectName(u"licences"_s);
+    connect(licences, &QPushButton::clicked, &dialog, [&dialog] { QApplication::aboutQt(); });
+    layout->addWidget(licences, 0, Qt::AlignLeft);
+    dialog.exec();
+}
+
+QCoro::Task<> MainDrawer::logout() {
+    QPointer self(this);
+    const AppScope& app = m_app;
+    m_units.auth.onLogout();
+    // The drawer may be gone once the token is cleared (the login replaces the screens).
+    try {
+        co_await app.dbStore.store().clearTokens();
+    } catch (const DBStoreError&) {
+        // The logout itself went through; a token left behind is refused at the next start.
+    }
+    if (!self) {
+        co_return;
+    }
+    if (Navigator* navigator = Navigator::of(this)) {
+        navigator->popToFirst();
+    }
+}
+
+} // namespace quirevo

@@ -1,0 +1,49 @@
+#include "job_texts.h"
+
+#include <QDateTime>
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+QString jobTitle(const Job& job) {
+    if (job.options && job.options->displayname && !job.options->displayname->isEmpty()) {
+        return *job.options->displayname;
+    }
+    if (job.info && job.info->filename && !job.info->filename->isEmpty()) {
+        return *job.info->filename;
+    }
+    return u"Ohne Titel"_s;
+}
+
+QString jobDateText(qint64 timestamp) {
+    return QDateTime::fromSecsSinceEpoch(timestamp).toString(u"dd.MM.yyyy HH:mm"_s);
+}
+
+qint64 printedPageCount(const Job& job) {
+    const qint64 pages = job.info ? job.info->pagecount.value_or(0) : 0;
+    const qint64 copies = job.options ? job.options->copies.value_or(1) : 1;
+    return pages * copies;
+}
+
+QString selectionText(qsizetype count) {
+    return QString::number(count) + u" Job"_s + (count >= 2 ? u"s"_s : QString()) + u" ausgewählt"_s;
+}
+
+QString euroText(qint64 cents) {
+    return QString::number(static_cast<double>(cents) / 100.0, 'f', 2) + u"€"_s;
+}
+
+JobMarks jobMarks(const Job& job) {
+    JobMarks marks;
+    if (!job.options) {
+        return marks;
+    }
+    const JobOptions& options = *job.options;
+    marks.kept = options.keep.value_or(false);
+    marks.colour = options.color.value_or(false) && job.info && job.info->colored.value_or(0) > 0;
+    marks.a3 = options.a3.value_or(false);
+    return marks;
+}
+
+} // namespace quirevo

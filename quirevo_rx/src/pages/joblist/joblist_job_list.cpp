@@ -1,0 +1,237 @@
+#include "joblist_job_list.h"
+
+#include "credit_text.h"
+#include "job_list_model.h"
+#include "joblist_tile.h"
+
+#include "blocs/selection_bloc.h"
+#include "common/clock.h"
+#include "common/periodic_timer.h"
+#include "exceptions/api_exception.h"
+#include "joblist/joblist_bloc.h"
+#include "upload/upload_bloc.h"
+#include "user/user_bloc.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/material_icons.h"
+#include "widgets/navigator.h"
+#include "widgets/snack_bar.h"
+
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+JoblistJobList::JoblistJobList(const AppScope& app, const SessionUnits& units, SelectionBloc& selection,
+                               QWidget* parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_units(units)
+    , m_selection(selection) {
+    setObjectName(u"joblistJobList"_s);
+    m_stack = new QStackedLayout(this);
+
+    // The list with its header.
+    m_listPage = new QWidget(this);
+    auto* column = new QVBoxLayout(m_listPage);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QWidget(m_listPage);
+    header->setObjectName(u"jobsHeader"_s);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 8, 8, 8);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    auto* title = new QLabel(u"Jobs"_s, header);
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.7);
+    title->setFont(titleFont);
+    m_subtitle = new QLabel(header);
+    m_subtitle->setObjectName(u"jobsSubtitle"_s);
+    titles->addWidget(title);
+    titles->addWidget(m_subtitle);
+    headerRow->addLayout(titles, 1);
+    m_credit = new CreditText(m_units.user, header);
+    connect(m_credit, &CreditText::clicked, this, &JoblistJobList::creditClicked);
+    headerRow->addWidget(m_credit);
+    column->addWidget(header);
+    auto* divider = new QFrame(m_listPage);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    column->addWidget(divider);
+
+    m_model = new JobListModel(this);
+    m_view = new QListView(m_listPage);
+    m_view->setObjectName(u"jobRows"_s);
+    m_view->setAccessibleName(u"Jobs"_s);
+    m_view->setModel(m_model);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setUniformItemSizes(true);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setMouseTracking(true);
+    m_slidable = new JoblistSlidable(*m_view, *m_model, app.clock, app.platform);
+    m_view->setItemDelegate(new JoblistTile(*m_model, *m_slidable, app.themeBloc, app.platform, m_view));
+    column->addWidget(m_view, 1);
+    m_stack->addWidget(m_listPage);
+
+    connect(m_slidable, &JoblistSlidable::actionTriggered, this, &JoblistJobList::runAction);
+    connect(m_slidable, &JoblistSlidable::tapped, this, &JoblistJobList::tap);
+    connect(m_slidable, &JoblistSlidable::longPressed, this, [this](qint64 id) { m_selection.onToggleItem(id); });
+    connect(m_slidable, &JoblistSlidable::pulled, this, &JoblistJobList::refreshRequested);
+
+    m_empty = new QLabel(u"Die Jobliste ist gerade leer, füge mit dem Button unten rechts Dokumente hinzu oder teile "
+                         u"sie aus einer anderen App"_s,
+                         this);
+    m_empty->setObjectName(u"emptyText"_s);
+    m_empty->setWordWrap(true);
+    m_empty->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_empty->setMargin(16);
+    m_stack->addWidget(m_empty);
+
+    m_progress = new QWidget(this);
+    auto* centre = new QVBoxLayout(m_progress);
+    centre->addWidget(new BusyIndicator(m_progress), 0, Qt::AlignCenter);
+    m_progress->setAccessibleName(u"Lädt"_s);
+    m_stack->addWidget(m_progress);
+
+    auto drawSelection = [this](const SelectionState::Ptr& state) { m_model->setSelection(state->items); };
+    drawSelection(m_selection.state());
+    m_selection.listen(this, drawSelection);
+
+    m_userRefresh = std::make_unique<PeriodicTimer>(app.clock, kUserRefresh, [this] { m_units.user.onRefresh(); });
+    draw(m_units.joblist.state());
+    m_units.joblist.listen(this, [this](const JoblistState::Ptr& state) { draw(state); });
+    m_units.joblist.onRefresh();
+}
+
+JoblistJobList::~JoblistJobList() = default;
+
+QString JoblistJobList::errorMessage(int status) {
+    switch (status) {
+    case 401:
+    case 502:
+        return {};
+    case 404:
+        return u"Dieser Job oder Drucker existiert nicht"_s;
+    case 423:
+        return u"Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert."_s;
+    default:
+        return u"Ein unbekannter Fehler ist auf der Jobliste aufgetreten"_s;
+    }
+}
+
+void JoblistJobList::draw(const JoblistState::Ptr& state) {
+    if (state->isResult && state->value) {
+        m_model->setJobs(state->value);
+    }
+    const bool remembered = state->isResult || state->isBusy;
+    if (remembered && m_model->rowCount() > 0) {
+        m_subtitle->setText(QString::number(m_model->rowCount()) + u" Jobs in der Liste"_s);
+        m_stack->setCurrentWidget(m_listPage);
+    } else if (state->isResult) {
+        m_stack->setCurrentWidget(m_empty);
+    } else {
+        m_stack->setCurrentWidget(m_progress);
+    }
+    if (state->error) {
+        handleError(*state->error);
+    }
+}
+
+void JoblistJobList::handleError(const ApiException& error) {
+    const int status = error.statusCode();
+    // A refused login (401) is the session's: it logs out once for every unit.
+    if (status == 404) {
+        if (Navigator* navigator = Navigator::of(this)) {
+            navigator->popToFirst();
+        }
+    }
+    const QString message = errorMessage(status);
+    if (!message.isEmpty()) {
+        showSnackBar(this, m_app.clock, message + u" ("_s + QString::number(status) + u")"_s, 3s);
+    }
+    m_app.clock.callAfter(kRetryAfterError, this, [this] { m_units.joblist.onRefresh(); });
+}
+
+const Job* JoblistJobList::jobById(qint64 id) const {
+    return m_model->jobAt(m_model->rowOf(id));
+}
+
+const Job* JoblistJobList::currentJob() const {
+    return m_model->jobAt(m_view->currentIndex().row());
+}
+
+void JoblistJobList::tap(qint64 id, bool onLeading, Qt::KeyboardModifiers modifiers) {
+    if (m_model->hasSelection() || (modifiers & Qt::ControlModifier)) {
+        m_selection.onToggleItem(id);
+    } else if (onLeading) {
+        emit leadingRequested(id);
+    } else {
+        emit openRequested(id);
+    }
+}
+
+void JoblistJobList::runAction(qint64 id, SlideAction action) {
+    const Job* job = jobById(id);
+    if (!job) {
+        return;
+    }
+    switch (action) {
+    case SlideAction::duplicate:
+        m_units.joblist.onCopyById(id, false);
+        m_app.clock.callAfter(kRefreshAfterCopy, this, [this] {
+            m_units.upload.onRefresh();
+            m_units.joblist.onRefresh();
+        });
+        break;
+    case SlideAction::download:
+        emit downloadRequested(id);
+        break;
+    case SlideAction::keep: {
+        JobOptions options = job->options.value_or(JobOptions::fresh());
+        options.keep = !options.keep.value_or(false);
+        m_units.joblist.onUpdateOptionsById(id, options);
+        break;
+    }
+    case SlideAction::remove:
+        m_units.joblist.onDeleteById(id);
+        break;
+    }
+}
+
+void JoblistJobList::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint inView = m_view->viewport()->mapFrom(this, event->pos());
+    QModelIndex index = m_view->indexAt(inView);
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        index = m_view->currentIndex();
+    }
+    const Job* job = m_model->jobAt(index.row());
+    if (!job) {
+        return;
+    }
+    const qint64 id = job->id;
+    QMenu menu(this);
+    menu.setObjectName(u"rowMenu"_s);
+    menu.addAction(u"Öffnen"_s, this, [this, id] { emit openRequested(id); });
+    menu.addSeparator();
+    std::vector<SlideActionInfo> actions = startActions(m_app.platform);
+    for (SlideActionInfo& info : endActions(*job)) {
+        actions.push_back(std::move(info));
+    }
+    for (const SlideActionInfo& info : actions) {
+        const SlideAction action = info.action;
+        menu.addAction(info.label, this, [this, id, action] { runAction(id, action); });
+    }
+    menu.exec(event->globalPos());
+}
+
+} // namespace quirevo

@@ -1,0 +1,510 @@
+#include "joblist_page.h"
+
+#include "job_list_model.h"
+#include "job_texts.h"
+#include "joblist_job_list.h"
+
+#include "blocs/camera_bloc.h"
+#include "db/db_store.h"
+#include "common/clock.h"
+#include "joblist/joblist_bloc.h"
+#include "pages/alert_dialog.h"
+#include "pages/drawer/main_drawer.h"
+#include "pages/exit_app_alert.h"
+#include "pages/job_pdf_sharing.h"
+#include "pages/printer_choice.h"
+#include "print_queue/print_queue_bloc.h"
+#include "routes.h"
+#include "upload/upload_bloc.h"
+#include "user/user_bloc.h"
+#include "widgets/icon_button.h"
+#include "widgets/material_icons.h"
+#include "widgets/navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using icons::Material;
+
+namespace {
+
+constexpr auto kRefreshAfterPrint = 10s;
+constexpr int kFloatingSize = 56;
+
+QToolButton* floatingButton(QWidget* parent, const QString& name, Material glyph, const QString& label) {
+    auto* button = makeIconButton(parent, name, icons::material(glyph, Qt::white), 24, label);
+    button->setProperty("floating", true);
+    button->setFixedSize(kFloatingSize, kFloatingSize);
+    return button;
+}
+
+} // namespace
+
+QDateTime JoblistPage::priceAlarmEnd() {
+    return QDateTime(QDate(2022, 4, 14), QTime(0, 0));
+}
+
+JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget* parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_units(units)
+    , m_refresh(makeUnit<RefreshingBloc>(app.clock)) {
+    setObjectName(u"page:/"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildAppBar();
+    layout->addWidget(m_appBar);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    auto* drawer = new MainDrawer(app, units, this);
+    connect(drawer, &MainDrawer::routeRequested, this, &JoblistPage::openRoute);
+    body->addWidget(drawer);
+    m_lists = new QStackedWidget(this);
+    m_lists->setObjectName(u"modeLists"_s);
+    body->addWidget(m_lists, 1);
+    layout->addLayout(body, 1);
+
+    if (isMobile(app.platform)) {
+        m_tabs = new QTabBar(this);
+        m_tabs->setObjectName(u"modeTabs"_s);
+        m_tabs->setExpanding(true);
+        m_tabs->setIconSize(QSize(20, 20));
+        m_tabs->addTab(icons::material(Material::print), u"Drucken"_s);
+        m_tabs->addTab(icons::material(Material::scanner), u"Scannen"_s);
+        m_tabs->addTab(icons::material(Material::copy), u"Kopieren"_s);
+        m_tabs->setAccessibleName(u"Modus"_s);
+        // A tap asks for a printer first; the highlighted tab follows the mode, not the tap.
+        connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int position) { tapTab(position); });
+        layout->addWidget(m_tabs);
+    }
+
+    m_floating = new QWidget(this);
+    m_floating->setObjectName(u"floatingButtons"_s);
+    auto* floatingRow = new QHBoxLayout(m_floating);
+    floatingRow->setContentsMargins(0, 0, 0, 0);
+    floatingRow->setSpacing(8);
+    m_deleteButton = floatingButton(m_floating, u"deleteSelected"_s, Material::deleteIcon, u"Löschen"_s);
+    connect(m_deleteButton, &QToolButton::clicked, this, &JoblistPage::deleteSelected);
+    floatingRow->addWidget(m_deleteButton);
+    if (isMobile(app.platform)) {
+        m_printButton = floatingButton(m_floating, u"printSelected"_s, Material::print, u"Drucken"_s);
+        connect(m_printButton, &QToolButton::clicked, this, [this] { printSelected(); });
+        floatingRow->addWidget(m_printButton);
+    }
+    buildShortcuts();
+
+    // Screen-local units first, then the session's.
+    m_refresh->listen(this, [this](const RefreshingState::Ptr& state) {
+        if (!state->isRefreshing) {
+            return;
+        }
+        if (state->refreshJobs) {
+            m_units.joblist.onRefresh();
+        }
+        if (state->refreshUploads) {
+            m_units.upload.onRefresh();
+        }
+    });
+    m_selection->listen(this, [this](const SelectionState::Ptr& state) {
+        m_selected = state->items;
+        drawSelection();
+    });
+    m_modeBloc->listen(this, [this](JoblistMode mode) {
+        m_mode = mode;
+        if (mode == JoblistMode::print) {
+            if (m_units.printQueue.state()->isLocked) {
+                m_units.printQueue.onDelete();
+            }
+            m_refresh->onDisableForce();
+        }
+        drawMode();
+    });
+    m_units.upload.listen(this, [this](const UploadState::Ptr& state) {
+        if (state->isResult && state->value) {
+            m_refresh->onAddUploads(*state->value);
+        }
+    });
+    drawMode();
+    drawSelection();
+    onShowPriceAlarm();
+}
+
+JoblistPage::~JoblistPage() = default;
+
+JoblistJobList* JoblistPage::printList() const {
+    return m_printList;
+}
+
+void JoblistPage::buildAppBar() {
+    m_appBar = new QWidget(this);
+    m_appBar->setObjectName(u"topBar"_s);
+    m_appBar->setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(m_appBar);
+    row->setContentsMargins(8, 4, 8, 4);
+    m_clear = makeIconButton(m_appBar, u"clearSelection"_s, icons::material(Material::close), 24, u"Auswahl aufheben"_s);
+    connect(m_clear, &QToolButton::clicked, this, [this] { m_selection->onClear(); });
+    row->addWidget(m_clear);
+    m_title = new QLabel(u"Orbel Quirevo"_s, m_appBar);
+    m_title->setObjectName(u"topBarTitle"_s);
+    row->addWidget(m_title);
+    m_selectionText = new QLabel(m_appBar);
+    m_selectionText->setObjectName(u"selectionText"_s);
+    QFont font = m_selectionText->font();
+    font.setPixelSize(20);
+    m_selectionText->setFont(font);
+    row->addWidget(m_selectionText);
+    m_selectionTotal = new QLabel(m_appBar);
+    m_selectionTotal->setObjectName(u"selectionTotal"_s);
+    row->addWidget(m_selectionTotal);
+    m_selectAll = makeIconButton(m_appBar, u"selectAll"_s, icons::material(Material::selectAll), 24, u"Alle auswählen"_s);
+    connect(m_selectAll, &QToolButton::clicked, this, &JoblistPage::selectAll);
+    row->addWidget(m_selectAll);
+    row->addStretch();
+    m_refreshButton = makeIconButton(m_appBar, u"refresh"_s, icons::material(Material::refresh), 24, u"Aktualisieren"_s);
+    connect(m_refreshButton, &QToolButton::clicked, this, &JoblistPage::refresh);
+    row->addWidget(m_refreshButton);
+
+    m_menuButton = makeIconButton(m_appBar, u"joblistMenu"_s, icons::material(Material::more), 24, u"Mehr"_s);
+    auto* menu = new QMenu(m_menuButton);
+    menu->setObjectName(u"joblistMenuEntries"_s);
+    menu->addAction(icons::material(Material::deleteIcon), u"Alle Jobs löschen"_s, this, [this] { deleteAll(); });
+    if (isMobile(m_app.platform)) {
+        menu->addAction(icons::material(Material::print), u" Alle Jobs drucken"_s, this, [this] { printAll(); });
+    }
+    m_menuButton->setMenu(menu);
+    m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    row->addWidget(m_menuButton);
+}
+
+void JoblistPage::buildShortcuts() {
+    auto add = [this](const QKeySequence& keys, auto action) {
+        auto* shortcut = new QShortcut(keys, this, action);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        return shortcut;
+    };
+    // These two only act on a selection; without one the keys stay free for whoever has the focus.
+    m_selectionShortcuts = {add(QKeySequence::Delete, [this] { deleteSelected(); }),
+                            add(QKeySequence(Qt::Key_Escape), [this] { m_selection->onClear(); })};
+    add(QKeySequence::SelectAll, [this] {
+        if (m_mode == JoblistMode::print) {
+            selectAll();
+        }
+    });
+    add(QKeySequence::Refresh, [this] { refresh(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { refresh(); });
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        add(QKeySequence(key), [this] {
+            if (m_printList) {
+                if (const Job* job = m_printList->currentJob()) {
+                    openJob(job->id);
+                }
+            }
+        });
+    }
+    add(QKeySequence(Qt::Key_Space), [this] {
+        if (m_printList) {
+            if (const Job* job = m_printList->currentJob()) {
+                m_selection->onToggleItem(job->id);
+            }
+        }
+    });
+}
+
+void JoblistPage::drawSelection() {
+    const bool selecting = !m_selected.isEmpty();
+    m_clear->setVisible(selecting);
+    m_selectionText->setVisible(selecting);
+    m_selectionTotal->setVisible(selecting);
+    m_selectAll->setVisible(selecting);
+    m_title->setVisible(!selecting);
+    m_refreshButton->setVisible(!selecting);
+    m_menuButton->setVisible(!selecting);
+    if (selecting) {
+        m_selectionText->setText(selectionTitle());
+        m_selectionTotal->setText(selectionTotal());
+    }
+    m_floating->setVisible(selecting && m_mode == JoblistMode::print);
+    for (QShortcut* shortcut : m_selectionShortcuts) {
+        shortcut->setEnabled(selecting);
+    }
+    placeFloatingButtons();
+}
+
+void JoblistPage::drawMode() {
+    if (m_mode == JoblistMode::print) {
+        if (!m_printList) {
+            auto* list = new JoblistJobList(m_app, m_units, *m_selection, m_lists);
+            connect(list, &JoblistJobList::openRequested, this, &JoblistPage::openJob);
+            connect(list, &JoblistJobList::leadingRequested, this, &JoblistPage::leadingAction);
+            connect(list, &JoblistJobList::downloadRequested, this, &JoblistPage::downloadJob);
+            connect(list, &JoblistJobList::creditClicked, this, [this] { openRoute(u"/credit"_s); });
+            connect(list, &JoblistJobList::refreshRequested, this, &JoblistPage::refresh);
+            m_printList = list;
+            m_lists->addWidget(list);
+        }
+        m_lists->setCurrentWidget(m_printList);
+    } else {
+        // The print list is made anew (and fetches at once) whenever the mode returns to print.
+        delete m_printList;
+        // The scan and copy lists come with the job details; until then the mode shows its printer.
+        auto* placeholder = new QLabel(
+            (m_mode == JoblistMode::scan ? u"Scans von Drucker "_s : u"Kopien von Drucker "_s) +
+                QString::number(m_deviceId.value_or(0)),
+            m_lists);
+        placeholder->setAlignment(Qt::AlignCenter);
+        m_lists->addWidget(placeholder);
+        m_lists->setCurrentWidget(placeholder);
+    }
+    // Only the current list stays.
+    for (int i = m_lists->count() - 1; i >= 0; --i) {
+        QWidget* page = m_lists->widget(i);
+        if (page != m_lists->currentWidget()) {
+            m_lists->removeWidget(page);
+            page->deleteLater();
+        }
+    }
+    if (m_tabs) {
+        m_tabs->setCurrentIndex(static_cast<int>(m_mode));
+    }
+    drawSelection();
+}
+
+void JoblistPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeFloatingButtons();
+}
+
+void JoblistPage::placeFloatingButtons() {
+    m_floating->adjustSize();
+    const int bottom = (m_tabs ? m_tabs->geometry().top() : height()) - 16;
+    m_floating->move(width() - 16 - m_floating->width(), bottom - m_floating->height());
+    m_floating->raise();
+}
+
+QString JoblistPage::selectionTitle() const {
+    return selectionText(m_selected.size());
+}
+
+QString JoblistPage::selectionTotal() const {
+    const std::shared_ptr<const JobList>& jobs = m_units.joblist.state()->value;
+    qint64 cents = 0;
+    const QDateTime now = m_app.clock.now();
+    if (jobs) {
+        for (const Job& job : *jobs) {
+            if (m_selected.contains(job.id)) {
+                cents += job.priceEstimation(now);
+            }
+        }
+    }
+    return u"Summe: "_s + QString::number(static_cast<double>(cents) / 100.0, 'f', 2) + u" €"_s;
+}
+
+void JoblistPage::refresh() {
+    m_units.joblist.onRefresh();
+    m_units.upload.onRefresh();
+    m_units.user.onRefresh();
+}
+
+void JoblistPage::selectAll() {
+    m_selection->onClear();
+    if (std::exchange(m_allSelected, !m_allSelected)) {
+        return;
+    }
+    if (const std::shared_ptr<const JobList>& jobs = m_units.joblist.state()->value) {
+        for (const Job& job : *jobs) {
+            m_selection->onToggleItem(job.id);
+        }
+    }
+}
+
+void JoblistPage::deleteSelected() {
+    for (qint64 id : QList<qint64>(m_selected)) {
+        m_units.joblist.onDelete(DeleteJob{id});
+        m_selection->onToggleItem(id);
+    }
+}
+
+QCoro::Task<> JoblistPage::printSelected() {
+    QPointer self(this);
+    const std::optional<QString> deviceId = co_await choosePrintDeviceId(this, m_app);
+    if (!self || !deviceId || deviceId->isEmpty()) {
+        co_return;
+    }
+    for (qint64 id : QList<qint64>(m_selected)) {
+        m_units.joblist.onPrint(PrintJob{*deviceId, id});
+        m_selection->onToggleItem(id);
+    }
+}
+
+QCoro::Task<> JoblistPage::deleteAll() {
+    QPointer self(this);
+    const bool yes = co_await askYesCancel(
+        this, u"Wirklich alle Jobs löschen?"_s,
+        u"Die Dokumente sind danach für immer gelöscht und können nicht wiederhergestellt werden"_s);
+    if (self && yes) {
+        m_units.joblist.onDeleteAll();
+    }
+}
+
+QCoro::Task<> JoblistPage::printAll() {
+    QPointer self(this);
+    const std::optional<QString> deviceId = co_await choosePrintDeviceId(this, m_app);
+    if (!self || !deviceId || deviceId->isEmpty()) {
+        co_return;
+    }
+    const bool yes = co_await askYesCancel(this, u"Wirklich alle Jobs drucken?"_s,
+                                           u"Es werden alle Dokumente in der Reihenfolge unten an den Drucker ("_s +
+                                               *deviceId + u") gesendet.\nJobs die nicht geherzt wurden sind danach weg."_s);
+    if (!self || !yes) {
+        co_return;
+    }
+    if (const std::shared_ptr<const JobList>& jobs = m_units.joblist.state()->value) {
+        for (const Job& job : *jobs) {
+            m_units.joblist.onPrint(PrintJob{*deviceId, job.id});
+        }
+    }
+}
+
+QCoro::Task<> JoblistPage::tapTab(int position) {
+    QPointer self(this);
+    if (position == 0) {
+        m_modeBloc->onSwitch(JoblistMode::print);
+        co_return;
+    }
+    // Until a printer is chosen the highlighted tab stays where the mode is.
+    if (m_tabs) {
+        m_tabs->setCurrentIndex(static_cast<int>(m_mode));
+    }
+    const std::optional<int> device = co_await chooseDeviceNumber(this, m_app);
+    if (!self || !device) {
+        co_return;
+    }
+    m_deviceId = device;
+    m_modeBloc->onSwitch(position == 1 ? JoblistMode::scan : JoblistMode::copy);
+}
+
+bool JoblistPage::onBack() {
+    if (m_mode != JoblistMode::print) {
+        m_modeBloc->onSwitch(JoblistMode::print);
+        m_refresh->onDisableForce();
+        return true;
+    }
+    // "Ja" ends the program; anything else keeps the screen.
+    auto* alert = new ExitAppAlert(this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
+    return true;
+}
+
+QCoro::Task<> JoblistPage::onShowPriceAlarm() {
+    if (m_app.clock.now() >= priceAlarmEnd()) {
+        co_return;
+    }
+    QPointer self(this);
+    DBStore& store = m_app.dbStore.store();
+    std::optional<QString> shown;
+    try {
+        co_await store.openDb();
+        shown = co_await store.getSetting(u"alarm_shown"_s);
+        if (!self) {
+            co_return;
+        }
+        // The value is JSON text; anything but true counts as not shown yet.
+        if (shown.value_or(u"false"_s).trimmed() == u"true"_s) {
+            co_return;
+        }
+        co_await store.insertSetting(u"alarm_shown"_s, u"true"_s);
+    } catch (const DBStoreError& error) {
+        if (self) {
+            m_log.warning(u"price notice: "_s + QString::fromUtf8(error.what()));
+        }
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    const QStringList okay{u"Okay"_s};
+    co_await askAlert(this, u"Preiserhöhung ab dem 1.4"_s,
+                      u"Ab dem 1.4.2022 gilt im Orbel Dadevavarad eine Preiserhöhung für Schwarz-Weiß Seiten von 5 "
+                      u"auf 10 Cent. Die App zeigt ab dann auch automatisch den neuen Preis auf den Jobs an."_s,
+                      okay);
+}
+
+const Job* JoblistPage::currentJobById(qint64 id) const {
+    if (const std::shared_ptr<const JobList>& jobs = m_units.joblist.state()->value) {
+        for (const Job& job : *jobs) {
+            if (job.id == id) {
+                return &job;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void JoblistPage::openJob(qint64 id) {
+    // The job details screen opens here once it exists.
+    m_log.fine(u"open job "_s + QString::number(id));
+}
+
+void JoblistPage::leadingAction(qint64 id) {
+    if (isMobile(m_app.platform)) {
+        printOne(id);
+    } else {
+        downloadJob(id);
+    }
+}
+
+QCoro::Task<> JoblistPage::printOne(qint64 id) {
+    QPointer self(this);
+    const std::optional<QString> deviceId = co_await choosePrintDeviceId(this, m_app);
+    if (!self || !deviceId || deviceId->isEmpty()) {
+        co_return;
+    }
+    m_units.joblist.onPrintById(*deviceId, id);
+    m_app.clock.callAfter(kRefreshAfterPrint, this, [this] {
+        m_units.user.onRefresh();
+        m_units.joblist.onRefresh();
+    });
+}
+
+void JoblistPage::downloadJob(qint64 id) {
+    const Job* job = currentJobById(id);
+    if (!job) {
+        return;
+    }
+    const Job copy = *job;
+    switch (m_app.platform) {
+    case TargetPlatform::Ios:
+        onShare(this, m_app, m_units.pdf, copy);
+        break;
+    case TargetPlatform::Linux:
+    case TargetPlatform::Windows:
+        onPdfDownload(this, m_app, m_units.pdf, copy);
+        break;
+    case TargetPlatform::MacOs:
+    case TargetPlatform::Android:
+        onShowShare(this, m_app, m_units.pdf, copy);
+        break;
+    }
+}
+
+void JoblistPage::openRoute(const QString& name) {
+    if (Navigator* navigator = Navigator::of(this)) {
+        quirevo::openRoute(*navigator, m_app, m_units, name);
+    }
+}
+
+} // namespace quirevo

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app_scope.h"
+#include "blocs/joblist_mode_bloc.h"
+#include "blocs/refreshing_bloc.h"
+#include "blocs/selection_bloc.h"
+#include "common/logger.h"
+#include "widgets/back_handler.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QShortcut;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+
+namespace quirevo {
+
+struct Job;
+class JoblistJobList;
+
+// The home screen of a logged-in user: the drawer beside the list of the current mode (the
+// print jobs, or a printer's scans or copies on phones), the selection's app bar and actions.
+class JoblistPage final : public QWidget, public BackHandler {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(JoblistPage)
+
+public:
+    JoblistPage(const AppScope& app, const SessionUnits& units, QWidget* parent = nullptr);
+    ~JoblistPage() override;
+
+    // Null unless the mode is print.
+    JoblistJobList* printList() const;
+    JoblistMode mode() const { return m_mode; }
+    const QList<qint64>& selectedIds() const { return m_selected; }
+
+    void refresh();
+    void selectAll();
+    void deleteSelected();
+    QCoro::Task<> printSelected();
+    QCoro::Task<> deleteAll();
+    QCoro::Task<> printAll();
+    QCoro::Task<> tapTab(int position);
+    // Back in print mode asks before the program ends; in another mode it returns to print.
+    bool onBack() override;
+    QCoro::Task<> onShowPriceAlarm();
+
+    // The selection's app-bar text and its total estimated price ("Summe: 3.40 €").
+    QString selectionTitle() const;
+    QString selectionTotal() const;
+
+    static QDateTime priceAlarmEnd();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildAppBar();
+    void buildShortcuts();
+    void drawSelection();
+    void drawMode();
+    void placeFloatingButtons();
+    void openJob(qint64 id);
+    void leadingAction(qint64 id);
+    QCoro::Task<> printOne(qint64 id);
+    // Saves, shares or offers both, as the platform does it.
+    void downloadJob(qint64 id);
+    const Job* currentJobById(qint64 id) const;
+    void openRoute(const QString& name);
+
+    const AppScope& m_app;
+    SessionUnits m_units;
+    Logger m_log{QStringLiteral("JoblistPage")};
+    UnitPtr<SelectionBloc> m_selection = makeUnit<SelectionBloc>();
+    UnitPtr<JoblistModeBloc> m_modeBloc = makeUnit<JoblistModeBloc>();
+    UnitPtr<RefreshingBloc> m_refresh;
+
+    JoblistMode m_mode = JoblistMode::print;
+    QList<qint64> m_selected;
+    bool m_allSelected = false;
+    std::optional<int> m_deviceId;
+
+    QWidget* m_appBar = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_selectionText = nullptr;
+    QLabel* m_selectionTotal = nullptr;
+    QToolButton* m_clear = nullptr;
+    QToolButton* m_selectAll = nullptr;
+    QToolButton* m_refreshButton = nullptr;
+    QToolButton* m_menuButton = nullptr;
+    QStackedWidget* m_lists = nullptr;
+    QPointer<JoblistJobList> m_printList;
+    QWidget* m_floating = nullptr;
+    QToolButton* m_deleteButton = nullptr;
+    QToolButton* m_printButton = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QList<QShortcut*> m_selectionShortcuts;
+};
+
+} // namespace quirevo

@@ -1,0 +1,397 @@
+#include "pages/joblist/joblist_page.h"
+
+#include "pages/joblist/credit_text.h"
+#include "pages/joblist/job_list_model.h"
+#include "pages/joblist/job_texts.h"
+#include "pages/joblist/joblist_job_list.h"
+#include "pages/joblist/joblist_tile.h"
+
+#include "app_settings.h"
+#include "blocs/camera_bloc.h"
+#include "blocs/locale_bloc.h"
+#include "blocs/theme_bloc.h"
+#include "case_name.h"
+#include "eventually.h"
+#include "fake_clock.h"
+#include "fake_db_store.h"
+#include "joblist/joblist_bloc.h"
+#include "platform/plugin_registry.h"
+#include "routing_backend.h"
+#include "session.h"
+#include "user/user_bloc.h"
+#include "widgets/navigator.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QListView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quirevo {
+namespace {
+
+using test::PrintTo;
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+// Three jobs as the service lists them, oldest first. Job 2 has neither a display name nor a
+// file name; job 3 prints 3 pages twice in colour on A3 and is kept.
+const QByteArray kJobs =
+    R"([{"id":1,"timestamp":1700000000,"info":{"filename":"bericht.pdf","pagecount":4,"colored":0},)"
+    R"("options":{"copies":1,"keep":false,"color":false,"a3":false,"displayname":"Bericht"}},)"
+    R"({"id":2,"timestamp":1700000100,"info":{"filename":"","pagecount":1},"options":{"copies":1}},)"
+    R"({"id":3,"timestamp":1700000200,"info":{"filename":"plakat.pdf","pagecount":3,"colored":3},)"
+    R"("options":{"copies":2,"keep":true,"color":true,"a3":true,"range":"","duplex":0,"nup":1}}])";
+const QByteArray kUser = R"({"name":"demo","email":"","id":1,"card":1,"pin":1,"credit":1250,"tokens":1,"token_id":1})";
+
+class JoblistPageTest : public testing::Test {
+protected:
+    JoblistPageTest() {
+        backend.on(u"GET"_s, u"/jobs"_s, 200, kJobs);
+        backend.on(u"GET"_s, u"/user"_s, 200, kUser);
+        backend.on(u"GET"_s, u"/jobs/queue"_s, 200, "[]");
+    }
+    ~JoblistPageTest() override { close(); }
+
+    void open(TargetPlatform platform = TargetPlatform::Linux) {
+        scope.platform = platform;
+        session = std::make_unique<Session>(scope, clock, &backend);
+        navigator = new Navigator;
+        page = new JoblistPage(scope, session->units());
+        navigator->push(page);
+        window.setCentralWidget(navigator);
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void close() {
+        delete navigator;
+        navigator = nullptr;
+        page = nullptr;
+        session.reset();
+    }
+    // Waits until the print list shows `rows` rows.
+    bool showsRows(int rows) {
+        return QTest::qWaitFor([&] { return page->printList() && page->printList()->model().rowCount() == rows; },
+                               3000);
+    }
+    template <class T = QWidget>
+    T* find(const QString& name) const {
+        return window.findChild<T*>(name);
+    }
+    bool visible(const QString& name) const {
+        auto* widget = find(name);
+        return widget && widget->isVisible();
+    }
+    QString snackText() const {
+        auto* snack = find<QLabel>(u"snackBar"_s);
+        return snack && snack->isVisible() ? snack->text() : QString();
+    }
+    QListView* rows() const { return page->printList()->view(); }
+    QPoint rowCentre(int row) const { return rows()->visualRect(rows()->model()->index(row, 0)).center(); }
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(rows()->viewport(), Qt::LeftButton, modifiers, rowCentre(row));
+    }
+    bool waitForSelection(qsizetype count) {
+        return QTest::qWaitFor([&] { return page->selectedIds().size() == count; }, 2000);
+    }
+    bool waitForCall(const QString& call, qsizetype times = 1) {
+        return QTest::qWaitFor([&] { return backend.count(call) >= times; }, 2000);
+    }
+
+    test::RoutingBackend backend;
+    test::FakeClock clock;
+    test::FakeDBStore store;
+    AppSettings settings;
+    PluginRegistry plugins;
+    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
+    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
+    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
+    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
+    QMainWindow window;
+    std::unique_ptr<Session> session;
+    Navigator* navigator = nullptr;
+    JoblistPage* page = nullptr;
+};
+
+TEST(JobTexts, TitleFallsBackToTheFileNameThenToOhneTitel) {
+    Job job;
+    EXPECT_EQ(jobTitle(job), u"Ohne Titel"_s) << "no info and no options";
+    job.info = JobInfo{.filename = u"a.pdf"_s};
+    job.options = JobOptions{.displayname = u""_s};
+    EXPECT_EQ(jobTitle(job), u"a.pdf"_s);
+    job.options->displayname = u"Mein Titel"_s;
+    EXPECT_EQ(jobTitle(job), u"Mein Titel"_s);
+}
+
+TEST(JobTexts, CountsSelectionsCreditsPagesAndDates) {
+    EXPECT_EQ(selectionText(1), u"1 Job ausgewählt"_s);
+    EXPECT_EQ(selectionText(2), u"2 Jobs ausgewählt"_s);
+    EXPECT_EQ(euroText(1250), u"12.50€"_s);
+    EXPECT_EQ(euroText(0), u"0.00€"_s);
+    Job job;
+    EXPECT_EQ(printedPageCount(job), 0) << "a job without info has no pages";
+    job.info = JobInfo{.pagecount = 3};
+    job.options = JobOptions{.copies = 2};
+    EXPECT_EQ(printedPageCount(job), 6);
+    // The afternoon stays the afternoon: a 24-hour clock.
+    const QDateTime afternoon(QDate(2026, 3, 5), QTime(14, 30));
+    EXPECT_EQ(jobDateText(afternoon.toSecsSinceEpoch()), u"05.03.2026 14:30"_s);
+}
+
+TEST(JobTexts, ColourMarkNeedsColouredPagesAndTheColourOption) {
+    Job job;
+    EXPECT_FALSE(jobMarks(job).colour);
+    job.info = JobInfo{.colored = 2};
+    job.options = JobOptions{.color = false, .a3 = true, .keep = true};
+    EXPECT_FALSE(jobMarks(job).colour);
+    EXPECT_TRUE(jobMarks(job).a3);
+    EXPECT_TRUE(jobMarks(job).kept);
+    job.options->color = true;
+    EXPECT_TRUE(jobMarks(job).colour);
+    job.info->colored = 0;
+    EXPECT_FALSE(jobMarks(job).colour);
+}
+
+TEST(JobListModel, ShowsTheNewestFirstAndChangesOnlyTheRowThatChanged) {
+    JobListModel model;
+    auto jobs = std::make_shared<JobList>();
+    for (qint64 id = 1; id <= 5; ++id) {
+        jobs->append(Job{.id = id, .timestamp = id, .info = JobInfo{.pagecount = 1}, .options = JobOptions::fresh()});
+    }
+    model.setJobs(jobs);
+    ASSERT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(model.jobAt(0)->id, 5);
+    EXPECT_EQ(model.rowOf(1), 4);
+
+    QList<std::pair<int, int>> changed;
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to) { changed.append({from.row(), to.row()}); });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    auto next = std::make_shared<JobList>(*jobs);
+    (*next)[1].options->copies = 4; // job 2, row 3
+    model.setJobs(next);
+    EXPECT_EQ(changed, (QList<std::pair<int, int>>{{3, 3}}));
+    EXPECT_EQ(resets, 0);
+
+    model.setJobs(next);
+    EXPECT_EQ(changed.size(), 1) << "the same list again changes nothing";
+
+    auto fewer = std::make_shared<JobList>(*next);
+    fewer->removeAt(0);
+    model.setJobs(fewer);
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.rowOf(1), -1);
+    EXPECT_EQ(model.rowOf(2), 3);
+}
+
+TEST_F(JoblistPageTest, ShowsTheJobsNewestFirstWithTheirTitlesCountsAndTheCredit) {
+    open();
+    ASSERT_TRUE(showsRows(3));
+    const JobListModel& model = page->printList()->model();
+    EXPECT_EQ(model.index(0).data().toString(), u"plakat.pdf"_s);
+    EXPECT_EQ(model.index(1).data().toString(), u"Ohne Titel"_s);
+    EXPECT_EQ(model.index(2).data().toString(), u"Bericht"_s);
+    EXPECT_EQ(printedPageCount(*model.jobAt(0)), 6);
+    EXPECT_EQ(find<QLabel>(u"jobsSubtitle"_s)->text(), u"3 Jobs in der Liste"_s);
+    // The credit comes with the user refresh every 20 seconds.
+    EXPECT_EQ(backend.count(u"GET /user"_s), 0);
+    clock.advance(20s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find<CreditText>(u"creditText"_s)->creditText() == u"12.50€"_s; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find<QLabel>(u"drawerCredit"_s)->text() == u"Restliches Guthaben: 12.50€"_s; }, 2000));
+    EXPECT_EQ(find<QLabel>(u"drawerEmail"_s)->text(), u"Keine E-Mail eingestellt"_s);
+}
+
+TEST_F(JoblistPageTest, OneJobKeepsThePluralInTheHeaderAndAnEmptyListSaysSo) {
+    backend.on(u"GET"_s, u"/jobs"_s, 200, R"([{"id":9,"timestamp":1,"info":{"pagecount":1},"options":{}}])");
+    open();
+    ASSERT_TRUE(showsRows(1));
+    EXPECT_EQ(find<QLabel>(u"jobsSubtitle"_s)->text(), u"1 Jobs in der Liste"_s);
+
+    backend.on(u"GET"_s, u"/jobs"_s, 200, "[]");
+    page->refresh();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visible(u"emptyText"_s); }, 2000));
+}
+
+TEST_F(JoblistPageTest, SelectionTextsTotalsAndSelectAllTwice) {
+    open();
+    ASSERT_TRUE(showsRows(3));
+    clickRow(0, Qt::ControlModifier);
+    ASSERT_TRUE(waitForSelection(1));
+    EXPECT_EQ(find<QLabel>(u"selectionText"_s)->text(), u"1 Job ausgewählt"_s);
+    EXPECT_FALSE(visible(u"topBarTitle"_s));
+    clickRow(2); // with a selection a plain click toggles too
+    ASSERT_TRUE(waitForSelection(2));
+    EXPECT_EQ(find<QLabel>(u"selectionText"_s)->text(), u"2 Jobs ausgewählt"_s);
+    // Plakat: 3 colour A3 pages × 2 copies; Bericht: 4 black-and-white pages.
+    const QDateTime now = clock.now();
+    const JobList& jobs = *session->units().joblist.state()->value;
+    const qint64 cents = jobs[0].priceEstimation(now) + jobs[2].priceEstimation(now);
+    EXPECT_EQ(find<QLabel>(u"selectionTotal"_s)->text(),
+              u"Summe: "_s + QString::number(cents / 100.0, 'f', 2) + u" €"_s);
+
+    page->selectAll();
+    ASSERT_TRUE(waitForSelection(3));
+    page->selectAll();
+    ASSERT_TRUE(waitForSelection(0));
+    EXPECT_TRUE(visible(u"topBarTitle"_s));
+}
+
+TEST_F(JoblistPageTest, DeleteKeyDeletesTheSelectionAndEscapeClearsIt) {
+    backend.on(u"DELETE"_s, u"/jobs/3"_s, 200);
+    open();
+    ASSERT_TRUE(showsRows(3));
+    clickRow(0, Qt::ControlModifier);
+    ASSERT_TRUE(waitForSelection(1));
+    rows()->setFocus();
+    QTest::keyClick(rows(), Qt::Key_Delete);
+    EXPECT_TRUE(waitForCall(u"DELETE /jobs/3"_s));
+    EXPECT_TRUE(waitForSelection(0));
+
+    clickRow(1, Qt::ControlModifier);
+    ASSERT_TRUE(waitForSelection(1));
+    QTest::keyClick(rows(), Qt::Key_Escape);
+    EXPECT_TRUE(waitForSelection(0));
+    EXPECT_EQ(backend.count(u"DELETE /jobs/2"_s), 0);
+}
+
+TEST_F(JoblistPageTest, DeleteAllDismissedDeletesNothingAndJaDeletesAll) {
+    backend.on(u"DELETE"_s, u"/jobs"_s, 200);
+    open();
+    ASSERT_TRUE(showsRows(3));
+    for (const bool consent : {false, true}) {
+        page->deleteAll();
+        QDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = find<QDialog>(u"alertDialog"_s)) && dialog->isVisible(); }, 2000));
+        EXPECT_EQ(dialog->windowTitle(), u"Wirklich alle Jobs löschen?"_s);
+        if (consent) {
+            QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"alertButton:Ja"_s), Qt::LeftButton);
+        } else {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(backend.count(u"DELETE /jobs"_s), consent ? 1 : 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !visible(u"alertDialog"_s); }, 1000));
+    }
+}
+
+struct ErrorCase {
+    const char* name;
+    int status;
+    QString message; // empty: none
+};
+
+class JoblistErrors : public JoblistPageTest, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(JoblistErrors, ShowTheirMessageAndFetchAgainAfterOneSecond) {
+    backend.on(u"GET"_s, u"/jobs"_s, GetParam().status);
+    open();
+    ASSERT_TRUE(waitForCall(u"GET /jobs"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->units().joblist.state()->error.has_value(); }, 2000));
+    ASSERT_TRUE(test::settled(session->units().joblist)); // the screen has seen the error
+    const QString expected =
+        GetParam().message.isEmpty() ? QString() : GetParam().message + u" ("_s + QString::number(GetParam().status) + u")"_s;
+    EXPECT_EQ(snackText(), expected);
+    EXPECT_TRUE(visible(u"modeLists"_s)) << "the list stays usable";
+    backend.on(u"GET"_s, u"/jobs"_s, 200, kJobs);
+    const qsizetype before = backend.count(u"GET /jobs"_s);
+    clock.advance(1s);
+    EXPECT_TRUE(waitForCall(u"GET /jobs"_s, before + 1));
+    EXPECT_TRUE(showsRows(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, JoblistErrors,
+    testing::Values(ErrorCase{"NotFound", 404, u"Dieser Job oder Drucker existiert nicht"_s},
+                    ErrorCase{"Locked", 423, u"Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert."_s},
+                    ErrorCase{"BadGateway", 502, {}},
+                    ErrorCase{"Teapot", 418, u"Ein unbekannter Fehler ist auf der Jobliste aufgetreten"_s}),
+    test::CaseName());
+
+TEST_F(JoblistPageTest, SlideActionsKeepDuplicateAndDelete) {
+    backend.on(u"PUT"_s, u"/jobs/3/options"_s, 200);
+    backend.on(u"POST"_s, u"/jobs/1"_s, 200);
+    backend.on(u"DELETE"_s, u"/jobs/2"_s, 200);
+    open();
+    ASSERT_TRUE(showsRows(3));
+    // Row 0 is job 3 (kept): sliding it from the end side and clicking the first action un-keeps it.
+    QListView* view = rows();
+    const QRect rect = view->visualRect(view->model()->index(0, 0));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, rect.center());
+    for (int dx = 10; dx <= rect.width() / 2; dx += 20) {
+        QMouseEvent move(QEvent::MouseMove, rect.center() - QPoint(dx, 0), view->viewport()->mapToGlobal(rect.center() - QPoint(dx, 0)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+    }
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, rect.center() - QPoint(rect.width() / 2, 0));
+    const QPoint keep(rect.right() - rect.width() / 2 + rect.width() / 8, rect.center().y());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, keep);
+    ASSERT_TRUE(waitForCall(u"PUT /jobs/3/options"_s));
+
+    page->printList()->runAction(1, SlideAction::duplicate);
+    ASSERT_TRUE(waitForCall(u"POST /jobs/1"_s));
+    const qsizetype uploadsBefore = backend.count(u"GET /jobs/queue"_s);
+    clock.advance(1s);
+    EXPECT_TRUE(waitForCall(u"GET /jobs/queue"_s, uploadsBefore + 1));
+
+    page->printList()->runAction(2, SlideAction::remove);
+    EXPECT_TRUE(waitForCall(u"DELETE /jobs/2"_s));
+}
+
+TEST_F(JoblistPageTest, DesktopHasNoTabsNoPrintButtonAndNoPrintAllEntry) {
+    open(TargetPlatform::Linux);
+    ASSERT_TRUE(showsRows(3));
+    EXPECT_FALSE(find<QTabBar>(u"modeTabs"_s));
+    EXPECT_FALSE(find(u"printSelected"_s));
+    QStringList entries;
+    for (QAction* action : find<QMenu>(u"joblistMenuEntries"_s)->actions()) {
+        entries.append(action->text());
+    }
+    EXPECT_EQ(entries, QStringList{u"Alle Jobs löschen"_s});
+}
+
+TEST_F(JoblistPageTest, PhonesHaveTheTabsAndThePrintAllEntry) {
+    open(TargetPlatform::Android);
+    ASSERT_TRUE(showsRows(3));
+    auto* tabs = find<QTabBar>(u"modeTabs"_s);
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(1), u"Scannen"_s);
+    QStringList entries;
+    for (QAction* action : find<QMenu>(u"joblistMenuEntries"_s)->actions()) {
+        entries.append(action->text());
+    }
+    EXPECT_EQ(entries, (QStringList{u"Alle Jobs löschen"_s, u" Alle Jobs drucken"_s}));
+}
+
+TEST_F(JoblistPageTest, PriceNoticeShowsOnceBeforeTheChangeAndNeverAfter) {
+    clock.setNow(QDateTime(QDate(2022, 4, 13), QTime(23, 59)));
+    open();
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = find<QDialog>(u"alertDialog"_s)) && dialog->isVisible(); }, 2000));
+    EXPECT_EQ(dialog->windowTitle(), u"Preiserhöhung ab dem 1.4"_s);
+    EXPECT_EQ(store.rows().value(u"alarm_shown"_s), u"true"_s);
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"alertButton:Okay"_s), Qt::LeftButton);
+    close();
+
+    open();
+    QTest::qWait(100);
+    EXPECT_FALSE(find<QDialog>(u"alertDialog"_s)) << "shown once";
+    close();
+
+    clock.setNow(JoblistPage::priceAlarmEnd());
+    backend.clearCalls();
+    open();
+    QTest::qWait(100);
+    EXPECT_FALSE(find<QDialog>(u"alertDialog"_s));
+}
+
+} // namespace
+} // namespace quirevo

@@ -1,0 +1,28 @@
+#include "routing_backend.h"
+
+#include <qcoro/qcorotimer.h>
+
+namespace quirevo::test {
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+void RoutingBackend::on(const QString& method, const QString& path, int status, QByteArray body) {
+    on(method, path, [status, body](const ApiRequest&) { return ApiResponse(status, body); });
+}
+
+void RoutingBackend::on(const QString& method, const QString& path, Handler handler) {
+    m_routes.insert(method + u" "_s + path, std::move(handler));
+}
+
+QCoro::Task<ApiResponse> RoutingBackend::send(const ApiRequest& request, ConnectionMode) {
+    const QString call = request.method() + u" "_s + request.path();
+    m_calls.append(call);
+    const auto route = m_routes.constFind(call);
+    // Read the answer now: the test may change the route while this one is on its way.
+    ApiResponse response = route != m_routes.cend() ? (*route)(request) : ApiResponse(404, {});
+    co_await QCoro::sleepFor(0ms); // a real answer never arrives inside send()
+    co_return response;
+}
+
+} // namespace quirevo::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "models/backend.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+
+namespace quirevo::test {
+
+// Answers by method and path, as a service does, for screens that drive several units at once.
+// Every request is recorded as "METHOD /path"; a path without an answer gets 404.
+class RoutingBackend final : public Backend {
+public:
+    using Handler = std::function<ApiResponse(const ApiRequest&)>;
+
+    QString host() const override { return QStringLiteral("backend.test"); }
+    QCoro::Task<ApiResponse> send(const ApiRequest& request, ConnectionMode mode) override;
+
+    void on(const QString& method, const QString& path, int status, QByteArray body = {});
+    void on(const QString& method, const QString& path, Handler handler);
+
+    const QStringList& calls() const { return m_calls; }
+    qsizetype count(const QString& call) const { return m_calls.count(call); }
+    void clearCalls() { m_calls.clear(); }
+
+private:
+    QHash<QString, Handler> m_routes;
+    QStringList m_calls;
+};
+
+} // namespace quirevo::test

@@ -3,10 +3,12 @@
 namespace quirevo::backend {
 
 class Accounts;
+class DocumentStore;
+class Jobs;
 class Journal;
 class Printers;
 
-// The demo account and printers of a newcomer's first run; adds only what is missing.
+// The demo account, its jobs and the printers of a newcomer's first run; adds only what is missing.
 class DemoSeed final {
 public:
     static constexpr const char* kName = "demo";
@@ -14,7 +16,8 @@ public:
     static constexpr long long kPin = 1234;
     static constexpr long long kCard = 81234567;
 
-    static void apply(Accounts& accounts, Journal& journal, Printers& printers);
+    // Without `jobs` the account starts with an empty job list.
+    static void apply(Accounts& accounts, Journal& journal, Printers& printers, Jobs* jobs, DocumentStore& documents);
 };
 
 } // namespace quirevo::backend

@@ -67,6 +67,7 @@ int main(int argc, char** argv)
                 return 2;
             }
             config.seedDemo = true;
+            config.seedDemoJobs = true;
         } else if (arg == "--processing-delay-ms") {
             if (!parseNumber(value(), 0, 3600000, number)) {
                 std::cerr << "--processing-delay-ms must be 0 to 3600000\n";

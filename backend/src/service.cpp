@@ -92,7 +92,7 @@ struct Service::Parts {
             throw std::runtime_error("cannot set up TLS with " + certificates.serverCertificate().string());
         }
         if (cfg.seedDemo) {
-            DemoSeed::apply(accounts, journal, printers);
+            DemoSeed::apply(accounts, journal, printers, cfg.seedDemoJobs ? &jobs : nullptr, documents);
         }
         if (cfg.adminKey) {
             admin = std::make_unique<Admin>(*cfg.adminKey, journal, printers, jobs, uploads, accounts);

@@ -13,6 +13,8 @@ struct ServiceConfig {
     // Without a key the admin interface does not exist.
     std::optional<std::string> adminKey;
     bool seedDemo = false;
+    // The demo account's first run also gets a few jobs (tests start from an empty list).
+    bool seedDemoJobs = false;
     std::chrono::milliseconds processingDelay{1000};
     std::chrono::seconds lockTimeout{120};
     bool logRequests = true;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include <unistd.h>
 
@@ -279,6 +280,31 @@ TEST_F(JobsTest, StoredDocumentNamesAreMadeUpByTheService)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(service.dataDir())) {
         EXPECT_EQ(entry.path().filename().string().find("evil"), std::string::npos) << entry.path();
     }
+}
+
+} // namespace
+} // namespace quirevo::backend::test
+
+namespace quirevo::backend::test {
+namespace {
+
+TEST(DemoSeed, TheDemoAccountStartsWithJobsThatShowEveryMark)
+{
+    TestService service({.seedDemoJobs = true});
+    ApiClient api(service);
+    const json jobs = bodyJson(api.get("/api/v1/jobs", api.login("demo", "demo1234")));
+    ASSERT_EQ(jobs.size(), 5u);
+    std::map<std::string, json> byName;
+    for (const json& job : jobs) {
+        byName[job["info"]["filename"].get<std::string>()] = job;
+    }
+    EXPECT_TRUE(byName["bewerbung_final.pdf"]["options"]["keep"]);
+    EXPECT_EQ(byName["bewerbung_final.pdf"]["info"]["pagecount"], 3);
+    EXPECT_GT(byName["Urlaubsfotos.pdf"]["info"]["colored"].get<int>(), 0);
+    EXPECT_TRUE(byName["Plakat Sommerfest.pdf"]["info"]["a3"]);
+    EXPECT_TRUE(byName["Tabelle Quartal.pdf"]["info"]["landscape"]);
+    EXPECT_EQ(byName["Skript Analysis I.pdf"]["info"]["pagecount"], 12);
+    EXPECT_EQ(byName["Skript Analysis I.pdf"]["info"]["colored"], 0);
 }
 
 } // namespace

@@ -25,6 +25,7 @@ TestService::TestService(TestServiceOptions options, std::filesystem::path dataD
     ServiceConfig config;
     config.dataDir = m_dir;
     config.seedDemo = options.seedDemo;
+    config.seedDemoJobs = options.seedDemoJobs;
     if (options.admin) {
         config.adminKey = kAdminKey;
     }

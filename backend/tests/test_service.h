@@ -21,6 +21,7 @@ inline constexpr const char* kAdminKey = "test-admin-key";
 
 struct TestServiceOptions {
     bool seedDemo = true;
+    bool seedDemoJobs = false;
     bool admin = true;
     std::chrono::milliseconds processingDelay{50};
     std::chrono::seconds lockTimeout{120};

@@ -256,8 +256,9 @@ TEST_F(RootPageTest, A401FromAnyUnitClosesDialogsForgetsTheTokenAndReturnsToTheL
     test::runTask(store.insertToken(QString::fromLatin1(kToken)));
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(); }, 3000));
-    // The units' first fetches find no answer; the refusals below are for what comes next.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.sent().size() == 4; }, 3000));
+    // The units' first fetches and the home screen's fetch of the jobs find no answer; the refusals
+    // below are for what comes next.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.sent().size() == 5; }, 3000));
     QCoreApplication::processEvents();
     auto* dialog = new QDialog(&window);
     dialog->open();

@@ -17,7 +17,7 @@ DrawerHeader::DrawerHeader(UserBloc& user, QWidget* parent)
     : QWidget(parent)
     , m_picture(u":/images/drawer/screen.jpg"_s) {
     setObjectName(u"drawerHeader"_s);
-    setMinimumHeight(160);
+    setFixedHeight(176);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);
     layout->addStretch();

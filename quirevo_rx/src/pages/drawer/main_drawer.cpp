@@ -6,12 +6,12 @@
 #include "db/db_store.h"
 #include "pages/open_guide.h"
 #include "platform/package_info.h"
+#include "widgets/divider.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -83,10 +83,7 @@ MainDrawer::MainDrawer(const AppScope& app, const SessionUnits& units, QWidget* 
     add(u"Einstellungen"_s, Material::settings, [this] { emit routeRequested(u"/settings"_s); });
     add(u"Über"_s, Material::info, [this] { showAbout(); });
     add(u"Hilfe"_s, Material::help, [this] { openGuide(this, m_app); });
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    layout->addWidget(divider);
+    layout->addWidget(new Divider(Qt::Horizontal, this));
     add(u"Logout"_s, Material::exit, [this] { logout(); });
     layout->addStretch();
 }
@@ -103,10 +100,7 @@ void MainDrawer::showAbout() {
     title->setFont(font);
     layout->addWidget(title);
     auto divider = [&dialog, layout] {
-        auto* line = new QFrame(&dialog);
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(QFrame::Plain);
-        layout->addWidget(line);
+        layout->addWidget(new Divider(Qt::Horizontal, &dialog));
     };
     auto text = [&dialog, layout](const QString& value) {
         auto* label = new QLabel(value, &dialog);

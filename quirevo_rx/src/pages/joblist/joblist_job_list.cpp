@@ -12,6 +12,7 @@
 #include "upload/upload_bloc.h"
 #include "user/user_bloc.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/divider.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
 #include "widgets/snack_bar.h"
@@ -63,10 +64,7 @@ JoblistJobList::JoblistJobList(const AppScope& app, const SessionUnits& units, S
     connect(m_credit, &CreditText::clicked, this, &JoblistJobList::creditClicked);
     headerRow->addWidget(m_credit);
     column->addWidget(header);
-    auto* divider = new QFrame(m_listPage);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    column->addWidget(divider);
+    column->addWidget(new Divider(Qt::Horizontal, m_listPage));
 
     m_model = new JobListModel(this);
     m_view = new QListView(m_listPage);

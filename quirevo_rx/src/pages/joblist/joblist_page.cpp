@@ -18,6 +18,7 @@
 #include "upload/upload_bloc.h"
 #include "user/user_bloc.h"
 #include "widgets/icon_button.h"
+#include "widgets/divider.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
 
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -42,10 +44,16 @@ namespace {
 constexpr auto kRefreshAfterPrint = 10s;
 constexpr int kFloatingSize = 56;
 
-QToolButton* floatingButton(QWidget* parent, const QString& name, Material glyph, const QString& label) {
-    auto* button = makeIconButton(parent, name, icons::material(glyph, Qt::white), 24, label);
+QPushButton* floatingButton(QWidget* parent, const QString& name, Material glyph, const QString& label) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setIcon(icons::material(glyph, Qt::white));
+    button->setIconSize(QSize(24, 24));
+    button->setToolTip(label);
+    button->setAccessibleName(label);
     button->setProperty("floating", true);
     button->setFixedSize(kFloatingSize, kFloatingSize);
+    button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 
@@ -72,6 +80,7 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
     auto* drawer = new MainDrawer(app, units, this);
     connect(drawer, &MainDrawer::routeRequested, this, &JoblistPage::openRoute);
     body->addWidget(drawer);
+    body->addWidget(new Divider(Qt::Vertical, this));
     m_lists = new QStackedWidget(this);
     m_lists->setObjectName(u"modeLists"_s);
     body->addWidget(m_lists, 1);
@@ -97,11 +106,11 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
     floatingRow->setContentsMargins(0, 0, 0, 0);
     floatingRow->setSpacing(8);
     m_deleteButton = floatingButton(m_floating, u"deleteSelected"_s, Material::deleteIcon, u"Löschen"_s);
-    connect(m_deleteButton, &QToolButton::clicked, this, &JoblistPage::deleteSelected);
+    connect(m_deleteButton, &QPushButton::clicked, this, &JoblistPage::deleteSelected);
     floatingRow->addWidget(m_deleteButton);
     if (isMobile(app.platform)) {
         m_printButton = floatingButton(m_floating, u"printSelected"_s, Material::print, u"Drucken"_s);
-        connect(m_printButton, &QToolButton::clicked, this, [this] { printSelected(); });
+        connect(m_printButton, &QPushButton::clicked, this, [this] { printSelected(); });
         floatingRow->addWidget(m_printButton);
     }
     buildShortcuts();
@@ -186,6 +195,7 @@ void JoblistPage::buildAppBar() {
     }
     m_menuButton->setMenu(menu);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_menuButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; }"_s);
     row->addWidget(m_menuButton);
 }
 

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class QShortcut;
 class QStackedWidget;
 class QTabBar;
@@ -93,8 +94,8 @@ private:
     QStackedWidget* m_lists = nullptr;
     QPointer<JoblistJobList> m_printList;
     QWidget* m_floating = nullptr;
-    QToolButton* m_deleteButton = nullptr;
-    QToolButton* m_printButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_printButton = nullptr;
     QTabBar* m_tabs = nullptr;
     QList<QShortcut*> m_selectionShortcuts;
 };

@@ -74,6 +74,8 @@ void JoblistTile::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     }
     const ThemeDefinition& theme = m_theme.state()->theme;
     const QPalette& palette = option.palette;
+    // The dark theme's secondary colour is too dark to tell a lit mark from a grey one.
+    const QColor secondary = theme.isDark() ? theme.secondary.lighter(220) : theme.secondary;
     const int offset = m_slidable.offsetOf(job->id);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -136,8 +138,8 @@ void JoblistTile::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     const int top = trailing.top() + 12;
     const std::array<std::pair<Material, QColor>, 3> markIcons{{
         {Material::favorite, marks.kept ? theme.primary : grey},
-        {Material::palette, marks.colour ? theme.secondary : grey},
-        {Material::sheet, marks.a3 ? theme.secondary : grey},
+        {Material::palette, marks.colour ? secondary : grey},
+        {Material::sheet, marks.a3 ? secondary : grey},
     }};
     for (int i = 0; i < 3; ++i) {
         const int centre = trailing.left() + trailing.width() * (2 * i + 1) / 6;

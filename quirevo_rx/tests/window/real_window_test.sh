@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The program in a real X window against the stand-in service: it opens titled and centred at
-# 900x700 with that as its minimum, takes the demo credentials typed on the keyboard, and shows
-# the first page after login.
-#   real_window_test.sh PROGRAM FIXTURE_DIR OUTPUT_DIR
+# The program in a real X window against a stand-in service of its own: it opens titled and
+# centred at 900x700 with that as its minimum, takes the demo credentials typed on the keyboard,
+# shows the demo account's jobs and credit, selects jobs with Ctrl+click and deletes one with the
+# Delete key, which the service confirms.
+#   real_window_test.sh PROGRAM BACKEND OUTPUT_DIR
 set -euo pipefail
 program="${1:?program}"
-fixture="${2:?backend fixture dir}"
+backend="${2:?backend program}"
 out="${3:?output dir}"
 rm -rf "$out" && mkdir -p "$out"
 # Every step with its time, for a run that fails or hangs where nobody watches.
@@ -14,7 +15,6 @@ BASH_XTRACEFD=5
 PS4='+ $(date +%T.%N) '
 set -x
 
-port="$(cat "$fixture/port")"
 display=""
 pids=()
 cleanup() {
@@ -28,8 +28,31 @@ fail() {
     timeout 10 import -display "$display" -window root "$out/failure.png" 2>/dev/null || true
     echo "--- program log (tail) ---" >&2
     tail -n 40 "$out/program.log" >&2 || true
+    echo "--- service log (tail) ---" >&2
+    tail -n 20 "$out/backend.log" >&2 || true
     exit 1
 }
+wait_for_log() { # FILE PATTERN WHAT
+    for _ in $(seq 100); do
+        grep -q -- "$2" "$1" && return 0
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended while waiting for $3"
+        sleep 0.1
+    done
+    fail "no $3 (pattern: $2)"
+}
+
+# The demo account with its five seeded jobs, in a data folder of this test alone: the jobs it
+# deletes are nobody else's.
+"$backend" --port 0 --data-dir "$out/backend" --seed demo >"$out/backend.out" 2>"$out/backend.log" &
+pids+=($!)
+port=""
+for _ in $(seq 100); do
+    port="$(sed -n 's|^listening on https://127\.0\.0\.1:\([0-9]*\)$|\1|p' "$out/backend.out")"
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || fail "the stand-in service did not start"
+ca="$out/backend/ca.pem"
 
 # Xvfb picks a display number no other X server holds and writes it once it accepts clients: a
 # number chosen here could belong to another test's server, which may go away mid-test.
@@ -41,7 +64,7 @@ display=":$(cat "$out/display")"
 export DISPLAY="$display"
 
 unset QT_QPA_PLATFORM
-"$program" --backend-host "localhost:$port" --web-host "localhost:$port" --ca-file "$fixture/ca.pem" \
+"$program" --backend-host "localhost:$port" --web-host "localhost:$port" --ca-file "$ca" \
     --data-dir "$out/data" --log-level fine >"$out/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
@@ -83,8 +106,28 @@ for _ in $(seq 150); do
     sleep 0.1
 done
 grep -q "showing route /$" "$out/program.log" || fail "the page behind / was not shown after login"
+# The seeded jobs, newest first, and the credit of the demo account.
+wait_for_log "$out/program.log" "showing 5 jobs, newest: Skript Analysis I.pdf" "list of the seeded jobs"
+wait_for_log "$out/program.log" "credit: 2000" "credit of the demo account"
 sleep 0.5
 timeout 10 import -display "$display" -window "$window" "$out/after-login.png"
+
+# Rows are 72 pixels high below the app bar (56) and the list's header (74).
+row() { echo "$((X + 500)) $((Y + 56 + 74 + 36 + 72 * $1))"; }
+xdotool mousemove $(row 0) keydown ctrl click 1 mousemove $(row 2) click 1 keyup ctrl
+wait_for_log "$out/program.log" "app bar: 2 Jobs ausgewählt, Summe: " "selection of two jobs"
+timeout 10 import -display "$display" -window "$window" "$out/two-selected.png"
+xdotool keydown ctrl click 1 keyup ctrl # row 2 again: only the newest job stays selected
+wait_for_log "$out/program.log" "app bar: 1 Job ausgewählt, Summe: 1.20 €" "selection of the newest job"
+xdotool key Delete
+wait_for_log "$out/backend.log" "^DELETE /api/v1/jobs/[0-9]* 2" "deletion at the service"
+[ "$(grep -c '^DELETE ' "$out/backend.log")" -eq 1 ] || fail "more than one deletion: $(grep '^DELETE ' "$out/backend.log")"
+api() { curl -sf --max-time 10 --cacert "$ca" --resolve "localhost:$port:127.0.0.1" "$@"; }
+token="$(api -u demo:demo1234 -d '' "https://localhost:$port/api/v1/user/tokens" | tr -d '"')"
+[ -n "$token" ] || fail "no login at the service's API"
+jobs="$(api -H "X-Api-Key: $token" "https://localhost:$port/api/v1/jobs")"
+[ "$(grep -o '"filename":"[^"]*"' <<<"$jobs" | wc -l)" -eq 4 ] || fail "the service does not list 4 jobs: $jobs"
+if grep -q 'Skript Analysis I.pdf' <<<"$jobs"; then fail "the selected job is still there: $jobs"; fi
 
 # Closing the window (here with the quit shortcut: there is no window manager) ends the program.
 xdotool key ctrl+q

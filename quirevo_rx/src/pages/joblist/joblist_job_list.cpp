@@ -2,6 +2,7 @@
 
 #include "credit_text.h"
 #include "job_list_model.h"
+#include "job_texts.h"
 #include "joblist_tile.h"
 
 #include "blocs/selection_bloc.h"
@@ -128,8 +129,11 @@ QString JoblistJobList::errorMessage(int status) {
 }
 
 void JoblistJobList::draw(const JoblistState::Ptr& state) {
-    if (state->isResult && state->value) {
+    if (state->isResult && state->value && state->value != m_model->jobs()) {
         m_model->setJobs(state->value);
+        const Job* newest = m_model->jobAt(0);
+        m_log.fine(u"showing "_s + QString::number(m_model->rowCount()) + u" jobs"_s +
+                   (newest ? u", newest: "_s + jobTitle(*newest) : QString()));
     }
     const bool remembered = state->isResult || state->isBusy;
     if (remembered && m_model->rowCount() > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_scope.h"
+#include "common/logger.h"
 #include "joblist/joblist_state.h"
 #include "joblist_slidable.h"
 
@@ -67,6 +68,7 @@ private:
     const AppScope& m_app;
     SessionUnits m_units;
     SelectionBloc& m_selection;
+    Logger m_log{QStringLiteral("JoblistJobList")};
     JobListModel* m_model = nullptr;
     QListView* m_view = nullptr;
     JoblistSlidable* m_slidable = nullptr;

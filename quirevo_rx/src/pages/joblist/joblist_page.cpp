@@ -245,6 +245,7 @@ void JoblistPage::drawSelection() {
     if (selecting) {
         m_selectionText->setText(selectionTitle());
         m_selectionTotal->setText(selectionTotal());
+        m_log.fine(u"app bar: "_s + m_selectionText->text() + u", "_s + m_selectionTotal->text());
     }
     m_floating->setVisible(selecting && m_mode == JoblistMode::print);
     for (QShortcut* shortcut : m_selectionShortcuts) {

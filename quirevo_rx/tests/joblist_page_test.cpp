@@ -12,6 +12,11 @@
 #include "blocs/theme_bloc.h"
 #include "case_name.h"
 #include "eventually.h"
+#include "fake_url_opener.h"
+#include "pages/drawer/main_drawer.h"
+#include "platform/package_info.h"
+#include "run_task.h"
+#include "auth/auth_bloc.h"
 #include "fake_clock.h"
 #include "fake_db_store.h"
 #include "joblist/joblist_bloc.h"
@@ -29,6 +34,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -391,6 +397,59 @@ TEST_F(JoblistPageTest, PriceNoticeShowsOnceBeforeTheChangeAndNeverAfter) {
     open();
     QTest::qWait(100);
     EXPECT_FALSE(find<QDialog>(u"alertDialog"_s));
+}
+
+TEST_F(JoblistPageTest, DrawerHelpOpensTheBrowserOnTheDesktop) {
+    auto opener = std::make_unique<test::FakeUrlOpener>();
+    test::FakeUrlOpener* urls = opener.get();
+    plugins.add(u"UrlOpenerPlugin"_s, std::move(opener));
+    open();
+    QTest::mouseClick(find<QAbstractButton>(u"drawer:Hilfe"_s), Qt::LeftButton);
+    ASSERT_EQ(urls->opened().size(), 1);
+    EXPECT_EQ(urls->opened().first(), settings.guidePageUrl());
+    EXPECT_EQ(navigator->depth(), 1) << "no in-app page on the desktop";
+}
+
+TEST_F(JoblistPageTest, DrawerLogoutEndsOnTheFirstScreenAndForgetsTheToken) {
+    test::runTask(store.insertToken(u"dG9rZW4tMQ=="_s));
+    backend.on(u"POST"_s, u"/user/logout"_s, 200);
+    open();
+    QTest::mouseClick(find<QAbstractButton>(u"drawer:Guthaben"_s), Qt::LeftButton);
+    ASSERT_EQ(navigator->depth(), 2);
+    EXPECT_EQ(navigator->top()->objectName(), u"page:/credit"_s);
+    navigator->push(new QWidget);
+    // The drawer of the first screen is covered now; its logout still ends on the first screen.
+    QMetaObject::invokeMethod(find<QAbstractButton>(u"drawer:Logout"_s), "click");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return navigator->depth() == 1; }, 2000));
+    EXPECT_FALSE(store.token().has_value());
+    EXPECT_TRUE(waitForCall(u"POST /user/logout"_s));
+}
+
+TEST_F(JoblistPageTest, CreditTextOpensTheCreditScreen) {
+    open();
+    QTest::mouseClick(find<QAbstractButton>(u"creditText"_s), Qt::LeftButton);
+    ASSERT_EQ(navigator->depth(), 2);
+    EXPECT_EQ(navigator->top()->objectName(), u"page:/credit"_s);
+}
+
+TEST_F(JoblistPageTest, AboutNamesThePackageAndItsVersion) {
+    plugins.add(u"PackageInfoPlugin"_s,
+                std::make_unique<PackageInfo>(u"Orbel Quirevo"_s, u"de.orbel.quirevo"_s, u"1.2.3"_s, u"45"_s));
+    open();
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto* about = find<QDialog>(u"aboutDialog"_s);
+        if (!about) {
+            return;
+        }
+        for (QLabel* label : about->findChildren<QLabel*>()) {
+            texts.append(label->text());
+        }
+        about->reject();
+    });
+    find<MainDrawer>(u"drawer"_s)->showAbout();
+    EXPECT_TRUE(texts.contains(u"Paketname: \nde.orbel.quirevo"_s)) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(u"\nVersion: \n1.2.3+45"_s)) << texts.join(u'|').toStdString();
 }
 
 } // namespace

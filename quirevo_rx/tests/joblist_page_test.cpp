@@ -4,6 +4,7 @@
 #include "pages/joblist/job_list_model.h"
 #include "pages/joblist/job_texts.h"
 #include "pages/joblist/joblist_job_list.h"
+#include "pages/joblist/joblist_slidable.h"
 #include "pages/joblist/joblist_tile.h"
 
 #include "app_settings.h"
@@ -19,6 +20,7 @@
 #include "auth/auth_bloc.h"
 #include "fake_clock.h"
 #include "fake_db_store.h"
+#include "exceptions/api_exception.h"
 #include "joblist/joblist_bloc.h"
 #include "platform/plugin_registry.h"
 #include "routing_backend.h"
@@ -320,6 +322,76 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"BadGateway", 502, {}},
                     ErrorCase{"Teapot", 418, u"Ein unbekannter Fehler ist auf der Jobliste aufgetreten"_s}),
     test::CaseName());
+
+// Garbage or no answer at all: the list stays usable, says so, and tries again.
+TEST_F(JoblistPageTest, GarbageOrNoAnswerLeavesTheListUsableWithItsMessage) {
+    open();
+    ASSERT_TRUE(showsRows(3));
+    for (const bool garbage : {true, false}) {
+        SCOPED_TRACE(garbage ? "garbage" : "no answer");
+        if (garbage) {
+            backend.on(u"GET"_s, u"/jobs"_s, 200, "<html>Wartungsarbeiten</html>");
+        } else {
+            backend.on(u"GET"_s, u"/jobs"_s, [](const ApiRequest&) -> ApiResponse {
+                throw NetworkError(u"connection refused"_s);
+            });
+        }
+        page->refresh();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return snackText().startsWith(u"Ein unbekannter Fehler ist auf der Jobliste aufgetreten ("_s); }, 2000))
+            << snackText().toStdString();
+        EXPECT_EQ(page->printList()->model().rowCount(), 3) << "the jobs seen before stay";
+        backend.on(u"GET"_s, u"/jobs"_s, 200, kJobs);
+        const qsizetype before = backend.count(u"GET /jobs"_s);
+        clock.advance(1s);
+        EXPECT_TRUE(waitForCall(u"GET /jobs"_s, before + 1));
+        clock.advance(3s); // the message goes
+    }
+}
+
+TEST_F(JoblistPageTest, LongPressSelectsAndPullingDownRefreshes) {
+    open();
+    ASSERT_TRUE(showsRows(3));
+    QTest::mousePress(rows()->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    clock.advance(JoblistSlidable::kLongPress);
+    QTest::mouseRelease(rows()->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    ASSERT_TRUE(waitForSelection(1));
+    EXPECT_EQ(page->selectedIds().first(), 2) << "the long press is the whole gesture: the release does not toggle again";
+
+    backend.clearCalls();
+    const QPoint top = rowCentre(0);
+    QTest::mousePress(rows()->viewport(), Qt::LeftButton, {}, top);
+    for (int dy = 10; dy <= JoblistSlidable::kPullDistance + 10; dy += 10) {
+        QMouseEvent move(QEvent::MouseMove, top + QPoint(0, dy), rows()->viewport()->mapToGlobal(top + QPoint(0, dy)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rows()->viewport(), &move);
+    }
+    QTest::mouseRelease(rows()->viewport(), Qt::LeftButton, {}, top + QPoint(0, JoblistSlidable::kPullDistance + 10));
+    EXPECT_TRUE(waitForCall(u"GET /jobs"_s));
+    EXPECT_TRUE(waitForCall(u"GET /jobs/queue"_s));
+    EXPECT_TRUE(waitForCall(u"GET /user"_s));
+    EXPECT_EQ(page->selectedIds().size(), 1) << "a pull is no tap";
+}
+
+TEST_F(JoblistPageTest, KeyboardRefreshesSelectsAllAndAsksBeforeLeaving) {
+    open();
+    ASSERT_TRUE(showsRows(3));
+    rows()->setFocus();
+    backend.clearCalls();
+    QTest::keyClick(rows(), Qt::Key_F5);
+    EXPECT_TRUE(waitForCall(u"GET /user"_s));
+    QTest::keyClick(rows(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(waitForSelection(3));
+    QTest::keyClick(rows(), Qt::Key_Escape);
+    EXPECT_TRUE(waitForSelection(0));
+
+    EXPECT_TRUE(page->onBack());
+    auto* alert = find<QDialog>(u"exitAppAlert"_s);
+    ASSERT_TRUE(alert && alert->isVisible()) << "back on the print list asks before the program ends";
+    QTest::mouseClick(alert->findChild<QAbstractButton*>(u"no"_s), Qt::LeftButton);
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_EQ(navigator->depth(), 1);
+}
 
 TEST_F(JoblistPageTest, SlideActionsKeepDuplicateAndDelete) {
     backend.on(u"PUT"_s, u"/jobs/3/options"_s, 200);

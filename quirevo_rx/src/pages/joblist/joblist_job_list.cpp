@@ -19,6 +19,7 @@
 #include "widgets/snack_bar.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,6 +78,7 @@ JoblistJobList::JoblistJobList(const AppScope& app, const SessionUnits& units, S
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setMouseTracking(true);
+    m_view->installEventFilter(this);
     m_slidable = new JoblistSlidable(*m_view, *m_model, app.clock, app.platform);
     m_view->setItemDelegate(new JoblistTile(*m_model, *m_slidable, app.themeBloc, app.platform, m_view));
     column->addWidget(m_view, 1);
@@ -208,6 +210,15 @@ void JoblistJobList::runAction(qint64 id, SlideAction action) {
         m_units.joblist.onDeleteById(id);
         break;
     }
+}
+
+bool JoblistJobList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+        emit selectAllRequested();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void JoblistJobList::contextMenuEvent(QContextMenuEvent* event) {

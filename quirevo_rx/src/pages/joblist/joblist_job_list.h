@@ -55,9 +55,12 @@ signals:
     void downloadRequested(qint64 id);
     void creditClicked();
     void refreshRequested();
+    // Ctrl+A in the list: item views take that key for themselves.
+    void selectAllRequested();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void draw(const JoblistState::Ptr& state);

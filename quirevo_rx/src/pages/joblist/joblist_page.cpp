@@ -263,6 +263,7 @@ void JoblistPage::drawMode() {
             connect(list, &JoblistJobList::downloadRequested, this, &JoblistPage::downloadJob);
             connect(list, &JoblistJobList::creditClicked, this, [this] { openRoute(u"/credit"_s); });
             connect(list, &JoblistJobList::refreshRequested, this, &JoblistPage::refresh);
+            connect(list, &JoblistJobList::selectAllRequested, this, &JoblistPage::selectAll);
             m_printList = list;
             m_lists->addWidget(list);
         }
@@ -310,7 +311,7 @@ QString JoblistPage::selectionTitle() const {
 }
 
 QString JoblistPage::selectionTotal() const {
-    const std::shared_ptr<const JobList>& jobs = m_units.joblist.state()->value;
+    const std::shared_ptr<const JobList> jobs = currentJobs();
     qint64 cents = 0;
     const QDateTime now = m_app.clock.now();
     if (jobs) {
@@ -334,7 +335,7 @@ void JoblistPage::selectAll() {
     if (std::exchange(m_allSelected, !m_allSelected)) {
         return;
     }
-    if (const std::shared_ptr<const JobList>& jobs = m_units.joblist.state()->value) {
+    if (const std::shared_ptr<const JobList> jobs = currentJobs()) {
         for (const Job& job : *jobs) {
             m_selection->onToggleItem(job.id);
         }
@@ -382,7 +383,7 @@ QCoro::Task<> JoblistPage::printAll() {
     if (!self || !yes) {
         co_return;
     }
-    if (const std::shared_ptr<const JobList>& jobs = m_units.joblist.state()->value) {
+    if (const std::shared_ptr<const JobList> jobs = currentJobs()) {
         for (const Job& job : *jobs) {
             m_units.joblist.onPrint(PrintJob{*deviceId, job.id});
         }
@@ -454,15 +455,23 @@ QCoro::Task<> JoblistPage::onShowPriceAlarm() {
                       okay);
 }
 
-const Job* JoblistPage::currentJobById(qint64 id) const {
-    if (const std::shared_ptr<const JobList>& jobs = m_units.joblist.state()->value) {
+std::shared_ptr<const JobList> JoblistPage::currentJobs() const {
+    // While the unit fetches again its state carries no list: the one shown is still current.
+    if (m_printList) {
+        return m_printList->model().jobs();
+    }
+    return m_units.joblist.state()->value;
+}
+
+std::optional<Job> JoblistPage::currentJobById(qint64 id) const {
+    if (const std::shared_ptr<const JobList> jobs = currentJobs()) {
         for (const Job& job : *jobs) {
             if (job.id == id) {
-                return &job;
+                return job;
             }
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 void JoblistPage::openJob(qint64 id) {
@@ -492,11 +501,11 @@ QCoro::Task<> JoblistPage::printOne(qint64 id) {
 }
 
 void JoblistPage::downloadJob(qint64 id) {
-    const Job* job = currentJobById(id);
+    const std::optional<Job> job = currentJobById(id);
     if (!job) {
         return;
     }
-    const Job copy = *job;
+    const Job& copy = *job;
     switch (m_app.platform) {
     case TargetPlatform::Ios:
         onShare(this, m_app, m_units.pdf, copy);

@@ -5,6 +5,7 @@
 #include "blocs/refreshing_bloc.h"
 #include "blocs/selection_bloc.h"
 #include "common/logger.h"
+#include "models/job.h"
 #include "widgets/back_handler.h"
 
 #include <QPointer>
@@ -19,7 +20,6 @@ class QToolButton;
 
 namespace quirevo {
 
-struct Job;
 class JoblistJobList;
 
 // The home screen of a logged-in user: the drawer beside the list of the current mode (the
@@ -68,7 +68,8 @@ private:
     QCoro::Task<> printOne(qint64 id);
     // Saves, shares or offers both, as the platform does it.
     void downloadJob(qint64 id);
-    const Job* currentJobById(qint64 id) const;
+    std::shared_ptr<const JobList> currentJobs() const;
+    std::optional<Job> currentJobById(qint64 id) const;
     void openRoute(const QString& name);
 
     const AppScope& m_app;

@@ -9,7 +9,8 @@ class FakeQrScanner final : public QrScanner {
 public:
     QCoro::Task<QrScanResult> scan() override {
         ++m_scans;
-        co_return m_result;
+        QrScanResult result = m_result; // QCoro moves from what it is given
+        co_return result;
     }
 
     void setResult(QrScanResult result) { m_result = std::move(result); }

@@ -127,6 +127,7 @@ QCoro::Task<std::optional<QString>> selectPrinterDialog(QWidget* screen) {
     dialog->setObjectName(u"printerDialog"_s);
     dialog->setWindowTitle(u"Drucker manuell eingeben"_s);
     dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumWidth(300);
 
     auto* heading = new QLabel(u"Drucker manuell eingeben"_s, dialog);
     heading->setObjectName(u"printerDialogHeading"_s);

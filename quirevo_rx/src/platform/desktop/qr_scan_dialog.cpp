@@ -19,6 +19,11 @@ QrScanDialog::QrScanDialog(QWidget* parent)
     m_video = new QVideoWidget(this);
     m_video->setObjectName(u"qrScanVideo"_s);
     m_video->setMinimumSize(480, 360);
+    // Dark until the camera's first frame, as a viewfinder is.
+    QPalette dark = m_video->palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    m_video->setPalette(dark);
+    m_video->setAutoFillBackground(true);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* cancel = buttons->addButton(u"Abbrechen"_s, QDialogButtonBox::RejectRole);

@@ -32,6 +32,7 @@ ShareSheetDialog::ShareSheetDialog(const QString& path, const QString& title, co
     setObjectName(u"shareSheet"_s);
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
+    setMinimumWidth(360);
 
     auto* layout = new QVBoxLayout(this);
     auto* where = new QLabel(path, this);

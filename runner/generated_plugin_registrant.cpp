@@ -2,6 +2,8 @@
 
 #include "app_settings.h"
 #include "platform/desktop_path_provider.h"
+#include "platform/desktop/camera_qr_scanner.h"
+#include "platform/desktop/desktop_file_opener.h"
 #include "platform/desktop/desktop_share_sheet.h"
 #include "platform/desktop/desktop_url_opener.h"
 #include "platform/desktop/dbus_notifier.h"
@@ -36,10 +38,13 @@ void registerGeneratedPlugins(PluginRegistry& registry, QMainWindow& window, con
     registry.add(u"PathProviderPlugin"_s, std::move(paths));
     registry.add(u"CrashReportPlugin"_s,
                  std::make_unique<LocalCrashReporter>(LocalCrashReporter::Options{reports, settings.caFile}));
-    registry.add(u"ShareSheetPlugin"_s, std::make_unique<DesktopShareSheet>());
+    registry.add(u"ShareSheetPlugin"_s, std::make_unique<DesktopShareSheet>(window));
     registry.add(u"SqlDatabasePlugin"_s, std::make_unique<SqlDatabaseAccess>());
     registry.add(u"SystemTrayPlugin"_s, std::make_unique<QtSystemTray>());
     registry.add(u"UrlOpenerPlugin"_s, std::make_unique<DesktopUrlOpener>());
+    // Services the app library needs beyond the eleven above: the printer's QR code and opening saved files.
+    registry.add(u"QrScannerPlugin"_s, std::make_unique<CameraQrScanner>(window));
+    registry.add(u"FileOpenerPlugin"_s, std::make_unique<DesktopFileOpener>());
 }
 
 } // namespace quirevo

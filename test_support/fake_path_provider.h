@@ -17,11 +17,15 @@ public:
     QString downloadsDirectory() const override { return m_downloads; }
     QString applicationSupportDirectory() const override { return m_applicationSupport; }
     QString databasesDirectory() const override { return m_databases; }
+    QStringList externalStorageDirectories() const override { return m_externalStorage; }
 
     QString root() const { return m_root.path(); }
     void setDocumentsDirectory(QString path) { m_documents = std::move(path); }
     void setApplicationSupportDirectory(QString path) { m_applicationSupport = std::move(path); }
     void setDatabasesDirectory(QString path) { m_databases = std::move(path); }
+    void setDownloadsDirectory(QString path) { m_downloads = std::move(path); }
+    void setTemporaryDirectory(QString path) { m_temporary = std::move(path); }
+    void setExternalStorageDirectories(QStringList paths) { m_externalStorage = std::move(paths); }
 
 private:
     QTemporaryDir m_root;
@@ -30,6 +34,7 @@ private:
     QString m_downloads;
     QString m_applicationSupport;
     QString m_databases;
+    QStringList m_externalStorage;
 };
 
 } // namespace quirevo::test

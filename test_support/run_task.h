@@ -41,6 +41,42 @@ QCoro::Task<> settle(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome) {
 
 } // namespace detail
 
+// A task started by startTask(): the test acts (answers a dialog, advances the clock) while it runs.
+template <typename T>
+class StartedTask {
+public:
+    explicit StartedTask(QCoro::Task<T> task)
+        : m_outcome(std::make_shared<detail::Outcome<T>>()) {
+        detail::settle(std::move(task), m_outcome);
+    }
+
+    bool done() const { return m_outcome->done; }
+    // Runs the event loop until the task ends; false when it did not end in time.
+    bool waitDone(std::chrono::milliseconds limit = std::chrono::seconds(5)) const {
+        return QTest::qWaitFor([&] { return m_outcome->done; }, static_cast<int>(limit.count()));
+    }
+    // The task's value once it has ended; rethrows its error.
+    T result() const
+        requires(!std::is_void_v<T>)
+    {
+        if (m_outcome->error) {
+            std::rethrow_exception(m_outcome->error);
+        }
+        if (!m_outcome->done) {
+            throw std::runtime_error("task has not ended");
+        }
+        return *m_outcome->value;
+    }
+
+private:
+    std::shared_ptr<detail::Outcome<T>> m_outcome;
+};
+
+template <typename T>
+StartedTask<T> startTask(QCoro::Task<T> task) {
+    return StartedTask<T>(std::move(task));
+}
+
 // Runs the event loop until `task` ends; rethrows its error. Unlike QCoro::waitFor, an error
 // does not leave the loop running for ever.
 template <typename T>

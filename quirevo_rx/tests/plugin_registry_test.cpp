@@ -3,6 +3,9 @@
 #include "app_settings.h"
 #include "environment_config.h"
 #include "platform/crash_reporter.h"
+#include "platform/file_opener.h"
+#include "platform/qr_scanner.h"
+#include "platform/share_sheet.h"
 #include "platform/path_provider.h"
 #include "platform/plugin_registry.h"
 #include "platform/system_tray.h"
@@ -20,7 +23,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-TEST(PluginRegistryTest, DesktopRegistersItsElevenServicesInOrder) {
+TEST(PluginRegistryTest, DesktopRegistersItsElevenServicesInOrderThenItsOwn) {
     QTemporaryDir dir;
     AppSettings settings;
     settings.dataDir = dir.path();
@@ -33,13 +36,17 @@ TEST(PluginRegistryTest, DesktopRegistersItsElevenServicesInOrder) {
               (QStringList{u"WindowFramePlugin"_s, u"DropReceiverPlugin"_s, u"FileSelectorPlugin"_s,
                            u"NotificationsPlugin"_s, u"PackageInfoPlugin"_s, u"PathProviderPlugin"_s,
                            u"CrashReportPlugin"_s, u"ShareSheetPlugin"_s, u"SqlDatabasePlugin"_s,
-                           u"SystemTrayPlugin"_s, u"UrlOpenerPlugin"_s}));
+                           u"SystemTrayPlugin"_s, u"UrlOpenerPlugin"_s, u"QrScannerPlugin"_s,
+                           u"FileOpenerPlugin"_s}));
     ASSERT_NE(registry.find<PathProvider>(), nullptr);
     EXPECT_EQ(registry.find<PathProvider>()->applicationSupportDirectory(), dir.path());
     EXPECT_NE(registry.find<WindowFrame>(), nullptr);
     EXPECT_NE(registry.find<CrashReporter>(), nullptr);
     EXPECT_NE(registry.find<SystemTray>(), nullptr);
     EXPECT_NE(registry.find<UrlOpener>(), nullptr);
+    EXPECT_NE(registry.find<ShareSheet>(), nullptr);
+    EXPECT_NE(registry.find<QrScanner>(), nullptr);
+    EXPECT_NE(registry.find<FileOpener>(), nullptr);
 }
 
 TEST(EnvironmentConfigTest, GivesTheSixBuildSettingsInOrder) {

@@ -1,11 +1,190 @@
 #include "job_pdf_sharing.h"
 
-// Stand-in until saving and sharing land.
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <qcoro/qcorosignal.h>
+
+#include "app_scope.h"
+#include "common/clock.h"
+#include "console.h"
+#include "job_pdf_names.h"
+#include "pdf_download/pdf_bloc.h"
+#include "platform/file_opener.h"
+#include "platform/path_provider.h"
+#include "platform/plugin_registry.h"
+#include "platform/share_sheet.h"
+#include "platform/storage_permission.h"
+#include "widgets/bottom_sheet.h"
+#include "widgets/painted_icons.h"
+#include "widgets/snack_bar.h"
+#include "write_new_file.h"
+
 namespace quirevo {
 
-QString getDownloadPath(TargetPlatform, const PathProvider&) { return {}; }
-QCoro::Task<> onPdfDownload(QWidget*, const AppScope&, PdfBloc&, Job) { co_return; }
-void onShare(QWidget*, const AppScope&, PdfBloc&, Job) {}
-QCoro::Task<> onShowShare(QWidget*, const AppScope&, PdfBloc&, Job) { co_return; }
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kFailed = u"Fehler beim Download der PDF"_s;
+
+// Listens to the PDF unit for one job until `handle` says the job is done with. The listener
+// belongs to the window, so it ends with the window or the unit, whichever goes first.
+void listenForJob(QWidget* window, PdfBloc& pdfBloc, std::function<bool(const PdfState&)> handle) {
+    auto* context = new QObject(window);
+    QObject::connect(&pdfBloc, &QObject::destroyed, context, &QObject::deleteLater);
+    auto id = std::make_shared<int>(0);
+    *id = pdfBloc.listen(context, [context, id, &pdfBloc, handle = std::move(handle)](const PdfState::Ptr& state) {
+        if (handle(*state)) {
+            pdfBloc.unlisten(*id);
+            context->deleteLater();
+        }
+    });
+}
+
+// The newest download when it is the given job's; earlier requests' results are someone else's.
+const PdfFile* newestOf(const PdfState& state, qint64 jobId) {
+    if (!state.isResult || !state.value || state.value->isEmpty() || state.value->last().id != jobId) {
+        return nullptr;
+    }
+    return &state.value->last();
+}
+
+void save(QWidget* window, const AppScope& app, const QByteArray& bytes, const Job& job) {
+    Clock& clock = app.clock;
+    const PathProvider* paths = app.plugins.find<PathProvider>();
+    const QString folder = paths ? getDownloadPath(app.platform, *paths) : QString();
+    // Only the last folder is made: a missing parent means the system's folders are not set up.
+    if (folder.isEmpty() || (!QDir().mkdir(folder) && !QFileInfo(folder).isDir())) {
+        showSnackBar(window, clock, kFailed, 1s);
+        return;
+    }
+    const std::optional<QString> path = writeNewFile(folder, savedPdfFileName(job), bytes);
+    if (!path) {
+        showSnackBar(window, clock, kFailed, 1s);
+        return;
+    }
+    FileOpener* opener = app.plugins.find<FileOpener>();
+    showSnackBar(window, clock, u"PDF unter \""_s + folder + u"\" gespeichert"_s, 3s, u"Öffnen"_s,
+                 [opener, file = *path] {
+                     if (opener) {
+                         opener->openFile(file);
+                     }
+                 });
+}
+
+void share(const AppScope& app, const QByteArray& bytes, const Job& job) {
+    const PathProvider* paths = app.plugins.find<PathProvider>();
+    ShareSheet* sheet = app.plugins.find<ShareSheet>();
+    if (!paths || !sheet) {
+        return;
+    }
+    const QString folder = paths->temporaryDirectory();
+    const QString name = sharedPdfFileName(app.clock.now());
+    if (!QDir().mkpath(folder)) {
+        return;
+    }
+    const std::optional<QString> path = writeNewFile(folder, name, bytes);
+    if (!path) {
+        return;
+    }
+    sheet->share(ShareRequest{{*path}, {u"application/pdf"_s}, u"Quirevo Download"_s, sharedPdfText(job, name)});
+}
+
+} // namespace
+
+QString getDownloadPath(TargetPlatform platform, const PathProvider& paths) {
+    switch (platform) {
+    case TargetPlatform::Windows:
+        return paths.documentsDirectory() + u"/Quirevo"_s;
+    case TargetPlatform::MacOs:
+        return paths.downloadsDirectory() + u"/Quirevo"_s;
+    case TargetPlatform::Linux:
+        return paths.documentsDirectory();
+    case TargetPlatform::Android:
+    case TargetPlatform::Ios:
+        break;
+    }
+    const QStringList external = paths.externalStorageDirectories();
+    return external.isEmpty() ? QString() : external.first();
+}
+
+QCoro::Task<> onPdfDownload(QWidget* screen, const AppScope& app, PdfBloc& pdfBloc, Job job) {
+    QPointer<QWidget> window = screen ? screen->window() : nullptr;
+    if (!window) {
+        co_return;
+    }
+    if (isMobile(app.platform)) {
+        if (StoragePermission* permission = app.plugins.find<StoragePermission>()) {
+            const bool granted = co_await permission->isGranted();
+            if (!granted) {
+                // Saving goes on either way; the write itself tells whether it was allowed.
+                const bool answer = co_await permission->request();
+                writeConsole(u"storage permission "_s + (answer ? u"granted"_s : u"denied"_s));
+            }
+            if (!window) {
+                co_return;
+            }
+        }
+    }
+    Clock& clock = app.clock;
+    showSnackBar(window, clock, u"Lade PDF..."_s, 30s);
+    listenForJob(window, pdfBloc, [window, &app, job](const PdfState& state) {
+        if (state.isException) {
+            showSnackBar(window, app.clock, kFailed, 1s);
+            return true;
+        }
+        const PdfFile* file = newestOf(state, job.id);
+        if (!file) {
+            return false;
+        }
+        save(window, app, file->file, job);
+        return true;
+    });
+    pdfBloc.onGetPdf(job.id);
+}
+
+void onShare(QWidget* screen, const AppScope& app, PdfBloc& pdfBloc, Job job) {
+    QWidget* window = screen ? screen->window() : nullptr;
+    if (!window) {
+        return;
+    }
+    listenForJob(window, pdfBloc, [&app, job](const PdfState& state) {
+        // A failed download ends the wait too: a later download of the job must not open a sheet.
+        if (state.isException) {
+            return true;
+        }
+        const PdfFile* file = newestOf(state, job.id);
+        if (!file) {
+            return false;
+        }
+        share(app, file->file, job);
+        return true;
+    });
+    pdfBloc.onGetPdf(job.id);
+}
+
+QCoro::Task<> onShowShare(QWidget* screen, const AppScope& app, PdfBloc& pdfBloc, Job job) {
+    QPointer<BottomSheet> sheet = new BottomSheet(screen);
+    QWidget* window = sheet->parentWidget();
+    if (app.platform != TargetPlatform::Ios) {
+        QAbstractButton* download = sheet->addButton(u"sheetDownload"_s, icons::download(), u"Download"_s);
+        QObject::connect(download, &QAbstractButton::clicked, sheet, [s = sheet.data(), window, &app, &pdfBloc, job] {
+            s->accept();
+            onPdfDownload(window, app, pdfBloc, job);
+        });
+    }
+    QAbstractButton* shareButton = sheet->addButton(u"sheetShare"_s, icons::share(), u"Teilen"_s);
+    QObject::connect(shareButton, &QAbstractButton::clicked, sheet,
+                     [window, &app, &pdfBloc, job] { onShare(window, app, pdfBloc, job); });
+    sheet->open();
+    co_await qCoro(sheet.data(), &QDialog::finished);
+    if (sheet) {
+        sheet->deleteLater();
+    }
+}
 
 } // namespace quirevo

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "models/job.h"
-#include "platform/target_platform.h"
-
 #include <QString>
 
 #include <qcoro/qcorotask.h>
+
+#include "models/job.h"
+#include "platform/target_platform.h"
 
 class QWidget;
 

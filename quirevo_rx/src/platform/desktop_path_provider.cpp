@@ -35,4 +35,9 @@ QString DesktopPathProvider::databasesDirectory() const {
     return m_dataDirectory ? *m_dataDirectory : location(QStandardPaths::AppDataLocation) + u"/databases"_s;
 }
 
+QStringList DesktopPathProvider::externalStorageDirectories() const {
+    // A desktop has no separate shared storage; the downloads folder is where users look for files.
+    return {downloadsDirectory()};
+}
+
 } // namespace quirevo

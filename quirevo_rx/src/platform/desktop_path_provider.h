@@ -18,6 +18,7 @@ public:
     QString downloadsDirectory() const override;
     QString applicationSupportDirectory() const override;
     QString databasesDirectory() const override;
+    QStringList externalStorageDirectories() const override;
 
 private:
     std::optional<QString> m_dataDirectory;

@@ -3,6 +3,7 @@
 #include "plugin_registry.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace quirevo {
 
@@ -15,6 +16,8 @@ public:
     virtual QString applicationSupportDirectory() const = 0;
     // The SQLite wrapper's default databases folder, used on systems other than Linux and macOS.
     virtual QString databasesDirectory() const = 0;
+    // Folders on shared storage that other apps can read, most preferred first; may be empty.
+    virtual QStringList externalStorageDirectories() const = 0;
 };
 
 } // namespace quirevo

@@ -1,15 +1,24 @@
 #pragma once
 
-#include "plugin_registry.h"
-
 #include <QStringList>
 
+#include "plugin_registry.h"
+
 namespace quirevo {
+
+// What is handed to another program: files with their MIME types, a subject and a short text.
+struct ShareRequest {
+    QStringList paths;
+    QStringList mimeTypes;
+    QString subject;
+    QString text;
+};
 
 // Hands files to another program chosen by the user.
 class ShareSheet : public Plugin {
 public:
-    virtual bool shareFiles(const QStringList& paths, const QString& text) = 0;
+    // Opens the sheet and returns; false when it could not be shown.
+    virtual bool share(const ShareRequest& request) = 0;
 };
 
 } // namespace quirevo

@@ -129,6 +129,29 @@ QIcon openInBrowser(std::optional<QColor> colour) {
         colour);
 }
 
+QIcon download(std::optional<QColor> colour) {
+    return make(
+        [](QPainter& p, bool) {
+            p.drawLine(QPointF(12, 4), QPointF(12, 15));
+            p.drawPolyline(QPolygonF({QPointF(7, 10), QPointF(12, 15), QPointF(17, 10)}));
+            p.drawPolyline(QPolygonF({QPointF(5, 16), QPointF(5, 20), QPointF(19, 20), QPointF(19, 16)}));
+        },
+        colour);
+}
+
+QIcon share(std::optional<QColor> colour) {
+    return make(
+        [](QPainter& p, bool) {
+            p.drawLine(QPointF(8.2, 10.8), QPointF(15.8, 6.7));
+            p.drawLine(QPointF(8.2, 13.2), QPointF(15.8, 17.3));
+            p.setBrush(p.pen().color());
+            p.drawEllipse(QPointF(18, 5.5), 2.3, 2.3);
+            p.drawEllipse(QPointF(6, 12), 2.3, 2.3);
+            p.drawEllipse(QPointF(18, 18.5), 2.3, 2.3);
+        },
+        colour);
+}
+
 QIcon eye(bool shown, std::optional<QColor> colour) {
     return make(
         [shown](QPainter& p, bool) {

@@ -13,6 +13,10 @@ QIcon help(std::optional<QColor> colour = std::nullopt);
 QIcon more(std::optional<QColor> colour = std::nullopt);
 QIcon refresh(std::optional<QColor> colour = std::nullopt);
 QIcon openInBrowser(std::optional<QColor> colour = std::nullopt);
+// An arrow down onto a tray.
+QIcon download(std::optional<QColor> colour = std::nullopt);
+// Three joined dots.
+QIcon share(std::optional<QColor> colour = std::nullopt);
 // An open eye, or one struck through when `shown` is false.
 QIcon eye(bool shown, std::optional<QColor> colour = std::nullopt);
 

@@ -1,16 +1,23 @@
 #include "desktop_share_sheet.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace quirevo {
 
-bool DesktopShareSheet::shareFiles(const QStringList& paths, const QString& /*text*/) {
-    if (paths.isEmpty()) {
+DesktopShareSheet::DesktopShareSheet(QWidget& window, ShareSheetActions actions)
+    : m_window(&window)
+    , m_actions(std::move(actions)) {}
+
+bool DesktopShareSheet::share(const ShareRequest& request) {
+    if (request.paths.isEmpty() || !m_window) {
         return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(paths.first()).absolutePath()));
+    const QString& path = request.paths.first();
+    const QString title = request.text.isEmpty() ? QFileInfo(path).fileName() : request.text;
+    auto* dialog = new ShareSheetDialog(path, title, request.subject, m_actions, m_window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return true;
 }
 
 } // namespace quirevo

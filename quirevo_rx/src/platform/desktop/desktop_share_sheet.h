@@ -1,13 +1,23 @@
 #pragma once
 
+#include <QPointer>
+
+#include "platform/desktop/share_sheet_dialog.h"
 #include "platform/share_sheet.h"
 
 namespace quirevo {
 
-// Desktops have no share sheet: the folder holding the file is opened in the file manager.
+// The share sheet of a desktop: a small dialog over the window offering what a desktop can do
+// with a file (see ShareSheetDialog). Only the first file is offered.
 class DesktopShareSheet final : public ShareSheet {
 public:
-    bool shareFiles(const QStringList& paths, const QString& text) override;
+    explicit DesktopShareSheet(QWidget& window, ShareSheetActions actions = ShareSheetActions::system());
+
+    bool share(const ShareRequest& request) override;
+
+private:
+    QPointer<QWidget> m_window;
+    ShareSheetActions m_actions;
 };
 
 } // namespace quirevo

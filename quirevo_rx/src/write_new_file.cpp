@@ -1,0 +1,53 @@
+#include "write_new_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMaxNumber = 9999;
+
+QString numbered(const QString& fileName, int number) {
+    if (number == 1) {
+        return fileName;
+    }
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const qsizetype at = dot > 0 ? dot : fileName.size();
+    return fileName.left(at) + u" (%1)"_s.arg(number) + fileName.mid(at);
+}
+
+bool taken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+std::optional<QString> writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes) {
+    const QDir dir(folder);
+    for (int number = 1; number <= kMaxNumber; ++number) {
+        const QString path = dir.filePath(numbered(fileName, number));
+        QFile file(path);
+        // NewOnly fails on any existing entry, a link included, so nothing is replaced or followed.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (taken(path)) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
+            file.remove();
+            return std::nullopt;
+        }
+        file.close();
+        return path;
+    }
+    return std::nullopt;
+}
+
+} // namespace quirevo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+#include "platform/file_opener.h"
+
+namespace quirevo::test {
+
+// Records the files it was asked to open instead of starting a program.
+class FakeFileOpener final : public FileOpener {
+public:
+    bool openFile(const QString& path) override {
+        m_opened.append(path);
+        return true;
+    }
+
+    const QStringList& opened() const { return m_opened; }
+
+private:
+    QStringList m_opened;
+};
+
+} // namespace quirevo::test

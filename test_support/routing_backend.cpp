@@ -17,7 +17,15 @@ void RoutingBackend::on(const QString& method, const QString& path, Handler hand
 
 QCoro::Task<ApiResponse> RoutingBackend::send(const ApiRequest& request, ConnectionMode) {
     const QString call = request.method() + u" "_s + request.path();
-    m_calls.append(call);
+    QString recorded = call;
+    if (request.queryParameters()) {
+        QStringList pairs;
+        for (const auto& [key, value] : *request.queryParameters()) {
+            pairs.append(key + u"="_s + value);
+        }
+        recorded += u"?"_s + pairs.join(u'&');
+    }
+    m_calls.append(recorded);
     const auto route = m_routes.constFind(call);
     // Read the answer now: the test may change the route while this one is on its way.
     ApiResponse response = route != m_routes.cend() ? (*route)(request) : ApiResponse(404, {});

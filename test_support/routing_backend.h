@@ -10,7 +10,8 @@
 namespace quirevo::test {
 
 // Answers by method and path, as a service does, for screens that drive several units at once.
-// Every request is recorded as "METHOD /path"; a path without an answer gets 404.
+// Every request is recorded as "METHOD /path" or "METHOD /path?key=value&…"; it is answered by
+// method and path alone, and a path without an answer gets 404.
 class RoutingBackend final : public Backend {
 public:
     using Handler = std::function<ApiResponse(const ApiRequest&)>;

@@ -13,7 +13,9 @@
 #include "blocs/theme_bloc.h"
 #include "case_name.h"
 #include "eventually.h"
+#include "fake_qr_scanner.h"
 #include "fake_url_opener.h"
+#include "print_queue/print_queue_bloc.h"
 #include "pages/drawer/main_drawer.h"
 #include "platform/package_info.h"
 #include "run_task.h"
@@ -414,7 +416,7 @@ TEST_F(JoblistPageTest, SlideActionsKeepDuplicateAndDelete) {
     ASSERT_TRUE(waitForCall(u"PUT /jobs/3/options"_s));
 
     page->printList()->runAction(1, SlideAction::duplicate);
-    ASSERT_TRUE(waitForCall(u"POST /jobs/1"_s));
+    ASSERT_TRUE(waitForCall(u"POST /jobs/1?image=false"_s));
     const qsizetype uploadsBefore = backend.count(u"GET /jobs/queue"_s);
     clock.advance(1s);
     EXPECT_TRUE(waitForCall(u"GET /jobs/queue"_s, uploadsBefore + 1));
@@ -522,6 +524,94 @@ TEST_F(JoblistPageTest, AboutNamesThePackageAndItsVersion) {
     find<MainDrawer>(u"drawer"_s)->showAbout();
     EXPECT_TRUE(texts.contains(u"Paketname: \nde.orbel.quirevo"_s)) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(u"\nVersion: \n1.2.3+45"_s)) << texts.join(u'|').toStdString();
+}
+
+// Phones choose a printer by its QR code; the scanner here answers 44332.
+class JoblistPhoneTest : public JoblistPageTest {
+protected:
+    JoblistPhoneTest() {
+        auto fake = std::make_unique<test::FakeQrScanner>();
+        scanner = fake.get();
+        scanner->setResult(QrScanText{u"44332"_s});
+        plugins.add(u"QrScannerPlugin"_s, std::move(fake));
+    }
+    test::FakeQrScanner* scanner = nullptr;
+};
+
+TEST_F(JoblistPhoneTest, PrintSelectedSendsEachJobToTheScannedPrinterAndClearsTheSelection) {
+    backend.on(u"POST"_s, u"/printers/44332/queue"_s, 202);
+    open(TargetPlatform::Android);
+    ASSERT_TRUE(showsRows(3));
+    page->selectAll(); // 1, 2, 3 in list order
+    ASSERT_TRUE(waitForSelection(3));
+    clickRow(1); // job 2 leaves the selection
+    ASSERT_TRUE(waitForSelection(2));
+    QTest::mouseClick(find<QAbstractButton>(u"printSelected"_s), Qt::LeftButton);
+    EXPECT_TRUE(waitForCall(u"POST /printers/44332/queue?id=3"_s));
+    EXPECT_TRUE(waitForSelection(0));
+    EXPECT_EQ(backend.calls().filter(u"/printers/"_s),
+              (QStringList{u"POST /printers/44332/queue?id=1"_s, u"POST /printers/44332/queue?id=3"_s}))
+        << "in selection order, job 2 not";
+    EXPECT_EQ(scanner->scans(), 1);
+}
+
+TEST_F(JoblistPhoneTest, NoPrinterChosenPrintsNothing) {
+    scanner->setResult(QrScanFormatError{u"Invalid envelope"_s});
+    open(TargetPlatform::Android);
+    ASSERT_TRUE(showsRows(3));
+    clickRow(0, Qt::ControlModifier);
+    ASSERT_TRUE(waitForSelection(1));
+    QTest::mouseClick(find<QAbstractButton>(u"printSelected"_s), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == u"QR-Code Scan wurde abgebrochen"_s; }, 2000));
+    EXPECT_EQ(page->selectedIds().size(), 1);
+    EXPECT_TRUE(backend.calls().filter(u"/printers/"_s).isEmpty());
+}
+
+TEST_F(JoblistPhoneTest, ScanTabLeavesThePrintListAndBackReleasesTheLockedPrinter) {
+    backend.on(u"POST"_s, u"/printers/44332/queue"_s, 202, "7");
+    backend.on(u"DELETE"_s, u"/printers/44332/queue"_s, 205);
+    open(TargetPlatform::Android);
+    ASSERT_TRUE(showsRows(3));
+    page->tapTab(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->mode() == JoblistMode::scan; }, 2000));
+    EXPECT_FALSE(page->printList());
+    EXPECT_EQ(find<QTabBar>(u"modeTabs"_s)->currentIndex(), 1);
+    PrintQueueBloc& queue = session->units().printQueue;
+    queue.onSetDeviceId(u"44332"_s);
+    queue.onLockDevice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.state()->isLocked; }, 2000));
+
+    backend.clearCalls();
+    EXPECT_TRUE(page->onBack());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->mode() == JoblistMode::print; }, 2000));
+    EXPECT_TRUE(waitForCall(u"DELETE /printers/44332/queue"_s));
+    EXPECT_TRUE(waitForCall(u"GET /jobs"_s)) << "the print list is made anew and fetches at once";
+    EXPECT_FALSE(find<QDialog>(u"exitAppAlert"_s)) << "back in another mode stays on the screen";
+}
+
+TEST_F(JoblistPhoneTest, PrintAllAsksWithThePrinterAndSendsEveryJobInListOrder) {
+    backend.on(u"POST"_s, u"/printers/44332/queue"_s, 202);
+    open(TargetPlatform::Android);
+    ASSERT_TRUE(showsRows(3));
+    page->printAll();
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = find<QDialog>(u"alertDialog"_s)) && dialog->isVisible(); }, 2000));
+    EXPECT_EQ(dialog->windowTitle(), u"Wirklich alle Jobs drucken?"_s);
+    const QStringList texts = [&] {
+        QStringList all;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            all.append(label->text());
+        }
+        return all;
+    }();
+    EXPECT_TRUE(texts.contains(u"Es werden alle Dokumente in der Reihenfolge unten an den Drucker (44332) gesendet.\n"
+                               u"Jobs die nicht geherzt wurden sind danach weg."_s));
+    backend.clearCalls();
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"alertButton:Ja"_s), Qt::LeftButton);
+    EXPECT_TRUE(waitForCall(u"POST /printers/44332/queue?id=3"_s));
+    EXPECT_EQ(backend.calls().filter(u"/printers/"_s),
+              (QStringList{u"POST /printers/44332/queue?id=1"_s, u"POST /printers/44332/queue?id=2"_s,
+                           u"POST /printers/44332/queue?id=3"_s}));
 }
 
 } // namespace

@@ -292,6 +292,19 @@ TEST_F(JoblistPageTest, DeleteAllDismissedDeletesNothingAndJaDeletesAll) {
     }
 }
 
+TEST_F(JoblistPageTest, ClosingTheScreenWhileADialogAsksEndsTheQuestionQuietly) {
+    backend.on(u"DELETE"_s, u"/jobs"_s, 200);
+    open();
+    ASSERT_TRUE(showsRows(3));
+    page->deleteAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible(u"alertDialog"_s); }, 2000));
+    delete navigator; // the screen and its dialog go; the waiting question must end, not linger
+    navigator = nullptr;
+    page = nullptr;
+    QTest::qWait(50);
+    EXPECT_EQ(backend.count(u"DELETE /jobs"_s), 0);
+}
+
 struct ErrorCase {
     const char* name;
     int status;

@@ -5,10 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <QCoreApplication>
-
-#include <coroutine>
-#include <memory>
+#include "widgets/dialog_result.h"
 
 namespace quirevo {
 
@@ -43,33 +40,6 @@ AlertDialog::AlertDialog(const QString& title, const QString& text, const QStrin
     layout->addLayout(row);
 }
 
-namespace {
-
-// Waits for a dialog's result; a dialog destroyed unanswered (its parent closed) gives -1. The
-// waiting coroutine then resumes from the event loop, once the parent is fully gone.
-struct DialogResult {
-    QDialog* dialog;
-    int result = -1;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiter) {
-        auto resumed = std::make_shared<bool>(false);
-        QObject::connect(dialog, &QDialog::finished, dialog, [this, waiter, resumed](int code) {
-            if (!std::exchange(*resumed, true)) {
-                result = code;
-                waiter.resume();
-            }
-        });
-        QObject::connect(dialog, &QObject::destroyed, qApp, [waiter, resumed] {
-            if (!std::exchange(*resumed, true)) {
-                QMetaObject::invokeMethod(qApp, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
-            }
-        });
-    }
-    int await_resume() const { return result; }
-};
-
-} // namespace
 
 QCoro::Task<int> askAlert(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons) {
     auto* dialog = new AlertDialog(title, text, buttons, parent);

@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
 
 #include "app_scope.h"
 #include "blocs/camera_bloc.h"
@@ -15,6 +14,7 @@
 #include "console.h"
 #include "platform/plugin_registry.h"
 #include "platform/qr_scanner.h"
+#include "widgets/dialog_result.h"
 #include "widgets/snack_bar.h"
 
 namespace quirevo {
@@ -153,7 +153,7 @@ QCoro::Task<std::optional<QString>> selectPrinterDialog(QWidget* screen) {
 
     dialog->open();
     field->setFocus();
-    const int outcome = co_await qCoro(dialog.data(), &QDialog::finished);
+    const int outcome = co_await DialogResult(dialog.data());
     if (!dialog) {
         co_return std::nullopt;
     }

@@ -106,3 +106,24 @@ TEST_F(SnackBarTest, StaysAboveWidgetsAddedToTheWindowLater) {
 
 } // namespace
 } // namespace quirevo
+
+namespace quirevo {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+// A theme that pads the message: the text still has a whole line, with or without an action.
+TEST_F(SnackBarTest, ThemePaddingLeavesRoomForTheText) {
+    window.setStyleSheet(u"QLabel#snackBar { padding: 12px 16px; }"_s);
+    for (const bool withAction : {false, true}) {
+        SnackBar* bar = withAction ? showSnackBar(&window, clock, u"PDF unter \"/tmp\" gespeichert"_s, 3s,
+                                                  u"Öffnen"_s, [] {})
+                                   : showSnackBar(&window, clock, u"Gespeichert"_s, 3s);
+        EXPECT_GE(bar->contentsRect().height(), bar->fontMetrics().height())
+            << (withAction ? "with" : "without") << " action, height " << bar->height();
+    }
+}
+
+} // namespace
+} // namespace quirevo

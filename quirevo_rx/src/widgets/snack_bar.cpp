@@ -84,6 +84,8 @@ void SnackBar::applyColours() {
 }
 
 void SnackBar::place() {
+    // A theme's padding counts only once the style sheet has been applied.
+    ensurePolished();
     const int width = std::min(m_window->width() - 2 * kOuterMargin, kMaxWidth);
     int height = heightForWidth(width);
     if (m_actionButton) {

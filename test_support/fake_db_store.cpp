@@ -14,11 +14,32 @@ FakeDBStore::FakeDBStore(QMap<QString, QString> loadedSettings)
     : m_loaded(loadedSettings)
     , m_rows(std::move(loadedSettings)) {}
 
+FakeDBStore::~FakeDBStore() {
+    *m_alive = false;
+    for (auto waiter : std::exchange(m_waiting, {})) {
+        waiter.resume(); // each ends with DBStoreError, touching nothing of this store
+    }
+}
+
+// The real store answers from another thread, and a store destroyed meanwhile answers with
+// DBStoreError: so does this one, so that a test ending early leaves nothing behind.
+QCoro::Task<> FakeDBStore::later() {
+    const std::shared_ptr<bool> alive = m_alive;
+    co_await QCoro::sleepFor(0ms);
+    if (!*alive) {
+        throw DBStoreError("the store was closed");
+    }
+}
+
 QCoro::Task<> FakeDBStore::settle() {
     if (m_holding) {
+        const std::shared_ptr<bool> alive = m_alive;
         co_await Parked{m_waiting};
+        if (!*alive) {
+            throw DBStoreError("the store was closed");
+        }
     } else {
-        co_await QCoro::sleepFor(0ms); // the real store answers from another thread
+        co_await later();
     }
 }
 
@@ -30,12 +51,12 @@ void FakeDBStore::release() {
 }
 
 QCoro::Task<> FakeDBStore::openDb() {
-    co_await QCoro::sleepFor(0ms);
+    co_await later();
     ++m_openCount;
 }
 
 QCoro::Task<std::optional<QString>> FakeDBStore::getCurrentToken() {
-    co_await QCoro::sleepFor(0ms);
+    co_await later();
     co_return m_token;
 }
 
@@ -56,7 +77,7 @@ QCoro::Task<> FakeDBStore::clearTokens() {
 }
 
 QCoro::Task<std::optional<QString>> FakeDBStore::getSetting(QString key) {
-    co_await QCoro::sleepFor(0ms);
+    co_await later();
     const auto found = m_rows.constFind(key);
     co_return found == m_rows.constEnd() ? std::nullopt : std::optional<QString>(found.value());
 }

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <coroutine>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,6 +22,9 @@ public:
 
     // The settings as if read at opening; settings() keeps returning them after writes.
     explicit FakeDBStore(QMap<QString, QString> loadedSettings = {});
+    ~FakeDBStore() override;
+    FakeDBStore(const FakeDBStore&) = delete;
+    FakeDBStore& operator=(const FakeDBStore&) = delete;
 
     QCoro::Task<> openDb() override;
     QCoro::Task<std::optional<QString>> getCurrentToken() override;
@@ -46,6 +50,7 @@ public:
     int waitingWrites() const { return static_cast<int>(m_waiting.size()); }
 
 private:
+    QCoro::Task<> later();
     QCoro::Task<> settle();
 
     QMap<QString, QString> m_loaded;
@@ -56,6 +61,7 @@ private:
     bool m_holding = false;
     std::vector<std::coroutine_handle<>> m_waiting;
     int m_openCount = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace quirevo::test

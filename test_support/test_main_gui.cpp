@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "drain_events.h"
+
 // For tests that lay out text: fonts need a GUI application (the offscreen platform will do).
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
@@ -9,5 +11,7 @@ int main(int argc, char** argv) {
     }
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    quirevo::test::drainEvents();
+    return result;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "drain_events.h"
+
 // For widget tests: a full QApplication on the offscreen platform unless a display is asked for.
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
@@ -9,5 +11,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    quirevo::test::drainEvents();
+    return result;
 }

@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -33,19 +34,22 @@ QStringList moduleCandidates() {
     return candidates;
 }
 
+// The module stays loaded for the rest of the run (a QLibrary going away does not unload it);
+// held rather than dropped, so that a leak checker sees it in use.
+std::unique_ptr<QLibrary> loadedModule;
+
 FinishFunction load() {
     QString errors;
     for (const QString& path : moduleCandidates()) {
         if (!QFileInfo::exists(path)) {
             continue;
         }
-        // Never unloaded: the function stays in use for the rest of the run.
-        auto* module = new QLibrary(path);
+        auto module = std::make_unique<QLibrary>(path);
         if (auto function = reinterpret_cast<FinishFunction>(module->resolve("quirevoFinishDocument"))) {
+            loadedModule = std::move(module);
             return function;
         }
         errors += module->errorString() + u"; "_s;
-        delete module;
     }
     throw std::runtime_error("PDF finishing module not loaded: " +
                              (errors.isEmpty() ? std::string("not found") : errors.toStdString()));

@@ -41,8 +41,9 @@ JoblistSlidable::JoblistSlidable(QAbstractItemView& view, const JobListModel& mo
     , m_view(view)
     , m_model(model)
     , m_clock(clock)
-    , m_platform(platform) {
-    view.viewport()->installEventFilter(this);
+    , m_platform(platform)
+    , m_viewport(view.viewport()) {
+    m_viewport->installEventFilter(this);
     // A list that changes under an open pane closes it: the row may now hold another job.
     connect(&model, &QAbstractItemModel::modelReset, this, &JoblistSlidable::close);
 }
@@ -70,7 +71,8 @@ void JoblistSlidable::close() {
 }
 
 bool JoblistSlidable::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_view.viewport()) {
+    // The view may be half destroyed while its viewport still sends events: do not ask it.
+    if (watched != m_viewport) {
         return false;
     }
     switch (event->type()) {

@@ -74,6 +74,7 @@ private:
     const JobListModel& m_model;
     Clock& m_clock;
     TargetPlatform m_platform;
+    QObject* m_viewport; // compared only, never used: the view owns it
 
     qint64 m_id = -1; // the row that is moved or open
     int m_offset = 0;

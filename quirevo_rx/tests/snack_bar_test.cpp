@@ -127,3 +127,27 @@ TEST_F(SnackBarTest, ThemePaddingLeavesRoomForTheText) {
 
 } // namespace
 } // namespace quirevo
+
+namespace quirevo {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+// Under a theme the message takes the theme's colours: a dark theme's dark message with light
+// text, not a light box behind the theme's light text.
+TEST_F(SnackBarTest, ThemedMessageUsesTheThemesBackground) {
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::ToolTipBase, QColor(0x22, 0x22, 0x22));
+    palette.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    window.setPalette(palette);
+    qApp->setStyleSheet(u"QLabel#snackBar { color: #ececec; }"_s);
+    SnackBar* bar = showSnackBar(&window, clock, u"Fehler"_s, 3s);
+    const QImage image = bar->grab().toImage();
+    qApp->setStyleSheet(QString());
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 4), QColor(0x22, 0x22, 0x22));
+}
+
+} // namespace
+} // namespace quirevo

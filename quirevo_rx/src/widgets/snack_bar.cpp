@@ -3,6 +3,7 @@
 #include "common/clock.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -124,15 +125,21 @@ void SnackBar::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        // Mostly the text colour with a little of the window in it: dark grey on a light theme.
+        // A theme gives the message its colours (its text colour comes with the style sheet, its
+        // background as the palette's tooltip base). Without one: mostly the text colour with a
+        // little of the window in it, dark grey on a light palette.
         const QColor text = m_window->palette().color(QPalette::WindowText);
         const QColor window = m_window->palette().color(QPalette::Window);
         const QColor background =
-            QColor::fromRgbF(text.redF() * 0.8F + window.redF() * 0.2F, text.greenF() * 0.8F + window.greenF() * 0.2F,
-                             text.blueF() * 0.8F + window.blueF() * 0.2F);
-        painter.setPen(Qt::NoPen);
+            qApp->styleSheet().isEmpty()
+                ? QColor::fromRgbF(text.redF() * 0.8F + window.redF() * 0.2F,
+                                   text.greenF() * 0.8F + window.greenF() * 0.2F,
+                                   text.blueF() * 0.8F + window.blueF() * 0.2F)
+                : m_window->palette().color(QPalette::ToolTipBase);
+        // An outline keeps a dark message apart from a dark window.
+        painter.setPen(qApp->styleSheet().isEmpty() ? QPen(Qt::NoPen) : QPen(m_window->palette().color(QPalette::Mid)));
         painter.setBrush(background);
-        painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
     }
     QLabel::paintEvent(event);
 }

@@ -2,20 +2,14 @@
 
 #include <cstdio>
 
+#include "pdf_objects.h"
+
 namespace quirevo::backend {
 
 namespace {
 
-std::string number(double value)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return buffer;
-}
-
 // UTF-16BE hex string with byte order mark: PDF's way of holding any Unicode text.
-std::string pdfText(const std::string& utf8)
-{
+std::string pdfText(const std::string& utf8) {
     std::u32string codepoints;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto c = static_cast<unsigned char>(utf8[i]);
@@ -57,51 +51,35 @@ std::string pdfText(const std::string& utf8)
 
 } // namespace
 
-void ImagePdfWriter::addPage(std::string jpeg, int pixelWidth, int pixelHeight, double widthPt, double heightPt)
-{
+void ImagePdfWriter::addPage(std::string jpeg, int pixelWidth, int pixelHeight, double widthPt, double heightPt) {
     m_pages.push_back({std::move(jpeg), pixelWidth, pixelHeight, widthPt, heightPt});
 }
 
-std::string ImagePdfWriter::finish() const
-{
+std::string ImagePdfWriter::finish() const {
     // Objects: 1 catalog, 2 page tree, 3 info, then per page: page, content, image.
-    std::string out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
-    std::vector<std::size_t> offsets;
-    const auto object = [&](const std::string& body) {
-        offsets.push_back(out.size());
-        out += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
+    PdfObjects pdf;
     const auto pageObject = [](std::size_t index) { return 4 + 3 * index; };
-
-    object("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
     std::string kids;
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         kids += std::to_string(pageObject(i)) + " 0 R ";
     }
-    object("<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(m_pages.size()) + " >>");
-    object("<< /Title " + pdfText(m_title) + " /Producer (Quirevo stand-in) >>");
+    pdf.add("<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(m_pages.size()) + " >>");
+    pdf.add("<< /Title " + pdfText(m_title) + " /Producer (Quirevo stand-in) >>");
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         const Page& p = m_pages[i];
         const std::size_t pageId = pageObject(i);
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(p.widthPt) + " " + number(p.heightPt)
-               + "] /Resources << /XObject << /Im0 " + std::to_string(pageId + 2)
-               + " 0 R >> >> /Contents " + std::to_string(pageId + 1) + " 0 R >>");
-        const std::string content = "q " + number(p.widthPt) + " 0 0 " + number(p.heightPt) + " 0 0 cm /Im0 Do Q";
-        object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-        object("<< /Type /XObject /Subtype /Image /Width " + std::to_string(p.pixelWidth) + " /Height "
-               + std::to_string(p.pixelHeight) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode"
-               + " /Length " + std::to_string(p.jpeg.size()) + " >>\nstream\n" + p.jpeg + "\nendstream");
+        pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + PdfObjects::number(p.widthPt) + " " +
+                PdfObjects::number(p.heightPt) + "] /Resources << /XObject << /Im0 " + std::to_string(pageId + 2) +
+                " 0 R >> >> /Contents " + std::to_string(pageId + 1) + " 0 R >>");
+        const std::string content =
+            "q " + PdfObjects::number(p.widthPt) + " 0 0 " + PdfObjects::number(p.heightPt) + " 0 0 cm /Im0 Do Q";
+        pdf.add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        pdf.add("<< /Type /XObject /Subtype /Image /Width " + std::to_string(p.pixelWidth) + " /Height " +
+                std::to_string(p.pixelHeight) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode" +
+                " /Length " + std::to_string(p.jpeg.size()) + " >>\nstream\n" + p.jpeg + "\nendstream");
     }
-    const std::size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    char line[24];
-    for (const std::size_t offset : offsets) {
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R /Info 3 0 R >>\nstartxref\n"
-         + std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    return pdf.finish();
 }
 
 } // namespace quirevo::backend

@@ -2,9 +2,10 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
+
+#include "drawn_icon_engine.h"
 
 namespace quirevo::icons {
 
@@ -32,7 +33,7 @@ void paintMaterial(QPainter& painter, const QRectF& rect, Material glyph, const 
 
 namespace {
 
-class MaterialIconEngine final : public QIconEngine {
+class MaterialIconEngine final : public DrawnIconEngine {
 public:
     MaterialIconEngine(Material glyph, std::optional<QColor> colour)
         : m_glyph(glyph)
@@ -44,19 +45,6 @@ public:
             colour = QGuiApplication::palette().color(QPalette::Disabled, QPalette::ButtonText);
         }
         paintMaterial(*painter, rect, m_glyph, colour);
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
-
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        QPixmap pixmap(size * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return pixmap;
     }
 
     QIconEngine* clone() const override { return new MaterialIconEngine(m_glyph, m_colour); }

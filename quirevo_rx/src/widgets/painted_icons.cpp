@@ -1,11 +1,12 @@
 #include "painted_icons.h"
 
 #include <QGuiApplication>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 #include <functional>
+
+#include "drawn_icon_engine.h"
 
 namespace quirevo::icons {
 
@@ -15,7 +16,7 @@ namespace {
 // checked state.
 using Drawing = std::function<void(QPainter&, bool on)>;
 
-class PaintedIconEngine final : public QIconEngine {
+class PaintedIconEngine final : public DrawnIconEngine {
 public:
     PaintedIconEngine(Drawing drawing, std::optional<QColor> colour)
         : m_drawing(std::move(drawing))
@@ -35,19 +36,6 @@ public:
         painter->setBrush(Qt::NoBrush);
         m_drawing(*painter, state == QIcon::On);
         painter->restore();
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
-
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        QPixmap pixmap(size * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return pixmap;
     }
 
     QIconEngine* clone() const override { return new PaintedIconEngine(m_drawing, m_colour); }

@@ -1,24 +1,24 @@
 #include "generated_plugin_registrant.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QMainWindow>
+
 #include "app_settings.h"
-#include "platform/desktop_path_provider.h"
 #include "platform/desktop/camera_qr_scanner.h"
+#include "platform/desktop/dbus_notifier.h"
 #include "platform/desktop/desktop_file_opener.h"
 #include "platform/desktop/desktop_share_sheet.h"
 #include "platform/desktop/desktop_url_opener.h"
-#include "platform/desktop/dbus_notifier.h"
 #include "platform/desktop/dialog_file_selector.h"
 #include "platform/desktop/local_crash_reporter.h"
 #include "platform/desktop/main_window_frame.h"
 #include "platform/desktop/qt_system_tray.h"
 #include "platform/desktop/window_drop_receiver.h"
+#include "platform/desktop_path_provider.h"
 #include "platform/package_info.h"
 #include "platform/plugin_registry.h"
 #include "platform/sql_database_access.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QMainWindow>
 
 namespace quirevo {
 
@@ -32,9 +32,8 @@ void registerGeneratedPlugins(PluginRegistry& registry, QMainWindow& window, con
     registry.add(u"DropReceiverPlugin"_s, std::make_unique<WindowDropReceiver>(window));
     registry.add(u"FileSelectorPlugin"_s, std::make_unique<DialogFileSelector>(window));
     registry.add(u"NotificationsPlugin"_s, std::make_unique<DbusNotifier>(u"Orbel Quirevo"_s));
-    registry.add(u"PackageInfoPlugin"_s,
-                 std::make_unique<PackageInfo>(u"Orbel Quirevo"_s, u"quirevo_rx"_s,
-                                               QCoreApplication::applicationVersion(), u"1"_s));
+    registry.add(u"PackageInfoPlugin"_s, std::make_unique<PackageInfo>(u"Orbel Quirevo"_s, u"quirevo_rx"_s,
+                                                                       QCoreApplication::applicationVersion(), u"1"_s));
     registry.add(u"PathProviderPlugin"_s, std::move(paths));
     registry.add(u"CrashReportPlugin"_s,
                  std::make_unique<LocalCrashReporter>(LocalCrashReporter::Options{reports, settings.caFile}));

@@ -1,19 +1,19 @@
-#include "app_settings.h"
-#include "generated_plugin_registrant.h"
 #include "main.h"
-#include "orbel_theme/orbel_fonts.h"
-#include "platform/plugin_registry.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QMainWindow>
 #include <QPixmap>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <vector>
+
+#include "app_settings.h"
+#include "generated_plugin_registrant.h"
+#include "orbel_theme/orbel_fonts.h"
+#include "platform/plugin_registry.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "qt_printers.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "qt_printers.h"
 
 namespace quirevo::test {
 
@@ -19,7 +19,9 @@ struct CaseName {
 // Prints a row of such a table by its name instead of dumping its bytes (which reads padding and
 // fills test listings with hex). A table's namespace takes it in with `using test::PrintTo;`.
 template <typename T>
-    requires requires(const T& row) { std::string(row.name); }
+requires requires(const T& row) {
+    std::string(row.name);
+}
 void PrintTo(const T& row, std::ostream* os) {
     *os << std::string(row.name);
 }

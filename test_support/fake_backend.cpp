@@ -1,8 +1,8 @@
 #include "fake_backend.h"
 
-#include "exceptions/api_exception.h"
-
 #include <qcoro/qcorotimer.h>
+
+#include "exceptions/api_exception.h"
 
 namespace quirevo::test {
 

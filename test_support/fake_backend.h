@@ -1,14 +1,12 @@
 #pragma once
 
-#include "qt_printers.h"
-
-#include "models/backend.h"
-
 #include <QList>
-
 #include <coroutine>
 #include <deque>
 #include <memory>
+
+#include "models/backend.h"
+#include "qt_printers.h"
 
 namespace quirevo::test {
 

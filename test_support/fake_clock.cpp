@@ -29,7 +29,8 @@ void FakeClock::callAfter(std::chrono::milliseconds duration, QObject* context, 
 }
 
 std::size_t FakeClock::pendingCalls() const {
-    return static_cast<std::size_t>(std::count_if(m_calls.begin(), m_calls.end(), [](const Call& c) { return !c.context.isNull(); }));
+    return static_cast<std::size_t>(
+        std::count_if(m_calls.begin(), m_calls.end(), [](const Call& c) { return !c.context.isNull(); }));
 }
 
 void FakeClock::advance(std::chrono::milliseconds duration) {
@@ -43,7 +44,8 @@ void FakeClock::advance(std::chrono::milliseconds duration) {
         }
         return c.context.isNull();
     });
-    std::stable_sort(dueCalls.begin(), dueCalls.end(), [](const Call& a, const Call& b) { return a.deadline < b.deadline; });
+    std::stable_sort(dueCalls.begin(), dueCalls.end(),
+                     [](const Call& a, const Call& b) { return a.deadline < b.deadline; });
     for (const Call& c : dueCalls) {
         if (c.context) {
             c.action();
@@ -57,7 +59,8 @@ void FakeClock::advance(std::chrono::milliseconds duration) {
         }
         return false;
     });
-    std::stable_sort(due.begin(), due.end(), [](const Sleeper& a, const Sleeper& b) { return a.deadline < b.deadline; });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Sleeper& a, const Sleeper& b) { return a.deadline < b.deadline; });
     for (const Sleeper& s : due) {
         s.handle.resume();
     }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "common/clock.h"
-
 #include <QPointer>
-
 #include <coroutine>
 #include <functional>
 #include <vector>
+
+#include "common/clock.h"
 
 namespace quirevo::test {
 

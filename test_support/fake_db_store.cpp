@@ -1,10 +1,10 @@
 #include "fake_db_store.h"
 
-#include "parked.h"
+#include <stdexcept>
 
 #include <qcoro/qcorotimer.h>
 
-#include <stdexcept>
+#include "parked.h"
 
 namespace quirevo::test {
 

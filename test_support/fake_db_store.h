@@ -1,16 +1,14 @@
 #pragma once
 
-#include "qt_printers.h"
-
-#include "db/db_store.h"
-
 #include <QList>
-
 #include <coroutine>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "db/db_store.h"
+#include "qt_printers.h"
 
 namespace quirevo::test {
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "platform/keychain.h"
-
 #include <QMap>
-
 #include <coroutine>
 #include <vector>
+
+#include "platform/keychain.h"
 
 namespace quirevo::test {
 

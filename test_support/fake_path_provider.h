@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/path_provider.h"
-
 #include <QTemporaryDir>
+
+#include "platform/path_provider.h"
 
 namespace quirevo::test {
 

@@ -19,7 +19,9 @@ LogCapture::LogCapture()
     logging::configure(LogLevel::Finest, m_sink);
 }
 
-LogCapture::~LogCapture() { logging::reset(); }
+LogCapture::~LogCapture() {
+    logging::reset();
+}
 
 std::vector<LogRecord> LogCapture::records() const {
     std::lock_guard lock(m_sink->mutex);

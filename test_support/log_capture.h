@@ -1,13 +1,11 @@
 #pragma once
 
-#include "qt_printers.h"
-
-#include "common/logger.h"
-
 #include <QStringList>
-
 #include <memory>
 #include <mutex>
+
+#include "common/logger.h"
+#include "qt_printers.h"
 
 namespace quirevo::test {
 

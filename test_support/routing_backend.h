@@ -1,11 +1,10 @@
 #pragma once
 
-#include "models/backend.h"
-
 #include <QHash>
 #include <QStringList>
-
 #include <functional>
+
+#include "models/backend.h"
 
 namespace quirevo::test {
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QTest>
-
 #include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 #include <stdexcept>
 #include <type_traits>
+
+#include <qcoro/qcorotask.h>
 
 namespace quirevo::test {
 
@@ -56,9 +56,7 @@ public:
         return QTest::qWaitFor([&] { return m_outcome->done; }, static_cast<int>(limit.count()));
     }
     // The task's value once it has ended; rethrows its error.
-    T result() const
-        requires(!std::is_void_v<T>)
-    {
+    T result() const requires(!std::is_void_v<T>) {
         if (m_outcome->error) {
             std::rethrow_exception(m_outcome->error);
         }

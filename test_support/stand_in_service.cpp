@@ -1,7 +1,5 @@
 #include "stand_in_service.h"
 
-#include "run_task.h"
-
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -11,6 +9,8 @@
 #include <QSslConfiguration>
 
 #include <nlohmann/json.hpp>
+
+#include "run_task.h"
 
 namespace quirevo::test {
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "qt_printers.h"
-
 #include <QString>
-
 #include <optional>
+
+#include "qt_printers.h"
 
 namespace quirevo::test {
 

@@ -78,8 +78,11 @@ void TestHttpsServer::route(const std::string& method, const std::string& patter
 
 void TestHttpsServer::record(const httplib::Request& request) {
     std::lock_guard lock(m_mutex);
-    m_received.push_back(Received{request.method, request.target, {request.headers.begin(), request.headers.end()},
-                                  request.body, request.remote_port});
+    m_received.push_back(Received{request.method,
+                                  request.target,
+                                  {request.headers.begin(), request.headers.end()},
+                                  request.body,
+                                  request.remote_port});
 }
 
 std::vector<TestHttpsServer::Received> TestHttpsServer::received() const {

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "test_certificates.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <thread>
 #include <vector>
+
+#include "test_certificates.h"
 
 namespace httplib {
 class SSLServer;

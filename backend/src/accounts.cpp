@@ -1,11 +1,11 @@
 #include "accounts.h"
 
+#include <cctype>
+#include <ctime>
+
 #include "crypto.h"
 #include "http_util.h"
 #include "journal.h"
-
-#include <cctype>
-#include <ctime>
 
 namespace quirevo::backend {
 
@@ -15,14 +15,12 @@ constexpr std::size_t kMaxLength = 32;
 constexpr std::size_t kMaxEmailLength = 254;
 constexpr std::size_t kTokenBytes = 33; // a multiple of 3: Base64 without padding
 
-std::int64_t now()
-{
+std::int64_t now() {
     return static_cast<std::int64_t>(std::time(nullptr));
 }
 
 // Number of code points, or nullopt for text that is not UTF-8 or holds control characters.
-std::optional<std::size_t> countCharacters(std::string_view text)
-{
+std::optional<std::size_t> countCharacters(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -55,8 +53,7 @@ std::optional<std::size_t> countCharacters(std::string_view text)
     return count;
 }
 
-bool allDigits(std::string_view text)
-{
+bool allDigits(std::string_view text) {
     if (text.empty()) {
         return false;
     }
@@ -68,16 +65,14 @@ bool allDigits(std::string_view text)
     return true;
 }
 
-bool validEmail(std::string_view email)
-{
+bool validEmail(std::string_view email) {
     const auto length = countCharacters(email);
     return length && email.size() <= kMaxEmailLength;
 }
 
-std::string location(const std::string& ip)
-{
-    if (ip.starts_with("127.") || ip == "::1" || ip.starts_with("::ffff:127.") || ip.starts_with("10.")
-        || ip.starts_with("192.168.")) {
+std::string location(const std::string& ip) {
+    if (ip.starts_with("127.") || ip == "::1" || ip.starts_with("::ffff:127.") || ip.starts_with("10.") ||
+        ip.starts_with("192.168.")) {
         return "Lokales Netzwerk";
     }
     return "Unbekannter Ort";
@@ -87,12 +82,9 @@ std::string location(const std::string& ip)
 
 Accounts::Accounts(Database& db, Journal& journal)
     : m_db(db)
-    , m_journal(journal)
-{
-}
+    , m_journal(journal) {}
 
-bool Accounts::validName(std::string_view name)
-{
+bool Accounts::validName(std::string_view name) {
     if (name.empty() || name.size() > kMaxLength || allDigits(name)) {
         return false;
     }
@@ -104,16 +96,14 @@ bool Accounts::validName(std::string_view name)
     return true;
 }
 
-bool Accounts::validPassword(std::string_view password)
-{
+bool Accounts::validPassword(std::string_view password) {
     const auto length = countCharacters(password);
     return length && *length >= 1 && *length <= kMaxLength;
 }
 
 Accounts::Refusal Accounts::createUser(const std::string& name, const std::string& password, const std::string& email,
                                        std::optional<std::int64_t> card, std::optional<std::int64_t> pin,
-                                       std::int64_t* userId)
-{
+                                       std::int64_t* userId) {
     if (!validName(name) || !validPassword(password) || !validEmail(email)) {
         return Refusal::Invalid;
     }
@@ -127,8 +117,9 @@ Accounts::Refusal Accounts::createUser(const std::string& name, const std::strin
             cardNumber = 10000000 + static_cast<std::int64_t>(crypto::randomBelow(90000000));
         }
         const std::int64_t pinNumber = pin.value_or(1000 + static_cast<std::int64_t>(crypto::randomBelow(9000)));
-        const auto id = m_db.insert("INSERT INTO users(name, password, email, card, pin, options) VALUES(?, ?, ?, ?, ?, ?)",
-                                    {name, hash, email, cardNumber, pinNumber, JobOptions{}.toJson().dump()});
+        const auto id =
+            m_db.insert("INSERT INTO users(name, password, email, card, pin, options) VALUES(?, ?, ?, ?, ?, ?)",
+                        {name, hash, email, cardNumber, pinNumber, JobOptions{}.toJson().dump()});
         if (userId) {
             *userId = id;
         }
@@ -136,8 +127,7 @@ Accounts::Refusal Accounts::createUser(const std::string& name, const std::strin
     });
 }
 
-std::optional<std::int64_t> Accounts::findUser(const std::string& name)
-{
+std::optional<std::int64_t> Accounts::findUser(const std::string& name) {
     const auto row = m_db.queryOne("SELECT id FROM users WHERE name = ?", {name});
     if (!row) {
         return std::nullopt;
@@ -145,8 +135,7 @@ std::optional<std::int64_t> Accounts::findUser(const std::string& name)
     return asInt(row->at(0));
 }
 
-std::optional<std::string> Accounts::userName(std::int64_t userId)
-{
+std::optional<std::string> Accounts::userName(std::int64_t userId) {
     const auto row = m_db.queryOne("SELECT name FROM users WHERE id = ?", {userId});
     if (!row) {
         return std::nullopt;
@@ -154,18 +143,16 @@ std::optional<std::string> Accounts::userName(std::int64_t userId)
     return asText(row->at(0));
 }
 
-JobOptions Accounts::defaultOptions(std::int64_t userId)
-{
+JobOptions Accounts::defaultOptions(std::int64_t userId) {
     const auto row = m_db.queryOne("SELECT options FROM users WHERE id = ?", {userId});
     return row ? JobOptions::fromStored(asText(row->at(0))) : JobOptions{};
 }
 
-std::optional<std::int64_t> Accounts::checkCredentials(const std::string& login, const std::string& secret)
-{
+std::optional<std::int64_t> Accounts::checkCredentials(const std::string& login, const std::string& secret) {
     // Names are never all digits, so a number is a card number.
     const auto row = allDigits(login) && login.size() <= 18
-                       ? m_db.queryOne("SELECT id, password, pin FROM users WHERE card = ?", {std::stoll(login)})
-                       : m_db.queryOne("SELECT id, password, pin FROM users WHERE name = ?", {login});
+                         ? m_db.queryOne("SELECT id, password, pin FROM users WHERE card = ?", {std::stoll(login)})
+                         : m_db.queryOne("SELECT id, password, pin FROM users WHERE name = ?", {login});
     if (!row) {
         // Same work as for a real account, so that timing does not tell which names exist.
         crypto::verifyPassword(secret, crypto::hashPassword("x"));
@@ -179,8 +166,7 @@ std::optional<std::int64_t> Accounts::checkCredentials(const std::string& login,
     return asInt(row->at(0));
 }
 
-std::string Accounts::createToken(std::int64_t userId, const httplib::Request& req)
-{
+std::string Accounts::createToken(std::int64_t userId, const httplib::Request& req) {
     const std::string token = crypto::base64Encode(crypto::randomBytes(kTokenBytes));
     m_db.insert("INSERT INTO tokens(user_id, hash, user_agent, ip, location, created, updated) "
                 "VALUES(?, ?, ?, ?, ?, ?, ?)",
@@ -189,13 +175,13 @@ std::string Accounts::createToken(std::int64_t userId, const httplib::Request& r
     return token;
 }
 
-std::optional<Session> Accounts::authenticate(const httplib::Request& req)
-{
+std::optional<Session> Accounts::authenticate(const httplib::Request& req) {
     const std::string token = req.get_header_value("X-Api-Key");
     if (token.empty() || token.size() > 256) {
         return std::nullopt;
     }
-    const auto row = m_db.queryOne("SELECT id, user_id, updated FROM tokens WHERE hash = ?", {crypto::sha256Hex(token)});
+    const auto row =
+        m_db.queryOne("SELECT id, user_id, updated FROM tokens WHERE hash = ?", {crypto::sha256Hex(token)});
     if (!row) {
         return std::nullopt;
     }
@@ -206,8 +192,7 @@ std::optional<Session> Accounts::authenticate(const httplib::Request& req)
     return session;
 }
 
-httplib::Server::Handler Accounts::guard(SessionHandler handler)
-{
+httplib::Server::Handler Accounts::guard(SessionHandler handler) {
     return [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
         const auto session = authenticate(req);
         if (!session) {
@@ -217,8 +202,7 @@ httplib::Server::Handler Accounts::guard(SessionHandler handler)
     };
 }
 
-void Accounts::registerRoutes(httplib::Server& server)
-{
+void Accounts::registerRoutes(httplib::Server& server) {
     server.Post("/api/v1/user", [this](const httplib::Request& req, httplib::Response& res) {
         const auto body = parseJson(req.body);
         if (!body || !body->is_object()) {
@@ -227,8 +211,8 @@ void Accounts::registerRoutes(httplib::Server& server)
         const auto name = body->find("name");
         const auto password = body->find("password");
         const auto email = body->find("email");
-        if (name == body->end() || !name->is_string() || password == body->end() || !password->is_string()
-            || (email != body->end() && !email->is_string() && !email->is_null())) {
+        if (name == body->end() || !name->is_string() || password == body->end() || !password->is_string() ||
+            (email != body->end() && !email->is_string() && !email->is_null())) {
             return sendError(res, 400, "\"name\" and \"password\" must be texts, \"email\" a text when given");
         }
         const std::string mail = email != body->end() && email->is_string() ? email->get<std::string>() : "";
@@ -265,128 +249,138 @@ void Accounts::registerRoutes(httplib::Server& server)
     });
 
     server.Post("/api/v1/user/logout", guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-        m_db.execute("DELETE FROM tokens WHERE id = ?", {s.tokenId});
-        sendEmpty(res, 205);
-    }));
+                    m_db.execute("DELETE FROM tokens WHERE id = ?", {s.tokenId});
+                    sendEmpty(res, 205);
+                }));
 
     server.Get("/api/v1/user", guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-        const auto row = m_db.queryOne("SELECT name, email, id, card, pin FROM users WHERE id = ?", {s.userId});
-        if (!row) {
-            return sendError(res, 401, "account gone");
-        }
-        const auto tokens = asInt(m_db.queryOne("SELECT COUNT(*) FROM tokens WHERE user_id = ?", {s.userId})->at(0));
-        sendJson(res, 200,
-                 json{{"name", asText(row->at(0))},
-                      {"email", asText(row->at(1))},
-                      {"id", asInt(row->at(2))},
-                      {"card", asInt(row->at(3))},
-                      {"pin", asInt(row->at(4))},
-                      {"credit", m_journal.credit(s.userId)},
-                      {"tokens", tokens},
-                      {"token_id", s.tokenId}});
-    }));
+                   const auto row =
+                       m_db.queryOne("SELECT name, email, id, card, pin FROM users WHERE id = ?", {s.userId});
+                   if (!row) {
+                       return sendError(res, 401, "account gone");
+                   }
+                   const auto tokens =
+                       asInt(m_db.queryOne("SELECT COUNT(*) FROM tokens WHERE user_id = ?", {s.userId})->at(0));
+                   sendJson(res, 200,
+                            json{{"name", asText(row->at(0))},
+                                 {"email", asText(row->at(1))},
+                                 {"id", asInt(row->at(2))},
+                                 {"card", asInt(row->at(3))},
+                                 {"pin", asInt(row->at(4))},
+                                 {"credit", m_journal.credit(s.userId)},
+                                 {"tokens", tokens},
+                                 {"token_id", s.tokenId}});
+               }));
 
-    server.Put("/api/v1/user/name", guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
-        const auto body = parseJson(req.body);
-        if (!body || !body->is_string()) {
-            return sendError(res, 400, "the body must be the new name as a JSON string");
-        }
-        const std::string name = body->get<std::string>();
-        if (!validName(name)) {
-            return sendError(res, 471, "user name with forbidden characters or too long");
-        }
-        const bool taken = m_db.transaction([&] {
-            const auto other = m_db.queryOne("SELECT id FROM users WHERE name = ?", {name});
-            if (other && asInt(other->at(0)) != s.userId) {
-                return true;
+    server.Put("/api/v1/user/name",
+               guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
+                   const auto body = parseJson(req.body);
+                   if (!body || !body->is_string()) {
+                       return sendError(res, 400, "the body must be the new name as a JSON string");
+                   }
+                   const std::string name = body->get<std::string>();
+                   if (!validName(name)) {
+                       return sendError(res, 471, "user name with forbidden characters or too long");
+                   }
+                   const bool taken = m_db.transaction([&] {
+                       const auto other = m_db.queryOne("SELECT id FROM users WHERE name = ?", {name});
+                       if (other && asInt(other->at(0)) != s.userId) {
+                           return true;
+                       }
+                       m_db.execute("UPDATE users SET name = ? WHERE id = ?", {name, s.userId});
+                       return false;
+                   });
+                   if (taken) {
+                       return sendError(res, 470, "user name taken");
+                   }
+                   sendEmpty(res, 205);
+               }));
+
+    server.Put("/api/v1/user/email",
+               guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
+                   if (!req.has_param("email")) {
+                       return sendError(res, 400, "query \"email\" missing");
+                   }
+                   const std::string email = req.get_param_value("email");
+                   if (!validEmail(email)) {
+                       return sendError(res, 400, "invalid e-mail address");
+                   }
+                   m_db.execute("UPDATE users SET email = ? WHERE id = ?", {email, s.userId});
+                   sendEmpty(res, 205);
+               }));
+
+    server.Put(
+        "/api/v1/user/password", guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
+            const auto body = parseJson(req.body);
+            const json* change =
+                body && body->is_object() && body->contains("password") ? &body->at("password") : nullptr;
+            if (!change || !change->is_object() || !change->contains("old") || !change->contains("new") ||
+                !change->at("old").is_string() || !change->at("new").is_string()) {
+                return sendError(res, 400, "the body must be {\"password\": {\"old\": text, \"new\": text}}");
             }
-            m_db.execute("UPDATE users SET name = ? WHERE id = ?", {name, s.userId});
-            return false;
-        });
-        if (taken) {
-            return sendError(res, 470, "user name taken");
-        }
-        sendEmpty(res, 205);
-    }));
-
-    server.Put("/api/v1/user/email", guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
-        if (!req.has_param("email")) {
-            return sendError(res, 400, "query \"email\" missing");
-        }
-        const std::string email = req.get_param_value("email");
-        if (!validEmail(email)) {
-            return sendError(res, 400, "invalid e-mail address");
-        }
-        m_db.execute("UPDATE users SET email = ? WHERE id = ?", {email, s.userId});
-        sendEmpty(res, 205);
-    }));
-
-    server.Put("/api/v1/user/password", guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
-        const auto body = parseJson(req.body);
-        const json* change = body && body->is_object() && body->contains("password") ? &body->at("password") : nullptr;
-        if (!change || !change->is_object() || !change->contains("old") || !change->contains("new")
-            || !change->at("old").is_string() || !change->at("new").is_string()) {
-            return sendError(res, 400, "the body must be {\"password\": {\"old\": text, \"new\": text}}");
-        }
-        const auto stored = m_db.queryOne("SELECT password FROM users WHERE id = ?", {s.userId});
-        if (!stored || !crypto::verifyPassword(change->at("old").get<std::string>(), asText(stored->at(0)))) {
-            return sendError(res, 403, "the old password is wrong");
-        }
-        const std::string fresh = change->at("new").get<std::string>();
-        if (!validPassword(fresh)) {
-            return sendError(res, 471, "password with forbidden characters or too long");
-        }
-        // Other devices must log in again with the new password.
-        m_db.transaction([&] {
-            m_db.execute("UPDATE users SET password = ? WHERE id = ?", {crypto::hashPassword(fresh), s.userId});
-            m_db.execute("DELETE FROM tokens WHERE user_id = ? AND id != ?", {s.userId, s.tokenId});
-        });
-        sendEmpty(res, 204);
-    }));
+            const auto stored = m_db.queryOne("SELECT password FROM users WHERE id = ?", {s.userId});
+            if (!stored || !crypto::verifyPassword(change->at("old").get<std::string>(), asText(stored->at(0)))) {
+                return sendError(res, 403, "the old password is wrong");
+            }
+            const std::string fresh = change->at("new").get<std::string>();
+            if (!validPassword(fresh)) {
+                return sendError(res, 471, "password with forbidden characters or too long");
+            }
+            // Other devices must log in again with the new password.
+            m_db.transaction([&] {
+                m_db.execute("UPDATE users SET password = ? WHERE id = ?", {crypto::hashPassword(fresh), s.userId});
+                m_db.execute("DELETE FROM tokens WHERE user_id = ? AND id != ?", {s.userId, s.tokenId});
+            });
+            sendEmpty(res, 204);
+        }));
 
     server.Get("/api/v1/user/options", guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-        sendJson(res, 200, defaultOptions(s.userId).toJson());
-    }));
+                   sendJson(res, 200, defaultOptions(s.userId).toJson());
+               }));
 
-    server.Put("/api/v1/user/options", guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
-        const auto body = parseJson(req.body);
-        std::string reason = "the body must be a JSON object of job options";
-        const auto options = body ? JobOptions::merged(defaultOptions(s.userId), *body, &reason) : std::nullopt;
-        if (!options) {
-            return sendError(res, 400, reason);
-        }
-        m_db.execute("UPDATE users SET options = ? WHERE id = ?", {options->toJson().dump(), s.userId});
-        sendEmpty(res, 205);
-    }));
+    server.Put(
+        "/api/v1/user/options", guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
+            const auto body = parseJson(req.body);
+            std::string reason = "the body must be a JSON object of job options";
+            const auto options = body ? JobOptions::merged(defaultOptions(s.userId), *body, &reason) : std::nullopt;
+            if (!options) {
+                return sendError(res, 400, reason);
+            }
+            m_db.execute("UPDATE users SET options = ? WHERE id = ?", {options->toJson().dump(), s.userId});
+            sendEmpty(res, 205);
+        }));
 
     server.Get("/api/v1/user/tokens", guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-        json list = json::array();
-        for (const auto& row : m_db.query("SELECT id, user_agent, ip, location, created, updated FROM tokens "
-                                          "WHERE user_id = ? ORDER BY id",
-                                          {s.userId})) {
-            list.push_back({{"id", asInt(row[0])},
-                            {"user_agent", asText(row[1])},
-                            {"ip", asText(row[2])},
-                            {"location", asText(row[3])},
-                            {"created", asInt(row[4])},
-                            {"updated", asInt(row[5])}});
-        }
-        sendJson(res, 200, list);
-    }));
+                   json list = json::array();
+                   for (const auto& row :
+                        m_db.query("SELECT id, user_agent, ip, location, created, updated FROM tokens "
+                                   "WHERE user_id = ? ORDER BY id",
+                                   {s.userId})) {
+                       list.push_back({{"id", asInt(row[0])},
+                                       {"user_agent", asText(row[1])},
+                                       {"ip", asText(row[2])},
+                                       {"location", asText(row[3])},
+                                       {"created", asInt(row[4])},
+                                       {"updated", asInt(row[5])}});
+                   }
+                   sendJson(res, 200, list);
+               }));
 
-    server.Delete("/api/v1/user/tokens", guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-        m_db.execute("DELETE FROM tokens WHERE user_id = ? AND id != ?", {s.userId, s.tokenId});
-        sendEmpty(res, 205);
-    }));
-
-    server.Delete(R"(/api/v1/user/tokens/(\d+))",
-                  guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
-                      const auto id = parseId(req.matches[1].str());
-                      if (!id || m_db.execute("DELETE FROM tokens WHERE id = ? AND user_id = ?", {*id, s.userId}) == 0) {
-                          return sendError(res, 404, "no such token");
-                      }
+    server.Delete("/api/v1/user/tokens",
+                  guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
+                      m_db.execute("DELETE FROM tokens WHERE user_id = ? AND id != ?", {s.userId, s.tokenId});
                       sendEmpty(res, 205);
                   }));
+
+    server.Delete(
+        R"(/api/v1/user/tokens/(\d+))",
+        guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
+            const auto id = parseId(req.matches[1].str());
+            if (!id || m_db.execute("DELETE FROM tokens WHERE id = ? AND user_id = ?", {*id, s.userId}) == 0) {
+                return sendError(res, 404, "no such token");
+            }
+            sendEmpty(res, 205);
+        }));
 }
 
 } // namespace quirevo::backend

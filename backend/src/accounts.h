@@ -1,15 +1,15 @@
 #pragma once
 
-#include "database.h"
-#include "job_options.h"
-
-#include <httplib.h>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <httplib.h>
+
+#include "database.h"
+#include "job_options.h"
 
 namespace quirevo::backend {
 

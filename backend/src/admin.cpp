@@ -1,5 +1,7 @@
 #include "admin.h"
 
+#include <ctime>
+
 #include "accounts.h"
 #include "crypto.h"
 #include "http_util.h"
@@ -8,16 +10,13 @@
 #include "printers.h"
 #include "upload_queue.h"
 
-#include <ctime>
-
 namespace quirevo::backend {
 
 namespace {
 
 constexpr std::int64_t kMaxCodeValue = 100000;
 
-std::string scanName(std::int64_t device)
-{
+std::string scanName(std::int64_t device) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -35,17 +34,13 @@ Admin::Admin(std::string key, Journal& journal, Printers& printers, Jobs& jobs, 
     , m_printers(printers)
     , m_jobs(jobs)
     , m_uploads(uploads)
-    , m_accounts(accounts)
-{
-}
+    , m_accounts(accounts) {}
 
-bool Admin::authorised(const httplib::Request& req) const
-{
+bool Admin::authorised(const httplib::Request& req) const {
     return !m_key.empty() && crypto::constantTimeEquals(req.get_header_value("X-Admin-Key"), m_key);
 }
 
-void Admin::registerRoutes(httplib::Server& server)
-{
+void Admin::registerRoutes(httplib::Server& server) {
     server.Post("/admin/codes", [this](const httplib::Request& req, httplib::Response& res) {
         if (!authorised(req)) {
             return sendError(res, 401, "admin key required");

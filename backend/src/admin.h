@@ -1,8 +1,8 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <string>
+
+#include <httplib.h>
 
 namespace quirevo::backend {
 

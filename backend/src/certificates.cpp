@@ -1,18 +1,17 @@
 #include "certificates.h"
 
-#include "crypto.h"
-
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
-
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <sys/stat.h>
+
+#include "crypto.h"
 
 namespace quirevo::backend {
 
@@ -23,13 +22,11 @@ using CertPtr = std::unique_ptr<X509, decltype(&X509_free)>;
 
 constexpr long kDay = 24L * 60 * 60;
 
-[[noreturn]] void fail(const std::string& what)
-{
+[[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error("certificate setup: " + what);
 }
 
-KeyPtr newKey()
-{
+KeyPtr newKey() {
     KeyPtr key(EVP_EC_gen("P-256"), EVP_PKEY_free);
     if (!key) {
         fail("cannot create key");
@@ -37,8 +34,7 @@ KeyPtr newKey()
     return key;
 }
 
-void writeFile(const std::filesystem::path& path, bool secret, auto&& writer)
-{
+void writeFile(const std::filesystem::path& path, bool secret, auto&& writer) {
     const auto tmp = path.string() + ".tmp";
     const mode_t old = umask(secret ? 077 : 022);
     FILE* file = std::fopen(tmp.c_str(), "wb");
@@ -54,8 +50,7 @@ void writeFile(const std::filesystem::path& path, bool secret, auto&& writer)
     std::filesystem::rename(tmp, path);
 }
 
-KeyPtr readKey(const std::filesystem::path& path)
-{
+KeyPtr readKey(const std::filesystem::path& path) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         return {nullptr, EVP_PKEY_free};
@@ -65,8 +60,7 @@ KeyPtr readKey(const std::filesystem::path& path)
     return key;
 }
 
-CertPtr readCertificate(const std::filesystem::path& path)
-{
+CertPtr readCertificate(const std::filesystem::path& path) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         return {nullptr, X509_free};
@@ -77,14 +71,12 @@ CertPtr readCertificate(const std::filesystem::path& path)
 }
 
 // Valid for at least another day.
-bool stillValid(X509* cert)
-{
+bool stillValid(X509* cert) {
     time_t tomorrow = time(nullptr) + kDay;
     return X509_cmp_time(X509_get0_notAfter(cert), &tomorrow) > 0;
 }
 
-void addExtension(X509* cert, X509* issuer, int nid, const char* value)
-{
+void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
@@ -96,8 +88,7 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value)
     X509_EXTENSION_free(ext);
 }
 
-CertPtr newCertificate(EVP_PKEY* key, const char* commonName, long days)
-{
+CertPtr newCertificate(EVP_PKEY* key, const char* commonName, long days) {
     CertPtr cert(X509_new(), X509_free);
     X509_set_version(cert.get(), 2);
     // Random positive serial so that a re-created CA never clashes with an old one in a trust store.
@@ -110,39 +101,35 @@ CertPtr newCertificate(EVP_PKEY* key, const char* commonName, long days)
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), days * kDay);
     X509_set_pubkey(cert.get(), key);
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Quirevo stand-in"),
-                               -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1,
-                               0);
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Quirevo stand-in"), -1,
+                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
     return cert;
 }
 
 } // namespace
 
 Certificates::Certificates(const std::filesystem::path& dataDir)
-    : m_dir(dataDir)
-{
-}
+    : m_dir(dataDir) {}
 
-void Certificates::ensure()
-{
+void Certificates::ensure() {
     auto caCert = readCertificate(caCertificate());
     auto caPrivate = readKey(caKey());
-    if (!caCert || !caPrivate || !stillValid(caCert.get()) || X509_check_private_key(caCert.get(), caPrivate.get()) != 1) {
+    if (!caCert || !caPrivate || !stillValid(caCert.get()) ||
+        X509_check_private_key(caCert.get(), caPrivate.get()) != 1) {
         createAuthority();
         createServerCertificate();
         return;
     }
     auto cert = readCertificate(serverCertificate());
     auto key = readKey(serverKey());
-    if (!cert || !key || !stillValid(cert.get()) || X509_check_private_key(cert.get(), key.get()) != 1
-        || X509_check_issued(caCert.get(), cert.get()) != X509_V_OK) {
+    if (!cert || !key || !stillValid(cert.get()) || X509_check_private_key(cert.get(), key.get()) != 1 ||
+        X509_check_issued(caCert.get(), cert.get()) != X509_V_OK) {
         createServerCertificate();
     }
 }
 
-void Certificates::createAuthority()
-{
+void Certificates::createAuthority() {
     auto key = newKey();
     auto cert = newCertificate(key.get(), "Quirevo stand-in local CA", 3650);
     X509_set_issuer_name(cert.get(), X509_get_subject_name(cert.get()));
@@ -152,12 +139,12 @@ void Certificates::createAuthority()
     if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) {
         fail("cannot sign the CA");
     }
-    writeFile(caKey(), true, [&](FILE* f) { return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
+    writeFile(caKey(), true,
+              [&](FILE* f) { return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
     writeFile(caCertificate(), false, [&](FILE* f) { return PEM_write_X509(f, cert.get()); });
 }
 
-void Certificates::createServerCertificate()
-{
+void Certificates::createServerCertificate() {
     auto caCert = readCertificate(caCertificate());
     auto caPrivate = readKey(caKey());
     if (!caCert || !caPrivate) {
@@ -176,7 +163,8 @@ void Certificates::createServerCertificate()
     if (X509_sign(cert.get(), caPrivate.get(), EVP_sha256()) == 0) {
         fail("cannot sign the server certificate");
     }
-    writeFile(serverKey(), true, [&](FILE* f) { return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
+    writeFile(serverKey(), true,
+              [&](FILE* f) { return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
     writeFile(serverCertificate(), false, [&](FILE* f) { return PEM_write_X509(f, cert.get()); });
 }
 

@@ -1,12 +1,12 @@
 #include "crypto.h"
 
+#include <stdexcept>
+#include <vector>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
-
-#include <stdexcept>
-#include <vector>
 
 namespace quirevo::crypto {
 
@@ -17,14 +17,12 @@ constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 constexpr std::string_view kScheme = "pbkdf2-sha256";
 
-std::string pbkdf2(std::string_view password, std::string_view salt, int iterations)
-{
+std::string pbkdf2(std::string_view password, std::string_view salt, int iterations) {
     std::string out(kHashBytes, '\0');
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                           reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
                           iterations, EVP_sha256(), static_cast<int>(out.size()),
-                          reinterpret_cast<unsigned char*>(out.data()))
-        != 1) {
+                          reinterpret_cast<unsigned char*>(out.data())) != 1) {
         throw std::runtime_error("PBKDF2 failed");
     }
     return out;
@@ -32,8 +30,7 @@ std::string pbkdf2(std::string_view password, std::string_view salt, int iterati
 
 } // namespace
 
-std::string randomBytes(std::size_t count)
-{
+std::string randomBytes(std::size_t count) {
     std::string out(count, '\0');
     if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1) {
         throw std::runtime_error("no random bytes available");
@@ -41,8 +38,7 @@ std::string randomBytes(std::size_t count)
     return out;
 }
 
-std::string randomHex(std::size_t bytes)
-{
+std::string randomHex(std::size_t bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
     const std::string raw = randomBytes(bytes);
     std::string out;
@@ -55,8 +51,7 @@ std::string randomHex(std::size_t bytes)
     return out;
 }
 
-std::uint64_t randomBelow(std::uint64_t bound)
-{
+std::uint64_t randomBelow(std::uint64_t bound) {
     if (bound == 0) {
         throw std::invalid_argument("empty range");
     }
@@ -74,8 +69,7 @@ std::uint64_t randomBelow(std::uint64_t bound)
     }
 }
 
-std::string randomText(std::size_t length, std::string_view alphabet)
-{
+std::string randomText(std::size_t length, std::string_view alphabet) {
     std::string out;
     out.reserve(length);
     for (std::size_t i = 0; i < length; ++i) {
@@ -84,8 +78,7 @@ std::string randomText(std::size_t length, std::string_view alphabet)
     return out;
 }
 
-std::string base64Encode(std::string_view data)
-{
+std::string base64Encode(std::string_view data) {
     std::string out(4 * ((data.size() + 2) / 3), '\0');
     const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                   reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
@@ -93,16 +86,15 @@ std::string base64Encode(std::string_view data)
     return out;
 }
 
-std::optional<std::string> base64Decode(std::string_view text)
-{
+std::optional<std::string> base64Decode(std::string_view text) {
     if (text.size() % 4 != 0) {
         return std::nullopt;
     }
     std::size_t padding = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+'
-                        || c == '/';
+        const bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
         if (c == '=') {
             if (i + 2 < text.size()) {
                 return std::nullopt;
@@ -122,8 +114,7 @@ std::optional<std::string> base64Decode(std::string_view text)
     return out;
 }
 
-std::string sha256Hex(std::string_view data)
-{
+std::string sha256Hex(std::string_view data) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest);
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -135,15 +126,13 @@ std::string sha256Hex(std::string_view data)
     return out;
 }
 
-std::string hashPassword(std::string_view password)
-{
+std::string hashPassword(std::string_view password) {
     const std::string salt = randomBytes(kSaltBytes);
-    return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" + base64Encode(salt) + "$"
-         + base64Encode(pbkdf2(password, salt, kIterations));
+    return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" + base64Encode(salt) + "$" +
+           base64Encode(pbkdf2(password, salt, kIterations));
 }
 
-bool verifyPassword(std::string_view password, std::string_view stored)
-{
+bool verifyPassword(std::string_view password, std::string_view stored) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     for (std::size_t pos; (pos = stored.find('$', start)) != std::string_view::npos; start = pos + 1) {
@@ -167,8 +156,7 @@ bool verifyPassword(std::string_view password, std::string_view stored)
     return constantTimeEquals(pbkdf2(password, *salt, iterations), *expected);
 }
 
-bool constantTimeEquals(std::string_view a, std::string_view b)
-{
+bool constantTimeEquals(std::string_view a, std::string_view b) {
     // Compare digests so that the time depends on neither content nor length.
     unsigned char da[SHA256_DIGEST_LENGTH];
     unsigned char db[SHA256_DIGEST_LENGTH];

@@ -1,8 +1,8 @@
 #include "database.h"
 
-#include <sqlite3.h>
-
 #include <stdexcept>
+
+#include <sqlite3.h>
 
 namespace quirevo::backend {
 
@@ -100,18 +100,15 @@ struct Statement {
     ~Statement() { sqlite3_finalize(handle); }
 };
 
-[[noreturn]] void fail(sqlite3* db, std::string_view what)
-{
+[[noreturn]] void fail(sqlite3* db, std::string_view what) {
     throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
 } // namespace
 
-Database::Database(const std::filesystem::path& file)
-{
+Database::Database(const std::filesystem::path& file) {
     if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr)
-        != SQLITE_OK) {
+                        nullptr) != SQLITE_OK) {
         const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
         throw std::runtime_error("cannot open database " + file.string() + ": " + message);
@@ -123,13 +120,11 @@ Database::Database(const std::filesystem::path& file)
     migrate();
 }
 
-Database::~Database()
-{
+Database::~Database() {
     sqlite3_close(m_db);
 }
 
-void Database::exec(const char* sql)
-{
+void Database::exec(const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
@@ -138,8 +133,7 @@ void Database::exec(const char* sql)
     }
 }
 
-void Database::migrate()
-{
+void Database::migrate() {
     const auto version = asInt(queryOne("PRAGMA user_version")->at(0));
     if (version == kSchemaVersion) {
         return;
@@ -153,8 +147,7 @@ void Database::migrate()
     });
 }
 
-std::vector<Database::Row> Database::query(std::string_view sql, const std::vector<Value>& params)
-{
+std::vector<Database::Row> Database::query(std::string_view sql, const std::vector<Value>& params) {
     std::lock_guard lock(m_mutex);
     Statement stmt;
     if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &stmt.handle, nullptr) != SQLITE_OK) {
@@ -166,8 +159,7 @@ std::vector<Database::Row> Database::query(std::string_view sql, const std::vect
         if (const auto* number = std::get_if<std::int64_t>(&params[i])) {
             rc = sqlite3_bind_int64(stmt.handle, index, *number);
         } else if (const auto* text = std::get_if<std::string>(&params[i])) {
-            rc = sqlite3_bind_text(stmt.handle, index, text->data(), static_cast<int>(text->size()),
-                                   SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(stmt.handle, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
         } else {
             rc = sqlite3_bind_null(stmt.handle, index);
         }
@@ -196,7 +188,8 @@ std::vector<Database::Row> Database::query(std::string_view sql, const std::vect
                 break;
             default: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.handle, c));
-                row.emplace_back(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt.handle, c))));
+                row.emplace_back(
+                    std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt.handle, c))));
             }
             }
         }
@@ -205,8 +198,7 @@ std::vector<Database::Row> Database::query(std::string_view sql, const std::vect
     return rows;
 }
 
-std::optional<Database::Row> Database::queryOne(std::string_view sql, const std::vector<Value>& params)
-{
+std::optional<Database::Row> Database::queryOne(std::string_view sql, const std::vector<Value>& params) {
     auto rows = query(sql, params);
     if (rows.empty()) {
         return std::nullopt;
@@ -214,30 +206,26 @@ std::optional<Database::Row> Database::queryOne(std::string_view sql, const std:
     return std::move(rows.front());
 }
 
-std::int64_t Database::execute(std::string_view sql, const std::vector<Value>& params)
-{
+std::int64_t Database::execute(std::string_view sql, const std::vector<Value>& params) {
     std::lock_guard lock(m_mutex);
     query(sql, params);
     return sqlite3_changes64(m_db);
 }
 
-std::int64_t Database::insert(std::string_view sql, const std::vector<Value>& params)
-{
+std::int64_t Database::insert(std::string_view sql, const std::vector<Value>& params) {
     std::lock_guard lock(m_mutex);
     query(sql, params);
     return sqlite3_last_insert_rowid(m_db);
 }
 
-std::int64_t asInt(const Database::Value& value)
-{
+std::int64_t asInt(const Database::Value& value) {
     if (const auto* number = std::get_if<std::int64_t>(&value)) {
         return *number;
     }
     return 0;
 }
 
-std::string asText(const Database::Value& value)
-{
+std::string asText(const Database::Value& value) {
     if (const auto* text = std::get_if<std::string>(&value)) {
         return *text;
     }

@@ -34,8 +34,7 @@ public:
 
     // Runs `work` inside one write transaction; an exception rolls everything back.
     template <class Work>
-    auto transaction(Work&& work)
-    {
+    auto transaction(Work&& work) {
         std::lock_guard lock(m_mutex);
         exec("BEGIN IMMEDIATE");
         try {

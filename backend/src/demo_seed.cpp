@@ -1,5 +1,7 @@
 #include "demo_seed.h"
 
+#include <ctime>
+
 #include "accounts.h"
 #include "demo_documents.h"
 #include "document_store.h"
@@ -7,8 +9,6 @@
 #include "journal.h"
 #include "pdf_analysis.h"
 #include "printers.h"
-
-#include <ctime>
 
 namespace quirevo::backend {
 
@@ -21,8 +21,7 @@ struct DemoJob {
 };
 
 // A list that shows every mark: kept, colour, A3 and a landscape table.
-std::vector<DemoJob> demoJobs()
-{
+std::vector<DemoJob> demoJobs() {
     JobOptions kept;
     kept.keep = true;
     kept.displayname = "Bewerbung";
@@ -45,8 +44,7 @@ std::vector<DemoJob> demoJobs()
 
 } // namespace
 
-void DemoSeed::apply(Accounts& accounts, Journal& journal, Printers& printers, Jobs* jobs, DocumentStore& documents)
-{
+void DemoSeed::apply(Accounts& accounts, Journal& journal, Printers& printers, Jobs* jobs, DocumentStore& documents) {
     printers.add(44332, "Foyer");
     printers.add(10001, "Bibliothek, Erdgeschoss");
     printers.add(10002, "Bibliothek, 1. Stock");

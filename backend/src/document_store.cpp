@@ -1,17 +1,16 @@
 #include "document_store.h"
 
-#include "crypto.h"
-
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "crypto.h"
 
 namespace quirevo::backend {
 
 namespace {
 
-bool isStoredName(const std::string& name)
-{
+bool isStoredName(const std::string& name) {
     // Only names this store made: 32 hex digits and ".pdf".
     if (name.size() != 36 || !name.ends_with(".pdf")) {
         return false;
@@ -29,8 +28,7 @@ bool isStoredName(const std::string& name)
 
 DocumentStore::DocumentStore(const std::filesystem::path& dataDir)
     : m_dir(dataDir / "documents")
-    , m_scratch(dataDir / "tmp")
-{
+    , m_scratch(dataDir / "tmp") {
     std::filesystem::create_directories(m_dir);
     std::filesystem::create_directories(m_scratch);
     // Leftovers of an earlier run that stopped half-way.
@@ -40,8 +38,7 @@ DocumentStore::DocumentStore(const std::filesystem::path& dataDir)
     }
 }
 
-std::string DocumentStore::store(std::string_view bytes)
-{
+std::string DocumentStore::store(std::string_view bytes) {
     const std::string name = crypto::randomHex(16) + ".pdf";
     const auto tmp = scratchFile(".part");
     {
@@ -55,8 +52,7 @@ std::string DocumentStore::store(std::string_view bytes)
     return name;
 }
 
-std::string DocumentStore::copy(const std::string& name)
-{
+std::string DocumentStore::copy(const std::string& name) {
     const auto bytes = read(name);
     if (!bytes) {
         throw std::runtime_error("document missing");
@@ -64,8 +60,7 @@ std::string DocumentStore::copy(const std::string& name)
     return store(*bytes);
 }
 
-std::optional<std::string> DocumentStore::read(const std::string& name) const
-{
+std::optional<std::string> DocumentStore::read(const std::string& name) const {
     if (!isStoredName(name)) {
         return std::nullopt;
     }
@@ -76,8 +71,7 @@ std::optional<std::string> DocumentStore::read(const std::string& name) const
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void DocumentStore::remove(const std::string& name)
-{
+void DocumentStore::remove(const std::string& name) {
     if (!isStoredName(name)) {
         return;
     }
@@ -88,16 +82,14 @@ void DocumentStore::remove(const std::string& name)
     }
 }
 
-std::filesystem::path DocumentStore::path(const std::string& name) const
-{
+std::filesystem::path DocumentStore::path(const std::string& name) const {
     if (!isStoredName(name)) {
         throw std::invalid_argument("not a stored document name");
     }
     return m_dir / name;
 }
 
-std::filesystem::path DocumentStore::scratchFile(std::string_view extension) const
-{
+std::filesystem::path DocumentStore::scratchFile(std::string_view extension) const {
     return m_scratch / (crypto::randomHex(16) + std::string(extension));
 }
 

@@ -36,11 +36,9 @@ alle Buchungen findest du unter „Guthaben“ und kannst sie als PDF exportiere
 
 } // namespace
 
-void GuidePage::registerRoutes(httplib::Server& server)
-{
-    server.Get("/service/dadevavarad/quirevo-anleitung/?", [](const httplib::Request&, httplib::Response& res) {
-        sendHtml(res, 200, kGuide);
-    });
+void GuidePage::registerRoutes(httplib::Server& server) {
+    server.Get("/service/dadevavarad/quirevo-anleitung/?",
+               [](const httplib::Request&, httplib::Response& res) { sendHtml(res, 200, kGuide); });
 }
 
 } // namespace quirevo::backend

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 namespace quirevo::backend {
 

@@ -6,8 +6,7 @@ namespace {
 
 constexpr std::size_t kMaxTextLength = 256;
 
-bool readBool(const nlohmann::ordered_json& patch, const char* key, bool& target, std::string* reason)
-{
+bool readBool(const nlohmann::ordered_json& patch, const char* key, bool& target, std::string* reason) {
     const auto it = patch.find(key);
     if (it == patch.end()) {
         return true;
@@ -23,16 +22,15 @@ bool readBool(const nlohmann::ordered_json& patch, const char* key, bool& target
 }
 
 bool readInt(const nlohmann::ordered_json& patch, const char* key, std::int64_t low, std::int64_t high,
-             std::int64_t& target, std::string* reason)
-{
+             std::int64_t& target, std::string* reason) {
     const auto it = patch.find(key);
     if (it == patch.end()) {
         return true;
     }
     if (!it->is_number_integer() || it->get<std::int64_t>() < low || it->get<std::int64_t>() > high) {
         if (reason) {
-            *reason = std::string("\"") + key + "\" must be an integer from " + std::to_string(low) + " to "
-                    + std::to_string(high);
+            *reason = std::string("\"") + key + "\" must be an integer from " + std::to_string(low) + " to " +
+                      std::to_string(high);
         }
         return false;
     }
@@ -40,8 +38,7 @@ bool readInt(const nlohmann::ordered_json& patch, const char* key, std::int64_t 
     return true;
 }
 
-bool readText(const nlohmann::ordered_json& patch, const char* key, std::string& target, std::string* reason)
-{
+bool readText(const nlohmann::ordered_json& patch, const char* key, std::string& target, std::string* reason) {
     const auto it = patch.find(key);
     if (it == patch.end()) {
         return true;
@@ -56,8 +53,7 @@ bool readText(const nlohmann::ordered_json& patch, const char* key, std::string&
     return true;
 }
 
-std::optional<std::int64_t> parsePage(std::string_view text)
-{
+std::optional<std::int64_t> parsePage(std::string_view text) {
     if (text.empty() || text.size() > 9) {
         return std::nullopt;
     }
@@ -76,16 +72,22 @@ std::optional<std::int64_t> parsePage(std::string_view text)
 
 } // namespace
 
-nlohmann::ordered_json JobOptions::toJson() const
-{
-    return {{"color", color},   {"duplex", duplex},         {"copies", copies}, {"collate", collate},
-            {"a3", a3},         {"range", range},           {"nup", nup},       {"nuppageorder", nuppageorder},
-            {"keep", keep},     {"bypass", bypass},         {"displayname", displayname}};
+nlohmann::ordered_json JobOptions::toJson() const {
+    return {{"color", color},
+            {"duplex", duplex},
+            {"copies", copies},
+            {"collate", collate},
+            {"a3", a3},
+            {"range", range},
+            {"nup", nup},
+            {"nuppageorder", nuppageorder},
+            {"keep", keep},
+            {"bypass", bypass},
+            {"displayname", displayname}};
 }
 
 std::optional<JobOptions> JobOptions::merged(const JobOptions& base, const nlohmann::ordered_json& patch,
-                                             std::string* reason)
-{
+                                             std::string* reason) {
     if (!patch.is_object()) {
         if (reason) {
             *reason = "options must be a JSON object";
@@ -93,13 +95,13 @@ std::optional<JobOptions> JobOptions::merged(const JobOptions& base, const nlohm
         return std::nullopt;
     }
     JobOptions out = base;
-    const bool ok = readBool(patch, "color", out.color, reason) && readInt(patch, "duplex", 0, 2, out.duplex, reason)
-                 && readInt(patch, "copies", 1, 999, out.copies, reason)
-                 && readBool(patch, "collate", out.collate, reason) && readBool(patch, "a3", out.a3, reason)
-                 && readText(patch, "range", out.range, reason) && readInt(patch, "nup", 1, 4, out.nup, reason)
-                 && readInt(patch, "nuppageorder", 0, 3, out.nuppageorder, reason)
-                 && readBool(patch, "keep", out.keep, reason) && readBool(patch, "bypass", out.bypass, reason)
-                 && readText(patch, "displayname", out.displayname, reason);
+    const bool ok = readBool(patch, "color", out.color, reason) && readInt(patch, "duplex", 0, 2, out.duplex, reason) &&
+                    readInt(patch, "copies", 1, 999, out.copies, reason) &&
+                    readBool(patch, "collate", out.collate, reason) && readBool(patch, "a3", out.a3, reason) &&
+                    readText(patch, "range", out.range, reason) && readInt(patch, "nup", 1, 4, out.nup, reason) &&
+                    readInt(patch, "nuppageorder", 0, 3, out.nuppageorder, reason) &&
+                    readBool(patch, "keep", out.keep, reason) && readBool(patch, "bypass", out.bypass, reason) &&
+                    readText(patch, "displayname", out.displayname, reason);
     if (!ok) {
         return std::nullopt;
     }
@@ -118,8 +120,7 @@ std::optional<JobOptions> JobOptions::merged(const JobOptions& base, const nlohm
     return out;
 }
 
-JobOptions JobOptions::fromStored(std::string_view text)
-{
+JobOptions JobOptions::fromStored(std::string_view text) {
     const auto value = nlohmann::ordered_json::parse(text, nullptr, false);
     if (value.is_discarded()) {
         return {};
@@ -127,8 +128,7 @@ JobOptions JobOptions::fromStored(std::string_view text)
     return merged(JobOptions{}, value).value_or(JobOptions{});
 }
 
-std::optional<std::vector<PageSpan>> parsePageRange(std::string_view range)
-{
+std::optional<std::vector<PageSpan>> parsePageRange(std::string_view range) {
     std::vector<PageSpan> spans;
     if (range.empty()) {
         return spans;
@@ -169,8 +169,7 @@ std::optional<std::vector<PageSpan>> parsePageRange(std::string_view range)
     return spans;
 }
 
-std::optional<std::int64_t> selectedPageCount(std::string_view range, std::int64_t pageCount)
-{
+std::optional<std::int64_t> selectedPageCount(std::string_view range, std::int64_t pageCount) {
     const auto spans = parsePageRange(range);
     if (!spans) {
         return std::nullopt;

@@ -1,11 +1,11 @@
 #include "jobs.h"
 
-#include "accounts.h"
-#include "upload_queue.h"
-
 #include <ctime>
 #include <fstream>
 #include <iterator>
+
+#include "accounts.h"
+#include "upload_queue.h"
 
 namespace quirevo::backend {
 
@@ -15,8 +15,7 @@ constexpr const char* kJobColumns =
     "id, user_id, created, document, filename, title, pagecount, colored, a3, landscape, options";
 constexpr int kCachedPreviews = 4;
 
-JobRecord fromRow(const Database::Row& row)
-{
+JobRecord fromRow(const Database::Row& row) {
     JobRecord job;
     job.id = asInt(row[0]);
     job.userId = asInt(row[1]);
@@ -37,13 +36,10 @@ JobRecord fromRow(const Database::Row& row)
 
 Jobs::Jobs(Database& db, DocumentStore& documents)
     : m_db(db)
-    , m_documents(documents)
-{
-}
+    , m_documents(documents) {}
 
 std::int64_t Jobs::create(std::int64_t userId, const std::string& document, const std::string& filename,
-                          const DocumentInfo& info, JobOptions options, const std::string& origin)
-{
+                          const DocumentInfo& info, JobOptions options, const std::string& origin) {
     if (!selectedPageCount(options.range, info.pagecount)) {
         options.range.clear();
     }
@@ -54,8 +50,7 @@ std::int64_t Jobs::create(std::int64_t userId, const std::string& document, cons
                         std::int64_t{info.landscape ? 1 : 0}, options.toJson().dump(), origin});
 }
 
-std::optional<JobRecord> Jobs::find(std::int64_t userId, std::int64_t jobId)
-{
+std::optional<JobRecord> Jobs::find(std::int64_t userId, std::int64_t jobId) {
     const auto row = m_db.queryOne(std::string("SELECT ") + kJobColumns + " FROM jobs WHERE id = ? AND user_id = ?",
                                    {jobId, userId});
     if (!row) {
@@ -64,21 +59,18 @@ std::optional<JobRecord> Jobs::find(std::int64_t userId, std::int64_t jobId)
     return fromRow(*row);
 }
 
-bool Jobs::removeRow(std::int64_t userId, std::int64_t jobId)
-{
+bool Jobs::removeRow(std::int64_t userId, std::int64_t jobId) {
     return m_db.execute("DELETE FROM jobs WHERE id = ? AND user_id = ?", {jobId, userId}) > 0;
 }
 
-void Jobs::remove(std::int64_t userId, std::int64_t jobId)
-{
+void Jobs::remove(std::int64_t userId, std::int64_t jobId) {
     const auto job = find(userId, jobId);
     if (job && removeRow(userId, jobId)) {
         m_documents.remove(job->document);
     }
 }
 
-json Jobs::toJson(const JobRecord& job)
-{
+json Jobs::toJson(const JobRecord& job) {
     return {{"id", job.id},
             {"timestamp", job.created},
             {"info",
@@ -91,8 +83,7 @@ json Jobs::toJson(const JobRecord& job)
             {"options", job.options.toJson()}};
 }
 
-std::optional<std::string> Jobs::preview(const JobRecord& job, int page)
-{
+std::optional<std::string> Jobs::preview(const JobRecord& job, int page) {
     if (page < 0 || page >= job.info.pagecount) {
         return std::nullopt;
     }
@@ -114,28 +105,29 @@ std::optional<std::string> Jobs::preview(const JobRecord& job, int page)
     return jpeg;
 }
 
-void Jobs::registerRoutes(httplib::Server& server, Accounts& accounts, UploadQueue& uploads)
-{
-    server.Get("/api/v1/jobs", accounts.guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-        json list = json::array();
-        for (const auto& row : m_db.query(std::string("SELECT ") + kJobColumns + " FROM jobs WHERE user_id = ? ORDER BY id",
-                                          {s.userId})) {
-            list.push_back(toJson(fromRow(row)));
-        }
-        sendJson(res, 200, list);
-    }));
+void Jobs::registerRoutes(httplib::Server& server, Accounts& accounts, UploadQueue& uploads) {
+    server.Get(
+        "/api/v1/jobs", accounts.guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
+            json list = json::array();
+            for (const auto& row : m_db.query(
+                     std::string("SELECT ") + kJobColumns + " FROM jobs WHERE user_id = ? ORDER BY id", {s.userId})) {
+                list.push_back(toJson(fromRow(row)));
+            }
+            sendJson(res, 200, list);
+        }));
 
-    server.Delete("/api/v1/jobs", accounts.guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-        const auto rows = m_db.transaction([&] {
-            auto documents = m_db.query("SELECT document FROM jobs WHERE user_id = ?", {s.userId});
-            m_db.execute("DELETE FROM jobs WHERE user_id = ?", {s.userId});
-            return documents;
-        });
-        for (const auto& row : rows) {
-            m_documents.remove(asText(row[0]));
-        }
-        sendEmpty(res, 205);
-    }));
+    server.Delete("/api/v1/jobs",
+                  accounts.guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
+                      const auto rows = m_db.transaction([&] {
+                          auto documents = m_db.query("SELECT document FROM jobs WHERE user_id = ?", {s.userId});
+                          m_db.execute("DELETE FROM jobs WHERE user_id = ?", {s.userId});
+                          return documents;
+                      });
+                      for (const auto& row : rows) {
+                          m_documents.remove(asText(row[0]));
+                      }
+                      sendEmpty(res, 205);
+                  }));
 
     server.Delete(R"(/api/v1/jobs/(\d+))",
                   accounts.guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
@@ -176,8 +168,8 @@ void Jobs::registerRoutes(httplib::Server& server, Accounts& accounts, UploadQue
                     if (!job) {
                         return sendError(res, 404, "no such job");
                     }
-                    const auto image = req.has_param("image") ? parseBool(req.get_param_value("image"))
-                                                              : std::optional<bool>(false);
+                    const auto image =
+                        req.has_param("image") ? parseBool(req.get_param_value("image")) : std::optional<bool>(false);
                     if (!image) {
                         return sendError(res, 400, "\"image\" must be true or false");
                     }

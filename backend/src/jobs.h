@@ -1,16 +1,16 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <httplib.h>
+
 #include "database.h"
 #include "document_store.h"
 #include "http_util.h"
 #include "job_options.h"
 #include "pdf_analysis.h"
-
-#include <httplib.h>
-
-#include <cstdint>
-#include <optional>
-#include <string>
 
 namespace quirevo::backend {
 

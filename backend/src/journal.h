@@ -1,12 +1,12 @@
 #pragma once
 
-#include "database.h"
-
-#include <httplib.h>
-
 #include <cstdint>
 #include <ctime>
 #include <string>
+
+#include <httplib.h>
+
+#include "database.h"
 
 namespace quirevo::backend {
 

@@ -1,5 +1,3 @@
-#include "service.h"
-
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -9,17 +7,17 @@
 
 #include <pthread.h>
 
+#include "service.h"
+
 namespace {
 
-void usage(std::ostream& out)
-{
+void usage(std::ostream& out) {
     out << "usage: quirevo_backend --port PORT --data-dir DIR [--admin-key KEY] [--seed demo]\n"
            "                       [--processing-delay-ms N] [--quiet]\n"
            "Serves the print service over HTTPS on 127.0.0.1:PORT (0 picks a free port).\n";
 }
 
-bool parseNumber(const std::string& text, long long low, long long high, long long& out)
-{
+bool parseNumber(const std::string& text, long long low, long long high, long long& out) {
     try {
         std::size_t used = 0;
         out = std::stoll(text, &used);
@@ -31,8 +29,7 @@ bool parseNumber(const std::string& text, long long low, long long high, long lo
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     quirevo::backend::ServiceConfig config;
     long long port = -1;
     for (int i = 1; i < argc; ++i) {

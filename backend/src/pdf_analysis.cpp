@@ -1,7 +1,10 @@
 #include "pdf_analysis.h"
 
-#include "crypto.h"
-#include "image_pdf_writer.h"
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
 
 #include <poppler-document.h>
 #include <poppler-global.h>
@@ -9,11 +12,8 @@
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <mutex>
+#include "crypto.h"
+#include "image_pdf_writer.h"
 
 namespace quirevo::backend {
 
@@ -29,20 +29,17 @@ constexpr int kColorTolerance = 20;
 constexpr double kA3ShortSide = 700.0;
 constexpr double kA3LongSide = 1000.0;
 
-std::mutex& popplerLock()
-{
+std::mutex& popplerLock() {
     static std::mutex lock;
     return lock;
 }
 
-void quietPoppler()
-{
+void quietPoppler() {
     static std::once_flag once;
     std::call_once(once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
 }
 
-std::unique_ptr<poppler::document> open(const std::filesystem::path& file)
-{
+std::unique_ptr<poppler::document> open(const std::filesystem::path& file) {
     quietPoppler();
     std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file.string()));
     if (!doc || doc->is_locked() || doc->pages() < 1) {
@@ -56,8 +53,7 @@ struct PageSize {
     double height = 0;
 };
 
-PageSize effectiveSize(const poppler::page& page)
-{
+PageSize effectiveSize(const poppler::page& page) {
     const auto rect = page.page_rect(poppler::media_box);
     PageSize size{rect.width(), rect.height()};
     const auto orientation = page.orientation();
@@ -67,18 +63,17 @@ PageSize effectiveSize(const poppler::page& page)
     return size;
 }
 
-void configure(poppler::page_renderer& r)
-{
+void configure(poppler::page_renderer& r) {
     r.set_render_hint(poppler::page_renderer::antialiasing, true);
     r.set_render_hint(poppler::page_renderer::text_antialiasing, true);
     r.set_image_format(poppler::image::format_rgb24);
 }
 
-bool hasColor(const poppler::image& img)
-{
+bool hasColor(const poppler::image& img) {
     const char* data = img.const_data();
     for (int y = 0; y < img.height(); ++y) {
-        const auto* row = reinterpret_cast<const unsigned char*>(data + static_cast<std::ptrdiff_t>(y) * img.bytes_per_row());
+        const auto* row =
+            reinterpret_cast<const unsigned char*>(data + static_cast<std::ptrdiff_t>(y) * img.bytes_per_row());
         for (int x = 0; x < img.width(); ++x) {
             const unsigned char* p = row + 3 * x;
             const int hi = std::max({p[0], p[1], p[2]});
@@ -91,8 +86,7 @@ bool hasColor(const poppler::image& img)
     return false;
 }
 
-std::optional<std::string> readAll(const std::filesystem::path& file)
-{
+std::optional<std::string> readAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -100,8 +94,7 @@ std::optional<std::string> readAll(const std::filesystem::path& file)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::optional<std::string> toJpeg(const poppler::image& img, const std::filesystem::path& scratchDir)
-{
+std::optional<std::string> toJpeg(const poppler::image& img, const std::filesystem::path& scratchDir) {
     const auto tmp = scratchDir / (crypto::randomHex(12) + ".jpg");
     std::optional<std::string> bytes;
     if (img.save(tmp.string(), "jpeg")) {
@@ -112,8 +105,7 @@ std::optional<std::string> toJpeg(const poppler::image& img, const std::filesyst
     return bytes;
 }
 
-std::string trimmed(std::string text)
-{
+std::string trimmed(std::string text) {
     const auto notSpace = [](unsigned char c) { return c > ' '; };
     text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
     text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
@@ -122,8 +114,7 @@ std::string trimmed(std::string text)
 
 } // namespace
 
-DocumentKind PdfAnalysis::sniff(std::string_view bytes)
-{
+DocumentKind PdfAnalysis::sniff(std::string_view bytes) {
     // Readers accept a PDF header anywhere in the first kilobyte.
     if (bytes.substr(0, 1024).find("%PDF-") != std::string_view::npos) {
         return DocumentKind::Pdf;
@@ -134,14 +125,12 @@ DocumentKind PdfAnalysis::sniff(std::string_view bytes)
     return DocumentKind::Other;
 }
 
-bool PdfAnalysis::isReadablePdf(const std::filesystem::path& file)
-{
+bool PdfAnalysis::isReadablePdf(const std::filesystem::path& file) {
     std::lock_guard lock(popplerLock());
     return open(file) != nullptr;
 }
 
-std::optional<DocumentInfo> PdfAnalysis::analyse(const std::filesystem::path& file)
-{
+std::optional<DocumentInfo> PdfAnalysis::analyse(const std::filesystem::path& file) {
     std::lock_guard lock(popplerLock());
     const auto doc = open(file);
     if (!doc) {
@@ -174,8 +163,7 @@ std::optional<DocumentInfo> PdfAnalysis::analyse(const std::filesystem::path& fi
 }
 
 std::optional<std::string> PdfAnalysis::preview(const std::filesystem::path& file, int page,
-                                                const std::filesystem::path& scratchDir)
-{
+                                                const std::filesystem::path& scratchDir) {
     std::lock_guard lock(popplerLock());
     const auto doc = open(file);
     if (!doc || page < 0 || page >= doc->pages()) {
@@ -198,8 +186,7 @@ std::optional<std::string> PdfAnalysis::preview(const std::filesystem::path& fil
 }
 
 std::optional<std::string> PdfAnalysis::rasterise(const std::filesystem::path& file,
-                                                  const std::filesystem::path& scratchDir)
-{
+                                                  const std::filesystem::path& scratchDir) {
     std::lock_guard lock(popplerLock());
     const auto doc = open(file);
     if (!doc) {

@@ -14,22 +14,13 @@ extern char** environ;
 namespace quirevo::backend {
 
 PostScriptConverter::PostScriptConverter(std::chrono::seconds timeLimit)
-    : m_timeLimit(timeLimit)
-{
-}
+    : m_timeLimit(timeLimit) {}
 
-bool PostScriptConverter::convert(const std::filesystem::path& input, const std::filesystem::path& output) const
-{
+bool PostScriptConverter::convert(const std::filesystem::path& input, const std::filesystem::path& output) const {
     // No shell: every argument is one argv entry, and -dSAFER keeps the program away from files.
-    std::vector<std::string> args = {"gs",
-                                     "-dSAFER",
-                                     "-dBATCH",
-                                     "-dNOPAUSE",
-                                     "-dQUIET",
-                                     "-sDEVICE=pdfwrite",
-                                     "-sOutputFile=" + output.string(),
-                                     "-f",
-                                     input.string()};
+    std::vector<std::string> args = {
+        "gs", "-dSAFER",     "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite", "-sOutputFile=" + output.string(),
+        "-f", input.string()};
     std::vector<char*> argv;
     for (auto& arg : args) {
         argv.push_back(arg.data());

@@ -4,14 +4,12 @@ namespace quirevo::backend {
 
 namespace {
 
-std::int64_t ceilDiv(std::int64_t x, std::int64_t n)
-{
+std::int64_t ceilDiv(std::int64_t x, std::int64_t n) {
     return x <= 0 ? 0 : (x + n - 1) / n;
 }
 
 // Several pages on one sheet: a sheet is charged as colour when it carries colour.
-void toSheets(std::int64_t perSheet, std::int64_t total, std::int64_t& colored, std::int64_t& plain)
-{
+void toSheets(std::int64_t perSheet, std::int64_t total, std::int64_t& colored, std::int64_t& plain) {
     if (total <= perSheet) {
         if (colored > 0) {
             colored = 1;
@@ -38,8 +36,7 @@ void toSheets(std::int64_t perSheet, std::int64_t total, std::int64_t& colored, 
 
 } // namespace
 
-std::int64_t blackAndWhiteBasePrice(std::time_t now)
-{
+std::int64_t blackAndWhiteBasePrice(std::time_t now) {
     std::tm change{};
     change.tm_year = 2022 - 1900;
     change.tm_mon = 3;
@@ -48,8 +45,7 @@ std::int64_t blackAndWhiteBasePrice(std::time_t now)
     return now > std::mktime(&change) ? 10 : 5;
 }
 
-std::int64_t printPrice(std::int64_t pageCount, std::int64_t coloredPages, const JobOptions& options, std::time_t now)
-{
+std::int64_t printPrice(std::int64_t pageCount, std::int64_t coloredPages, const JobOptions& options, std::time_t now) {
     const std::int64_t base = blackAndWhiteBasePrice(now);
     std::int64_t total = pageCount;
     std::int64_t colored = coloredPages;

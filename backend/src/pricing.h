@@ -1,9 +1,9 @@
 #pragma once
 
-#include "job_options.h"
-
 #include <cstdint>
 #include <ctime>
+
+#include "job_options.h"
 
 namespace quirevo::backend {
 

@@ -1,13 +1,13 @@
 #include "printers.h"
 
+#include <ctime>
+
 #include "accounts.h"
 #include "crypto.h"
 #include "document_store.h"
 #include "jobs.h"
 #include "journal.h"
 #include "pricing.h"
-
-#include <ctime>
 
 namespace quirevo::backend {
 
@@ -17,22 +17,17 @@ Printers::Printers(Database& db, Jobs& jobs, Journal& journal, DocumentStore& do
     , m_jobs(jobs)
     , m_journal(journal)
     , m_documents(documents)
-    , m_lockTimeout(lockTimeout)
-{
-}
+    , m_lockTimeout(lockTimeout) {}
 
-void Printers::add(std::int64_t device, const std::string& name)
-{
+void Printers::add(std::int64_t device, const std::string& name) {
     m_db.execute("INSERT OR IGNORE INTO printers(device, name) VALUES(?, ?)", {device, name});
 }
 
-bool Printers::exists(std::int64_t device)
-{
+bool Printers::exists(std::int64_t device) {
     return m_db.queryOne("SELECT 1 FROM printers WHERE device = ?", {device}).has_value();
 }
 
-std::optional<std::int64_t> Printers::lockHolder(std::int64_t device)
-{
+std::optional<std::int64_t> Printers::lockHolder(std::int64_t device) {
     std::lock_guard lock(m_lockMutex);
     const auto it = m_locks.find(device);
     if (it == m_locks.end() || it->second.expires <= std::chrono::steady_clock::now()) {
@@ -41,8 +36,7 @@ std::optional<std::int64_t> Printers::lockHolder(std::int64_t device)
     return it->second.userId;
 }
 
-Printers::LockResult Printers::lock(std::int64_t device, std::int64_t userId, std::string* reservation)
-{
+Printers::LockResult Printers::lock(std::int64_t device, std::int64_t userId, std::string* reservation) {
     if (!exists(device)) {
         return LockResult::Unknown;
     }
@@ -65,8 +59,7 @@ Printers::LockResult Printers::lock(std::int64_t device, std::int64_t userId, st
     return LockResult::Locked;
 }
 
-int Printers::print(std::int64_t device, std::int64_t userId, std::int64_t jobId)
-{
+int Printers::print(std::int64_t device, std::int64_t userId, std::int64_t jobId) {
     if (!exists(device)) {
         return 404;
     }
@@ -104,8 +97,7 @@ int Printers::print(std::int64_t device, std::int64_t userId, std::int64_t jobId
     return status;
 }
 
-json Printers::printed(std::int64_t device)
-{
+json Printers::printed(std::int64_t device) {
     json list = json::array();
     for (const auto& row : m_db.query("SELECT p.job_id, u.name, p.user_id, p.title, p.options, p.price, p.created "
                                       "FROM prints p LEFT JOIN users u ON u.id = p.user_id "
@@ -123,8 +115,7 @@ json Printers::printed(std::int64_t device)
     return list;
 }
 
-void Printers::registerRoutes(httplib::Server& server, Accounts& accounts)
-{
+void Printers::registerRoutes(httplib::Server& server, Accounts& accounts) {
     server.Post(R"(/api/v1/printers/(\d+)/queue)",
                 accounts.guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
                     const auto device = parseId(req.matches[1].str());
@@ -138,17 +129,24 @@ void Printers::registerRoutes(httplib::Server& server, Accounts& accounts)
                         }
                         const int status = print(*device, s.userId, *jobId);
                         switch (status) {
-                        case 202: return sendEmpty(res, 202);
-                        case 402: return sendError(res, 402, "credit too low");
-                        case 423: return sendError(res, 423, "printer reserved by another user");
-                        default: return sendError(res, 404, "no such job");
+                        case 202:
+                            return sendEmpty(res, 202);
+                        case 402:
+                            return sendError(res, 402, "credit too low");
+                        case 423:
+                            return sendError(res, 423, "printer reserved by another user");
+                        default:
+                            return sendError(res, 404, "no such job");
                         }
                     }
                     std::string reservation;
                     switch (lock(*device, s.userId, &reservation)) {
-                    case LockResult::Locked: return sendJson(res, 202, reservation);
-                    case LockResult::HeldByOther: return sendError(res, 423, "printer reserved by another user");
-                    case LockResult::Unknown: return sendError(res, 404, "no such printer");
+                    case LockResult::Locked:
+                        return sendJson(res, 202, reservation);
+                    case LockResult::HeldByOther:
+                        return sendError(res, 423, "printer reserved by another user");
+                    case LockResult::Unknown:
+                        return sendError(res, 404, "no such printer");
                     }
                 }));
 
@@ -160,8 +158,8 @@ void Printers::registerRoutes(httplib::Server& server, Accounts& accounts)
                       }
                       std::lock_guard lock(m_lockMutex);
                       const auto it = m_locks.find(*device);
-                      if (it != m_locks.end() && it->second.expires > std::chrono::steady_clock::now()
-                          && it->second.userId != s.userId) {
+                      if (it != m_locks.end() && it->second.expires > std::chrono::steady_clock::now() &&
+                          it->second.userId != s.userId) {
                           return sendError(res, 423, "printer reserved by another user");
                       }
                       if (it != m_locks.end()) {

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "database.h"
-#include "http_util.h"
-
-#include <httplib.h>
-
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+
+#include <httplib.h>
+
+#include "database.h"
+#include "http_util.h"
 
 namespace quirevo::backend {
 

@@ -1,5 +1,14 @@
 #include "service.h"
 
+#include <atomic>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include "accounts.h"
 #include "admin.h"
 #include "certificates.h"
@@ -14,15 +23,6 @@
 #include "topup.h"
 #include "upload_queue.h"
 
-#include <atomic>
-#include <iostream>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <thread>
-#include <stdexcept>
-
 namespace quirevo::backend {
 
 namespace {
@@ -34,8 +34,7 @@ constexpr std::size_t kMaxBody = 64 * 1024 * 1024;
 
 // Idle keep-alive connections keep their worker waiting for the next request; shutting the sockets
 // down ends those waits so that a stop does not hang until the keep-alive timeout.
-void shutDownConnections(int port)
-{
+void shutDownConnections(int port) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
         int fd = -1;
@@ -48,8 +47,8 @@ void shutDownConnections(int port)
         socklen_t length = sizeof local;
         int type = 0;
         socklen_t typeLength = sizeof type;
-        if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_STREAM
-            || getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+        if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_STREAM ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
             continue;
         }
         int localPort = 0;
@@ -64,8 +63,7 @@ void shutDownConnections(int port)
     }
 }
 
-std::filesystem::path prepared(const std::filesystem::path& dir)
-{
+std::filesystem::path prepared(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -83,8 +81,7 @@ struct Service::Parts {
         , jobs(db, documents)
         , uploads(db, documents, jobs, cfg.processingDelay)
         , printers(db, jobs, journal, documents, cfg.lockTimeout)
-        , topUp(db, journal)
-    {
+        , topUp(db, journal) {
         certificates.ensure();
         server = std::make_unique<httplib::SSLServer>(certificates.serverCertificate().c_str(),
                                                       certificates.serverKey().c_str());
@@ -117,8 +114,7 @@ struct Service::Parts {
 };
 
 Service::Service(ServiceConfig config)
-    : m_parts(std::make_unique<Parts>(config))
-{
+    : m_parts(std::make_unique<Parts>(config)) {
     auto& p = *m_parts;
     auto& server = *p.server;
     // Clients keep connections open and reuse them; each open connection holds a worker.
@@ -163,15 +159,14 @@ Service::Service(ServiceConfig config)
     }
 }
 
-Service::~Service()
-{
+Service::~Service() {
     stop();
 }
 
-int Service::bind(int port)
-{
+int Service::bind(int port) {
     auto& p = *m_parts;
-    p.port = port == 0 ? p.server->bind_to_any_port("127.0.0.1") : (p.server->bind_to_port("127.0.0.1", port) ? port : -1);
+    p.port =
+        port == 0 ? p.server->bind_to_any_port("127.0.0.1") : (p.server->bind_to_port("127.0.0.1", port) ? port : -1);
     if (p.port <= 0) {
         throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
     }
@@ -180,8 +175,7 @@ int Service::bind(int port)
     return p.port;
 }
 
-void Service::run()
-{
+void Service::run() {
     auto& p = *m_parts;
     p.running = true;
     if (!p.stopRequested) {
@@ -190,8 +184,7 @@ void Service::run()
     p.running = false;
 }
 
-void Service::stop()
-{
+void Service::stop() {
     auto& p = *m_parts;
     p.stopRequested = true;
     // The server ignores stop() until its accept loop runs, so repeat until run() has returned.

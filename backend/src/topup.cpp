@@ -1,11 +1,11 @@
 #include "topup.h"
 
+#include <ctime>
+#include <regex>
+
 #include "crypto.h"
 #include "http_util.h"
 #include "journal.h"
-
-#include <ctime>
-#include <regex>
 
 namespace quirevo::backend {
 
@@ -14,18 +14,19 @@ namespace {
 constexpr int kMinEuros = 1;
 constexpr int kMaxEuros = 999;
 
-std::string page(const std::string& title, const std::string& body)
-{
+std::string page(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>" + htmlEscape(title) + "</title>"
+           "<title>" +
+           htmlEscape(title) +
+           "</title>"
            "<style>body{font-family:sans-serif;max-width:32em;margin:2em auto;padding:0 1em}"
            "button{font-size:1.1em;padding:.6em 1.2em;margin:.3em}</style></head><body>"
-           "<h1>" + htmlEscape(title) + "</h1>" + body + "</body></html>\n";
+           "<h1>" +
+           htmlEscape(title) + "</h1>" + body + "</body></html>\n";
 }
 
-bool validPaymentId(const std::string& id)
-{
+bool validPaymentId(const std::string& id) {
     static const std::regex pattern("[0-9a-f]{32}");
     return std::regex_match(id, pattern);
 }
@@ -34,12 +35,9 @@ bool validPaymentId(const std::string& id)
 
 TopUp::TopUp(Database& db, Journal& journal)
     : m_db(db)
-    , m_journal(journal)
-{
-}
+    , m_journal(journal) {}
 
-std::string TopUp::baseAddress(const httplib::Request& req) const
-{
+std::string TopUp::baseAddress(const httplib::Request& req) const {
     // The link must work from where the client came in (localhost or 127.0.0.1), but a forged Host
     // header must not turn it into an address elsewhere.
     static const std::regex hostPattern(R"((localhost|127\.0\.0\.1|\[::1\])(:\d{1,5})?)");
@@ -50,11 +48,10 @@ std::string TopUp::baseAddress(const httplib::Request& req) const
     return "https://127.0.0.1:" + std::to_string(m_port.load());
 }
 
-bool TopUp::settle(const std::string& paymentId, const std::string& state, std::int64_t* userId, std::int64_t* amount)
-{
+bool TopUp::settle(const std::string& paymentId, const std::string& state, std::int64_t* userId, std::int64_t* amount) {
     return m_db.transaction([&] {
-        const auto row = m_db.queryOne("SELECT user_id, amount FROM payments WHERE id = ? AND state = 'pending'",
-                                       {paymentId});
+        const auto row =
+            m_db.queryOne("SELECT user_id, amount FROM payments WHERE id = ? AND state = 'pending'", {paymentId});
         if (!row) {
             return false;
         }
@@ -68,8 +65,7 @@ bool TopUp::settle(const std::string& paymentId, const std::string& state, std::
     });
 }
 
-void TopUp::registerRoutes(httplib::Server& server)
-{
+void TopUp::registerRoutes(httplib::Server& server) {
     server.Post(R"(/aufwerter/create/([^/]*))", [this](const httplib::Request& req, httplib::Response& res) {
         const auto euros = parseId(req.matches[1].str());
         if (!euros || *euros < kMinEuros || *euros > kMaxEuros) {
@@ -87,9 +83,8 @@ void TopUp::registerRoutes(httplib::Server& server)
 
     server.Get("/aufwerter/pay", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string id = req.get_param_value("payment");
-        const auto row = validPaymentId(id)
-                           ? m_db.queryOne("SELECT amount, state FROM payments WHERE id = ?", {id})
-                           : std::nullopt;
+        const auto row =
+            validPaymentId(id) ? m_db.queryOne("SELECT amount, state FROM payments WHERE id = ?", {id}) : std::nullopt;
         if (!row) {
             return sendHtml(res, 404, page("Zahlung unbekannt", "<p>Diese Zahlung gibt es nicht.</p>"));
         }
@@ -99,12 +94,17 @@ void TopUp::registerRoutes(httplib::Server& server)
         const std::string amount = Journal::formatMoney(asInt(row->at(0)));
         sendHtml(res, 200,
                  page("Guthaben aufladen",
-                      "<p>Betrag: <strong>" + htmlEscape(amount) + "</strong></p>"
-                      "<p>Dies ist die Testkasse des lokalen Dienstes: es fließt kein echtes Geld.</p>"
-                      "<form method=\"post\" action=\"/aufwerter/success?payment=" + id + "\" style=\"display:inline\">"
-                      "<button id=\"pay\" type=\"submit\">Jetzt bezahlen</button></form>"
-                      "<form method=\"post\" action=\"/aufwerter/cancel?payment=" + id + "\" style=\"display:inline\">"
-                      "<button id=\"cancel\" type=\"submit\">Abbrechen</button></form>"));
+                      "<p>Betrag: <strong>" + htmlEscape(amount) +
+                          "</strong></p>"
+                          "<p>Dies ist die Testkasse des lokalen Dienstes: es fließt kein echtes Geld.</p>"
+                          "<form method=\"post\" action=\"/aufwerter/success?payment=" +
+                          id +
+                          "\" style=\"display:inline\">"
+                          "<button id=\"pay\" type=\"submit\">Jetzt bezahlen</button></form>"
+                          "<form method=\"post\" action=\"/aufwerter/cancel?payment=" +
+                          id +
+                          "\" style=\"display:inline\">"
+                          "<button id=\"cancel\" type=\"submit\">Abbrechen</button></form>"));
     });
 
     const auto outcome = [this](const std::string& state) {
@@ -116,8 +116,8 @@ void TopUp::registerRoutes(httplib::Server& server)
             if (state == "success") {
                 return sendHtml(res, 200,
                                 page("Zahlung erfolgreich",
-                                     settled ? "<p>" + htmlEscape(Journal::formatMoney(amount))
-                                                   + " wurden deinem Guthaben gutgeschrieben.</p>"
+                                     settled ? "<p>" + htmlEscape(Journal::formatMoney(amount)) +
+                                                   " wurden deinem Guthaben gutgeschrieben.</p>"
                                              : std::string("<p>Diese Zahlung wurde bereits abgeschlossen.</p>")));
             }
             sendHtml(res, 200, page("Zahlung abgebrochen", "<p>Es wurde nichts gebucht.</p>"));

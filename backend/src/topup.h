@@ -1,11 +1,11 @@
 #pragma once
 
-#include "database.h"
+#include <atomic>
+#include <string>
 
 #include <httplib.h>
 
-#include <atomic>
-#include <string>
+#include "database.h"
 
 namespace quirevo::backend {
 

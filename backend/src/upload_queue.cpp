@@ -1,14 +1,14 @@
 #include "upload_queue.h"
 
+#include <cctype>
+#include <fstream>
+#include <iostream>
+
 #include "accounts.h"
 #include "crypto.h"
 #include "http_util.h"
 #include "jobs.h"
 #include "pdf_analysis.h"
-
-#include <cctype>
-#include <fstream>
-#include <iostream>
 
 namespace quirevo::backend {
 
@@ -16,23 +16,20 @@ namespace {
 
 constexpr std::size_t kMaxFilename = 255;
 
-std::int64_t nowMs()
-{
+std::int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
-std::string uuid()
-{
+std::string uuid() {
     std::string hex = crypto::randomHex(16);
     hex[12] = '4';
     hex[16] = "89ab"[hex[16] % 4];
-    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-"
-         + hex.substr(20);
+    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
+           hex.substr(20);
 }
 
-std::string withoutExtension(const std::string& filename)
-{
+std::string withoutExtension(const std::string& filename) {
     const auto dot = filename.rfind('.');
     if (dot == std::string::npos || dot == 0) {
         return filename;
@@ -50,22 +47,17 @@ UploadQueue::UploadQueue(Database& db, DocumentStore& documents, Jobs& jobs, std
     : m_db(db)
     , m_documents(documents)
     , m_jobs(jobs)
-    , m_delay(processingDelay)
-{
-}
+    , m_delay(processingDelay) {}
 
-UploadQueue::~UploadQueue()
-{
+UploadQueue::~UploadQueue() {
     stop();
 }
 
-void UploadQueue::start()
-{
+void UploadQueue::start() {
     m_worker = std::thread([this] { work(); });
 }
 
-void UploadQueue::stop()
-{
+void UploadQueue::stop() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -76,8 +68,7 @@ void UploadQueue::stop()
     }
 }
 
-std::string UploadQueue::cleanFilename(const std::string& name)
-{
+std::string UploadQueue::cleanFilename(const std::string& name) {
     const auto slash = name.find_last_of("/\\");
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
     std::string out;
@@ -103,8 +94,7 @@ std::string UploadQueue::cleanFilename(const std::string& name)
     return out;
 }
 
-std::variant<std::string, int> UploadQueue::intake(const std::string& bytes)
-{
+std::variant<std::string, int> UploadQueue::intake(const std::string& bytes) {
     switch (PdfAnalysis::sniff(bytes)) {
     case DocumentKind::Other:
         return 415;
@@ -135,8 +125,7 @@ std::variant<std::string, int> UploadQueue::intake(const std::string& bytes)
 }
 
 std::string UploadQueue::enqueue(std::int64_t userId, const std::string& filename, const std::string& document,
-                                 const JobOptions& options, bool rasterise)
-{
+                                 const JobOptions& options, bool rasterise) {
     const std::string uid = uuid();
     m_db.insert("INSERT INTO uploads(uid, user_id, filename, document, options, rasterise, ready_at_ms) "
                 "VALUES(?, ?, ?, ?, ?, ?, ?)",
@@ -148,8 +137,7 @@ std::string UploadQueue::enqueue(std::int64_t userId, const std::string& filenam
     return uid;
 }
 
-void UploadQueue::work()
-{
+void UploadQueue::work() {
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
         const auto next = m_db.queryOne("SELECT seq, uid, user_id, filename, document, options, rasterise, ready_at_ms "
@@ -174,8 +162,7 @@ void UploadQueue::work()
     }
 }
 
-void UploadQueue::process(const Database::Row& row)
-{
+void UploadQueue::process(const Database::Row& row) {
     const std::int64_t seq = asInt(row[0]);
     const std::int64_t userId = asInt(row[2]);
     const std::string filename = asText(row[3]);
@@ -213,18 +200,19 @@ void UploadQueue::process(const Database::Row& row)
     }
 }
 
-void UploadQueue::registerRoutes(httplib::Server& server, Accounts& accounts)
-{
-    server.Get("/api/v1/jobs/queue", accounts.guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-        json list = json::array();
-        for (const auto& row : m_db.query("SELECT filename, uid FROM uploads WHERE user_id = ? ORDER BY seq", {s.userId})) {
-            list.push_back({{"filename", asText(row[0])}, {"uid", asText(row[1])}});
-        }
-        sendJson(res, 200, list);
-    }));
+void UploadQueue::registerRoutes(httplib::Server& server, Accounts& accounts) {
+    server.Get("/api/v1/jobs/queue",
+               accounts.guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
+                   json list = json::array();
+                   for (const auto& row :
+                        m_db.query("SELECT filename, uid FROM uploads WHERE user_id = ? ORDER BY seq", {s.userId})) {
+                       list.push_back({{"filename", asText(row[0])}, {"uid", asText(row[1])}});
+                   }
+                   sendJson(res, 200, list);
+               }));
 
-    server.Post("/api/v1/jobs/queue", accounts.guard([this, &accounts](const httplib::Request& req, httplib::Response& res,
-                                                                       const Session& s) {
+    server.Post("/api/v1/jobs/queue", accounts.guard([this, &accounts](const httplib::Request& req,
+                                                                       httplib::Response& res, const Session& s) {
         json overrides = json::object();
         for (const char* key : {"a3", "color"}) {
             if (req.has_param(key)) {

@@ -1,12 +1,5 @@
 #pragma once
 
-#include "database.h"
-#include "document_store.h"
-#include "job_options.h"
-#include "postscript_converter.h"
-
-#include <httplib.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -14,6 +7,13 @@
 #include <string>
 #include <thread>
 #include <variant>
+
+#include <httplib.h>
+
+#include "database.h"
+#include "document_store.h"
+#include "job_options.h"
+#include "postscript_converter.h"
 
 namespace quirevo::backend {
 

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "crypto.h"
 #include "test_service.h"
-
-#include <gtest/gtest.h>
 
 namespace quirevo::backend::test {
 namespace {
@@ -20,8 +20,7 @@ struct RegistrationCase {
 
 class RegistrationTest : public AccountsTest, public testing::WithParamInterface<RegistrationCase> {};
 
-TEST_P(RegistrationTest, AnswersWithTheContractStatus)
-{
+TEST_P(RegistrationTest, AnswersWithTheContractStatus) {
     const auto res = api.post("/api/v1/user", {}, GetParam().body, "application/json; charset=utf-8");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, GetParam().status) << res->body;
@@ -48,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RegistrationCase{"EmailAsNumber", R"({"name":"anna","password":"geheim123","email":5})", 400},
                     RegistrationCase{"MissingPassword", R"({"name":"anna"})", 400},
                     RegistrationCase{"ArrayBody", R"(["anna","geheim123"])", 400},
-                    RegistrationCase{"BrokenJson", R"({"name":"anna",)", 400},
-                    RegistrationCase{"EmptyBody", "", 400}),
+                    RegistrationCase{"BrokenJson", R"({"name":"anna",)", 400}, RegistrationCase{"EmptyBody", "", 400}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct LoginCase {
@@ -61,8 +59,7 @@ struct LoginCase {
 
 class LoginTest : public AccountsTest, public testing::WithParamInterface<LoginCase> {};
 
-TEST_P(LoginTest, AcceptsNameOrCardWithPasswordOrPin)
-{
+TEST_P(LoginTest, AcceptsNameOrCardWithPasswordOrPin) {
     const std::string token = api.login(GetParam().login, GetParam().secret);
     EXPECT_EQ(!token.empty(), GetParam().accepted);
 }
@@ -79,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Credentials, LoginTest,
                                          LoginCase{"EmptyPassword", "demo", "", false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(AccountsTest, TokenIsABase64JsonStringThatOpensTheAccount)
-{
+TEST_F(AccountsTest, TokenIsABase64JsonStringThatOpensTheAccount) {
     const auto res = api.post("/api/v1/user/tokens", {}, "", "",
                               {{"Authorization", "Basic " + crypto::base64Encode("demo:demo1234")}});
     ASSERT_TRUE(res);
@@ -102,9 +98,9 @@ TEST_F(AccountsTest, TokenIsABase64JsonStringThatOpensTheAccount)
     EXPECT_TRUE(user["token_id"].is_number_integer());
 }
 
-TEST_F(AccountsTest, MalformedBasicAuthorizationIsRefused)
-{
-    const std::vector<std::string> headers = {"Basic", "Basic !!!", "Basic " + crypto::base64Encode("demo"), "Bearer abc"};
+TEST_F(AccountsTest, MalformedBasicAuthorizationIsRefused) {
+    const std::vector<std::string> headers = {"Basic", "Basic !!!", "Basic " + crypto::base64Encode("demo"),
+                                              "Bearer abc"};
     for (const auto& header : headers) {
         const auto res = api.post("/api/v1/user/tokens", {}, "", "", {{"Authorization", header}});
         ASSERT_TRUE(res);
@@ -120,14 +116,13 @@ struct KeyCase {
 
 class ApiKeyTest : public AccountsTest, public testing::WithParamInterface<KeyCase> {};
 
-TEST_P(ApiKeyTest, MissingOrUnknownKeyIs401)
-{
+TEST_P(ApiKeyTest, MissingOrUnknownKeyIs401) {
     const auto& c = GetParam();
     for (const std::string token : {"", "dW5rbm93bg=="}) {
-        httplib::Result res = std::string(c.method) == "GET"    ? api.get(c.path, token)
-                            : std::string(c.method) == "DELETE" ? api.del(c.path, token)
-                            : std::string(c.method) == "PUT"    ? api.put(c.path, token, "{}")
-                                                                : api.post(c.path, token, "");
+        httplib::Result res = std::string(c.method) == "GET"      ? api.get(c.path, token)
+                              : std::string(c.method) == "DELETE" ? api.del(c.path, token)
+                              : std::string(c.method) == "PUT"    ? api.put(c.path, token, "{}")
+                                                                  : api.post(c.path, token, "");
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 401) << c.method << " " << c.path << " with key '" << token << "'";
     }
@@ -135,28 +130,25 @@ TEST_P(ApiKeyTest, MissingOrUnknownKeyIs401)
 
 INSTANTIATE_TEST_SUITE_P(
     Endpoints, ApiKeyTest,
-    testing::Values(KeyCase{"Logout", "POST", "/api/v1/user/logout"}, KeyCase{"User", "GET", "/api/v1/user"},
-                    KeyCase{"Name", "PUT", "/api/v1/user/name"}, KeyCase{"Email", "PUT", "/api/v1/user/email?email=a@b.c"},
-                    KeyCase{"Password", "PUT", "/api/v1/user/password"},
-                    KeyCase{"GetOptions", "GET", "/api/v1/user/options"},
-                    KeyCase{"PutOptions", "PUT", "/api/v1/user/options"},
-                    KeyCase{"Tokens", "GET", "/api/v1/user/tokens"},
-                    KeyCase{"DeleteTokens", "DELETE", "/api/v1/user/tokens"},
-                    KeyCase{"DeleteToken", "DELETE", "/api/v1/user/tokens/1"}, KeyCase{"Jobs", "GET", "/api/v1/jobs"},
-                    KeyCase{"DeleteJobs", "DELETE", "/api/v1/jobs"}, KeyCase{"DeleteJob", "DELETE", "/api/v1/jobs/1"},
-                    KeyCase{"JobOptions", "PUT", "/api/v1/jobs/1/options"},
-                    KeyCase{"CopyJob", "POST", "/api/v1/jobs/1?image=false"},
-                    KeyCase{"Print", "POST", "/api/v1/printers/44332/queue?id=1"},
-                    KeyCase{"Lock", "POST", "/api/v1/printers/44332/queue"},
-                    KeyCase{"Release", "DELETE", "/api/v1/printers/44332/queue"},
-                    KeyCase{"Pdf", "GET", "/api/v1/jobs/1/pdf"}, KeyCase{"Preview", "GET", "/api/v1/jobs/1/preview/0"},
-                    KeyCase{"Queue", "GET", "/api/v1/jobs/queue"}, KeyCase{"Upload", "POST", "/api/v1/jobs/queue"},
-                    KeyCase{"Journal", "GET", "/api/v1/journal"}, KeyCase{"Credit", "GET", "/api/v1/journal/credit"},
-                    KeyCase{"TopUpCode", "POST", "/api/v1/journal"}),
+    testing::Values(
+        KeyCase{"Logout", "POST", "/api/v1/user/logout"}, KeyCase{"User", "GET", "/api/v1/user"},
+        KeyCase{"Name", "PUT", "/api/v1/user/name"}, KeyCase{"Email", "PUT", "/api/v1/user/email?email=a@b.c"},
+        KeyCase{"Password", "PUT", "/api/v1/user/password"}, KeyCase{"GetOptions", "GET", "/api/v1/user/options"},
+        KeyCase{"PutOptions", "PUT", "/api/v1/user/options"}, KeyCase{"Tokens", "GET", "/api/v1/user/tokens"},
+        KeyCase{"DeleteTokens", "DELETE", "/api/v1/user/tokens"},
+        KeyCase{"DeleteToken", "DELETE", "/api/v1/user/tokens/1"}, KeyCase{"Jobs", "GET", "/api/v1/jobs"},
+        KeyCase{"DeleteJobs", "DELETE", "/api/v1/jobs"}, KeyCase{"DeleteJob", "DELETE", "/api/v1/jobs/1"},
+        KeyCase{"JobOptions", "PUT", "/api/v1/jobs/1/options"},
+        KeyCase{"CopyJob", "POST", "/api/v1/jobs/1?image=false"},
+        KeyCase{"Print", "POST", "/api/v1/printers/44332/queue?id=1"},
+        KeyCase{"Lock", "POST", "/api/v1/printers/44332/queue"},
+        KeyCase{"Release", "DELETE", "/api/v1/printers/44332/queue"}, KeyCase{"Pdf", "GET", "/api/v1/jobs/1/pdf"},
+        KeyCase{"Preview", "GET", "/api/v1/jobs/1/preview/0"}, KeyCase{"Queue", "GET", "/api/v1/jobs/queue"},
+        KeyCase{"Upload", "POST", "/api/v1/jobs/queue"}, KeyCase{"Journal", "GET", "/api/v1/journal"},
+        KeyCase{"Credit", "GET", "/api/v1/journal/credit"}, KeyCase{"TopUpCode", "POST", "/api/v1/journal"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(AccountsTest, LogoutEndsOnlyThatToken)
-{
+TEST_F(AccountsTest, LogoutEndsOnlyThatToken) {
     const auto first = api.login("demo", "demo1234");
     const auto second = api.login("demo", "1234");
     const auto res = api.post("/api/v1/user/logout", first);
@@ -166,8 +158,7 @@ TEST_F(AccountsTest, LogoutEndsOnlyThatToken)
     EXPECT_EQ(api.get("/api/v1/user", second)->status, 200);
 }
 
-TEST_F(AccountsTest, TokenListShowsEachLoginAsItCameIn)
-{
+TEST_F(AccountsTest, TokenListShowsEachLoginAsItCameIn) {
     const std::string agent = "Mozilla/5.0 (X11; Linux) QuirevoClient/0.1 \"quoted\"";
     const auto mine = api.login("demo", "demo1234", agent);
     api.login("demo", "demo1234", "curl/8.0");
@@ -188,8 +179,7 @@ TEST_F(AccountsTest, TokenListShowsEachLoginAsItCameIn)
     EXPECT_EQ(user["tokens"], 2);
 }
 
-TEST_F(AccountsTest, DeletingTokensLogsOutOtherDevices)
-{
+TEST_F(AccountsTest, DeletingTokensLogsOutOtherDevices) {
     const auto mine = api.login("demo", "demo1234");
     const auto other = api.login("demo", "demo1234");
     const auto third = api.login("demo", "demo1234");
@@ -210,12 +200,12 @@ TEST_F(AccountsTest, DeletingTokensLogsOutOtherDevices)
     EXPECT_EQ(bodyJson(api.get("/api/v1/user/tokens", mine)).size(), 1u);
 }
 
-TEST_F(AccountsTest, PasswordChangeNeedsTheOldPassword)
-{
+TEST_F(AccountsTest, PasswordChangeNeedsTheOldPassword) {
     const auto token = api.newUser("paula", "altes-pw");
     const auto otherDevice = api.login("paula", "altes-pw");
     const auto change = [&](const std::string& oldPw, const std::string& newPw) {
-        return api.put("/api/v1/user/password", token, json{{"password", {{"old", oldPw}, {"new", newPw}}}}.dump())->status;
+        return api.put("/api/v1/user/password", token, json{{"password", {{"old", oldPw}, {"new", newPw}}}}.dump())
+            ->status;
     };
     EXPECT_EQ(change("falsch", "neues-pw"), 403);
     EXPECT_EQ(api.put("/api/v1/user/password", token, R"({"old":"altes-pw","new":"x"})")->status, 400);
@@ -227,8 +217,7 @@ TEST_F(AccountsTest, PasswordChangeNeedsTheOldPassword)
     EXPECT_EQ(api.get("/api/v1/user", otherDevice)->status, 401);
 }
 
-TEST_F(AccountsTest, NameAndEmailChanges)
-{
+TEST_F(AccountsTest, NameAndEmailChanges) {
     const auto token = api.newUser("bernd");
     api.newUser("clara");
     EXPECT_EQ(api.put("/api/v1/user/name", token, R"("clara")")->status, 470);
@@ -243,8 +232,7 @@ TEST_F(AccountsTest, NameAndEmailChanges)
     EXPECT_FALSE(api.login("bernd2", "secret-pw").empty());
 }
 
-TEST_F(AccountsTest, DefaultOptionsKeepTheirTypesAndRefuseWrongOnes)
-{
+TEST_F(AccountsTest, DefaultOptionsKeepTheirTypesAndRefuseWrongOnes) {
     const auto token = api.newUser("dora");
     const auto fresh = bodyJson(api.get("/api/v1/user/options", token));
     EXPECT_EQ(fresh, json::parse(R"({"color":false,"duplex":0,"copies":1,"collate":false,"a3":false,"range":"",)"

@@ -1,19 +1,17 @@
+#include <gtest/gtest.h>
+
 #include "test_pdf.h"
 #include "test_service.h"
-
-#include <gtest/gtest.h>
 
 namespace quirevo::backend::test {
 namespace {
 
 httplib::Result adminPost(ApiClient& api, const std::string& path, const std::string& key, const std::string& body = {},
-                          const std::string& type = "application/json")
-{
+                          const std::string& type = "application/json") {
     return api.post(path, {}, body, type, {{"X-Admin-Key", key}});
 }
 
-TEST(AdminOff, WithoutAKeyTheInterfaceDoesNotExist)
-{
+TEST(AdminOff, WithoutAKeyTheInterfaceDoesNotExist) {
     TestService service({.admin = false});
     ApiClient api(service);
     EXPECT_EQ(adminPost(api, "/admin/codes?value=100", "")->status, 404);
@@ -28,15 +26,13 @@ protected:
     std::string demo = api.login("demo", "demo1234");
 };
 
-TEST_F(AdminTest, WrongKeyIsRefused)
-{
+TEST_F(AdminTest, WrongKeyIsRefused) {
     for (const std::string key : {"", "test-admin-ke", "test-admin-keyy", "TEST-ADMIN-KEY"}) {
         EXPECT_EQ(adminPost(api, "/admin/codes?value=100", key)->status, 401) << key;
     }
 }
 
-TEST_F(AdminTest, CodeValueMustBeSensible)
-{
+TEST_F(AdminTest, CodeValueMustBeSensible) {
     for (const char* value : {"0", "-1", "abc", "100001", ""}) {
         EXPECT_EQ(adminPost(api, std::string("/admin/codes?value=") + value, kAdminKey)->status, 400) << value;
     }
@@ -46,8 +42,7 @@ TEST_F(AdminTest, CodeValueMustBeSensible)
     EXPECT_NE(a, b);
 }
 
-TEST_F(AdminTest, ScanLandsWithTheLockHolder)
-{
+TEST_F(AdminTest, ScanLandsWithTheLockHolder) {
     const auto path = "/admin/printers/44332/scan";
     EXPECT_EQ(adminPost(api, path, kAdminKey, makePdf(1), "application/pdf")->status, 409);
     EXPECT_EQ(adminPost(api, "/admin/printers/55555/scan", kAdminKey, makePdf(1), "application/pdf")->status, 404);

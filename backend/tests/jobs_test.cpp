@@ -1,13 +1,12 @@
-#include "postscript_converter.h"
-#include "test_pdf.h"
-#include "test_service.h"
-
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <map>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include "postscript_converter.h"
+#include "test_pdf.h"
+#include "test_service.h"
 
 namespace quirevo::backend::test {
 namespace {
@@ -29,8 +28,7 @@ struct AnalysisCase {
 
 class AnalysisTest : public JobsTest, public testing::WithParamInterface<AnalysisCase> {};
 
-TEST_P(AnalysisTest, ReportsWhatThePdfHolds)
-{
+TEST_P(AnalysisTest, ReportsWhatThePdfHolds) {
     const auto& c = GetParam();
     const auto job = api.uploadJob(token, makePdf(c.pages, c.title), c.query);
     EXPECT_EQ(job["info"], c.expectedInfo);
@@ -45,24 +43,58 @@ const TestPage a4Rotated{595, 842, false, 90};
 INSTANTIATE_TEST_SUITE_P(
     Documents, AnalysisTest,
     testing::Values(
-        AnalysisCase{"GreyA4TitleFromFileName", {a4, a4, a4}, "", "?filename=Bericht%20M%C3%A4rz.pdf",
-                     json::parse(R"({"filename":"Bericht März.pdf","title":"Bericht März","pagecount":3,"colored":0,"a3":false,"landscape":false})")},
-        AnalysisCase{"ColourPagesCounted", {a4Colour, a4, a4Colour, a4}, "Flyer", "?filename=flyer.pdf",
-                     json::parse(R"({"filename":"flyer.pdf","title":"Flyer","pagecount":4,"colored":2,"a3":false,"landscape":false})")},
-        AnalysisCase{"A3", {a3}, "Plakat", "?filename=plakat.pdf",
-                     json::parse(R"({"filename":"plakat.pdf","title":"Plakat","pagecount":1,"colored":0,"a3":true,"landscape":false})")},
-        AnalysisCase{"Landscape", {a4Landscape}, "Quer", "?filename=quer.pdf",
-                     json::parse(R"({"filename":"quer.pdf","title":"Quer","pagecount":1,"colored":0,"a3":false,"landscape":true})")},
-        AnalysisCase{"RotatedPortraitIsLandscape", {a4Rotated}, "Gedreht", "?filename=gedreht.pdf",
-                     json::parse(R"({"filename":"gedreht.pdf","title":"Gedreht","pagecount":1,"colored":0,"a3":false,"landscape":true})")},
-        AnalysisCase{"PathInFileNameIsDropped", {a4}, "", "?filename=..%2F..%2Fetc%2Fpasswd",
-                     json::parse(R"({"filename":"passwd","title":"passwd","pagecount":1,"colored":0,"a3":false,"landscape":false})")},
-        AnalysisCase{"NoFileName", {a4}, "", "",
-                     json::parse(R"({"filename":"Dokument.pdf","title":"Dokument","pagecount":1,"colored":0,"a3":false,"landscape":false})")}),
+        AnalysisCase{
+            "GreyA4TitleFromFileName",
+            {a4, a4, a4},
+            "",
+            "?filename=Bericht%20M%C3%A4rz.pdf",
+            json::parse(
+                R"({"filename":"Bericht März.pdf","title":"Bericht März","pagecount":3,"colored":0,"a3":false,"landscape":false})")},
+        AnalysisCase{
+            "ColourPagesCounted",
+            {a4Colour, a4, a4Colour, a4},
+            "Flyer",
+            "?filename=flyer.pdf",
+            json::parse(
+                R"({"filename":"flyer.pdf","title":"Flyer","pagecount":4,"colored":2,"a3":false,"landscape":false})")},
+        AnalysisCase{
+            "A3",
+            {a3},
+            "Plakat",
+            "?filename=plakat.pdf",
+            json::parse(
+                R"({"filename":"plakat.pdf","title":"Plakat","pagecount":1,"colored":0,"a3":true,"landscape":false})")},
+        AnalysisCase{
+            "Landscape",
+            {a4Landscape},
+            "Quer",
+            "?filename=quer.pdf",
+            json::parse(
+                R"({"filename":"quer.pdf","title":"Quer","pagecount":1,"colored":0,"a3":false,"landscape":true})")},
+        AnalysisCase{
+            "RotatedPortraitIsLandscape",
+            {a4Rotated},
+            "Gedreht",
+            "?filename=gedreht.pdf",
+            json::parse(
+                R"({"filename":"gedreht.pdf","title":"Gedreht","pagecount":1,"colored":0,"a3":false,"landscape":true})")},
+        AnalysisCase{
+            "PathInFileNameIsDropped",
+            {a4},
+            "",
+            "?filename=..%2F..%2Fetc%2Fpasswd",
+            json::parse(
+                R"({"filename":"passwd","title":"passwd","pagecount":1,"colored":0,"a3":false,"landscape":false})")},
+        AnalysisCase{
+            "NoFileName",
+            {a4},
+            "",
+            "",
+            json::parse(
+                R"({"filename":"Dokument.pdf","title":"Dokument","pagecount":1,"colored":0,"a3":false,"landscape":false})")}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(JobsTest, UploadWaitsInTheQueueThenBecomesAJob)
-{
+TEST_F(JobsTest, UploadWaitsInTheQueueThenBecomesAJob) {
     TestService slow({.processingDelay = std::chrono::milliseconds(600)});
     ApiClient client(slow);
     const auto key = client.login("demo", "demo1234");
@@ -81,8 +113,7 @@ TEST_F(JobsTest, UploadWaitsInTheQueueThenBecomesAJob)
     EXPECT_NEAR(jobs[0]["timestamp"].get<double>(), static_cast<double>(std::time(nullptr)), 60.0);
 }
 
-TEST_F(JobsTest, NewJobsTakeDefaultOptionsWithTheUploadsOnTop)
-{
+TEST_F(JobsTest, NewJobsTakeDefaultOptionsWithTheUploadsOnTop) {
     ASSERT_EQ(api.put("/api/v1/user/options", token, R"({"keep":true,"copies":4,"nup":2,"range":"1-2"})")->status, 205);
     const auto job = api.uploadJob(token, makePdf(1), "?filename=x.pdf&a3=true&color=true&duplex=1&copies=2");
     const auto& o = job["options"];
@@ -105,8 +136,7 @@ struct RefusedUpload {
 
 class RefusedUploadTest : public JobsTest, public testing::WithParamInterface<RefusedUpload> {};
 
-TEST_P(RefusedUploadTest, AnswersAndQueuesNothing)
-{
+TEST_P(RefusedUploadTest, AnswersAndQueuesNothing) {
     const auto& c = GetParam();
     const auto res = api.post("/api/v1/jobs/queue" + c.query, token, c.body, "application/pdf");
     ASSERT_TRUE(res);
@@ -118,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
     Uploads, RefusedUploadTest,
     testing::Values(RefusedUpload{"DamagedPdf", "%PDF-1.4\n1 0 obj garbage\n%%EOF", "", 400},
                     RefusedUpload{"TruncatedPdf", makePdf(2).substr(0, 200), "", 400},
-                    RefusedUpload{"BrokenPostScript", "%!PS\n/Helvetica findfont 12 scalefont setfont (unclosed", "", 400},
+                    RefusedUpload{"BrokenPostScript", "%!PS\n/Helvetica findfont 12 scalefont setfont (unclosed", "",
+                                  400},
                     RefusedUpload{"PlainText", "Hallo Welt", "", 415},
                     RefusedUpload{"Png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0'), "", 415},
                     RefusedUpload{"EmptyBody", "", "", 415},
@@ -128,8 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedUpload{"DuplexOutOfRange", makePdf(1), "?duplex=7", 400}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(JobsTest, PostScriptBecomesAPdfJob)
-{
+TEST_F(JobsTest, PostScriptBecomesAPdfJob) {
     const std::string ps = "%!PS-Adobe-3.0\n%%Title: (Skript)\n/Helvetica findfont 24 scalefont setfont\n"
                            "72 720 moveto (Seite eins) show showpage\n72 720 moveto (Seite zwei) show showpage\n";
     const auto job = api.uploadJob(token, ps, "?filename=skript.ps");
@@ -140,8 +170,7 @@ TEST_F(JobsTest, PostScriptBecomesAPdfJob)
     EXPECT_TRUE(pdf->body.starts_with("%PDF-"));
 }
 
-TEST(PostScriptConversion, ARunawayProgramIsStoppedAtTheTimeLimit)
-{
+TEST(PostScriptConversion, ARunawayProgramIsStoppedAtTheTimeLimit) {
     const auto dir = std::filesystem::temp_directory_path() / ("quirevo-ps-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "loop.ps") << "%!PS\n{ } loop\n";
@@ -151,8 +180,7 @@ TEST(PostScriptConversion, ARunawayProgramIsStoppedAtTheTimeLimit)
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(JobsTest, PdfComesBackByteForByteAndPreviewsAreJpegs)
-{
+TEST_F(JobsTest, PdfComesBackByteForByteAndPreviewsAreJpegs) {
     const std::string pdf = makePdf({a4, a4Landscape}, "Zwei");
     const auto id = std::to_string(api.uploadJob(token, pdf)["id"].get<int>());
     const auto download = api.get("/api/v1/jobs/" + id + "/pdf", token);
@@ -169,15 +197,15 @@ TEST_F(JobsTest, PdfComesBackByteForByteAndPreviewsAreJpegs)
         EXPECT_EQ(width > height, page == 1);
     }
     // Served again from the cache, same bytes.
-    EXPECT_EQ(api.get("/api/v1/jobs/" + id + "/preview/0", token)->body, api.get("/api/v1/jobs/" + id + "/preview/0", token)->body);
+    EXPECT_EQ(api.get("/api/v1/jobs/" + id + "/preview/0", token)->body,
+              api.get("/api/v1/jobs/" + id + "/preview/0", token)->body);
     EXPECT_EQ(api.get("/api/v1/jobs/" + id + "/preview/2", token)->status, 404);
     EXPECT_EQ(api.get("/api/v1/jobs/" + id + "/preview/99999999999", token)->status, 404);
     EXPECT_EQ(api.get("/api/v1/jobs/424242/preview/0", token)->status, 404);
     EXPECT_EQ(api.get("/api/v1/jobs/424242/pdf", token)->status, 404);
 }
 
-TEST_F(JobsTest, JobsOfOtherUsersAreInvisible)
-{
+TEST_F(JobsTest, JobsOfOtherUsersAreInvisible) {
     const auto id = std::to_string(api.uploadJob(token, makePdf(1))["id"].get<int>());
     const auto other = api.newUser("mallory");
     EXPECT_TRUE(bodyJson(api.get("/api/v1/jobs", other)).empty());
@@ -198,8 +226,7 @@ struct OptionsChange {
 
 class OptionsChangeTest : public JobsTest, public testing::WithParamInterface<OptionsChange> {};
 
-TEST_P(OptionsChangeTest, StoresValidOptionsAndRefusesTheRest)
-{
+TEST_P(OptionsChangeTest, StoresValidOptionsAndRefusesTheRest) {
     const auto job = api.uploadJob(token, makePdf(5));
     const auto path = "/api/v1/jobs/" + std::to_string(job["id"].get<int>()) + "/options";
     const auto res = api.put(path, token, GetParam().body);
@@ -230,8 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionsChange{"NotAnObject", R"("color")", 400}, OptionsChange{"NotJson", "{color:true}", 400}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(JobsTest, DeleteOneOrAll)
-{
+TEST_F(JobsTest, DeleteOneOrAll) {
     api.uploadJob(token, makePdf(1));
     const auto jobs = api.uploadJob(token, makePdf(1));
     const auto id = std::to_string(jobs["id"].get<int>());
@@ -244,8 +270,7 @@ TEST_F(JobsTest, DeleteOneOrAll)
     EXPECT_TRUE(std::filesystem::is_empty(service.dataDir() / "documents"));
 }
 
-TEST_F(JobsTest, CopiesArePlainOrRasterised)
-{
+TEST_F(JobsTest, CopiesArePlainOrRasterised) {
     const std::string pdf = makePdf({a4Colour, a4}, "Original");
     const auto original = api.uploadJob(token, pdf, "?filename=orig.pdf&copies=3");
     const auto id = std::to_string(original["id"].get<int>());
@@ -274,8 +299,7 @@ TEST_F(JobsTest, CopiesArePlainOrRasterised)
     EXPECT_EQ(api.post("/api/v1/jobs/777777?image=false", token)->status, 404);
 }
 
-TEST_F(JobsTest, StoredDocumentNamesAreMadeUpByTheService)
-{
+TEST_F(JobsTest, StoredDocumentNamesAreMadeUpByTheService) {
     api.uploadJob(token, makePdf(1), "?filename=..%2F..%2Fevil.pdf");
     for (const auto& entry : std::filesystem::recursive_directory_iterator(service.dataDir())) {
         EXPECT_EQ(entry.path().filename().string().find("evil"), std::string::npos) << entry.path();
@@ -288,8 +312,7 @@ TEST_F(JobsTest, StoredDocumentNamesAreMadeUpByTheService)
 namespace quirevo::backend::test {
 namespace {
 
-TEST(DemoSeed, TheDemoAccountStartsWithJobsThatShowEveryMark)
-{
+TEST(DemoSeed, TheDemoAccountStartsWithJobsThatShowEveryMark) {
     TestService service({.seedDemoJobs = true});
     ApiClient api(service);
     const json jobs = bodyJson(api.get("/api/v1/jobs", api.login("demo", "demo1234")));

@@ -1,8 +1,8 @@
-#include "test_service.h"
+#include <regex>
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include "test_service.h"
 
 namespace quirevo::backend::test {
 namespace {
@@ -13,16 +13,14 @@ protected:
     ApiClient api{service};
     std::string demo = api.login("demo", "demo1234");
 
-    std::string mintCode(std::int64_t cents)
-    {
+    std::string mintCode(std::int64_t cents) {
         const auto res = api.post("/admin/codes?value=" + std::to_string(cents), {}, "", "application/json",
                                   {{"X-Admin-Key", kAdminKey}});
         return res && res->status == 200 ? json::parse(res->body).get<std::string>() : std::string();
     }
 };
 
-TEST_F(JournalTest, JournalIsOldestFirstWithTypedFields)
-{
+TEST_F(JournalTest, JournalIsOldestFirstWithTypedFields) {
     const auto journal = bodyJson(api.get("/api/v1/journal", demo));
     ASSERT_EQ(journal.size(), 3u);
     const std::regex stamp(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})");
@@ -45,8 +43,7 @@ TEST_F(JournalTest, JournalIsOldestFirstWithTypedFields)
     EXPECT_EQ(sum, 2000);
 }
 
-TEST_F(JournalTest, TopUpCodeWorksOnce)
-{
+TEST_F(JournalTest, TopUpCodeWorksOnce) {
     const auto code = mintCode(1250);
     ASSERT_EQ(code.size(), 20u);
     EXPECT_EQ(api.post("/api/v1/journal", demo, json(code).dump(), "application/json; charset=utf-8")->status, 204);
@@ -67,8 +64,7 @@ struct BadCodeBody {
 
 class BadCodeTest : public JournalTest, public testing::WithParamInterface<BadCodeBody> {};
 
-TEST_P(BadCodeTest, IsRefusedWith400AndBooksNothing)
-{
+TEST_P(BadCodeTest, IsRefusedWith400AndBooksNothing) {
     EXPECT_EQ(api.post("/api/v1/journal", demo, GetParam().body)->status, 400);
     EXPECT_EQ(api.credit(demo), 2000);
 }
@@ -77,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Bodies, BadCodeTest,
                          testing::Values(BadCodeBody{"UnknownCode", R"("AAAAAAAAAAAAAAAAAAAA")"},
                                          BadCodeBody{"CodeWithoutQuotes", "AAAAAAAAAAAAAAAAAAAA"},
                                          BadCodeBody{"Number", "12345"}, BadCodeBody{"Object", R"({"code":"A"})"},
-                                         BadCodeBody{"Empty", ""}, BadCodeBody{"Huge", "\"" + std::string(100000, 'A') + "\""}),
+                                         BadCodeBody{"Empty", ""},
+                                         BadCodeBody{"Huge", "\"" + std::string(100000, 'A') + "\""}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 struct AmountCase {
@@ -88,15 +85,15 @@ struct AmountCase {
 
 class PaymentLinkTest : public JournalTest, public testing::WithParamInterface<AmountCase> {};
 
-TEST_P(PaymentLinkTest, OneTo999Euros)
-{
+TEST_P(PaymentLinkTest, OneTo999Euros) {
     const auto res = api.post(std::string("/aufwerter/create/") + GetParam().amount + "?user_id=1");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, GetParam().status);
     if (res->status == 200) {
         const auto body = json::parse(res->body);
         EXPECT_TRUE(body["link"].is_string());
-        EXPECT_TRUE(body["link"].get<std::string>().starts_with("https://localhost:" + std::to_string(service.port()) + "/"));
+        EXPECT_TRUE(
+            body["link"].get<std::string>().starts_with("https://localhost:" + std::to_string(service.port()) + "/"));
     }
 }
 
@@ -107,15 +104,13 @@ INSTANTIATE_TEST_SUITE_P(Amounts, PaymentLinkTest,
                                          AmountCase{"Text", "zehn", 400}, AmountCase{"Missing", "", 400}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(JournalTest, PaymentLinkForAnUnknownUserIsRefused)
-{
+TEST_F(JournalTest, PaymentLinkForAnUnknownUserIsRefused) {
     EXPECT_EQ(api.post("/aufwerter/create/10?user_id=4242")->status, 400);
     EXPECT_EQ(api.post("/aufwerter/create/10")->status, 400);
 }
 
 // Follows a payment page the way a browser does: open the link, press a button.
-std::string pressButton(ApiClient& api, const std::string& link, const std::string& button)
-{
+std::string pressButton(ApiClient& api, const std::string& link, const std::string& button) {
     const auto path = link.substr(link.find("/aufwerter/"));
     const auto page = api.get(path);
     EXPECT_EQ(page->status, 200);
@@ -130,10 +125,10 @@ std::string pressButton(ApiClient& api, const std::string& link, const std::stri
     return match[1].str();
 }
 
-TEST_F(JournalTest, PaymentPageBooksOnSuccessOnlyOnce)
-{
+TEST_F(JournalTest, PaymentPageBooksOnSuccessOnlyOnce) {
     const auto userId = bodyJson(api.get("/api/v1/user", demo))["id"].get<int>();
-    const auto link = json::parse(api.post("/aufwerter/create/15?user_id=" + std::to_string(userId))->body)["link"].get<std::string>();
+    const auto link = json::parse(api.post("/aufwerter/create/15?user_id=" + std::to_string(userId))->body)["link"]
+                          .get<std::string>();
     const auto target = pressButton(api, link, "/aufwerter/success");
     EXPECT_NE(target.find("/aufwerter/success"), std::string::npos);
     EXPECT_EQ(api.credit(demo), 3500);
@@ -143,16 +138,17 @@ TEST_F(JournalTest, PaymentPageBooksOnSuccessOnlyOnce)
     api.get(target);
     EXPECT_EQ(api.credit(demo), 3500);
 
-    const auto cancelled = json::parse(api.post("/aufwerter/create/7?user_id=" + std::to_string(userId))->body)["link"].get<std::string>();
+    const auto cancelled =
+        json::parse(api.post("/aufwerter/create/7?user_id=" + std::to_string(userId))->body)["link"].get<std::string>();
     const auto cancelTarget = pressButton(api, cancelled, "/aufwerter/cancel");
     EXPECT_NE(cancelTarget.find("/aufwerter/cancel"), std::string::npos);
     // A success after the cancel does not book either.
-    api.post(std::regex_replace(cancelTarget, std::regex("cancel"), "success"), {}, "", "application/x-www-form-urlencoded");
+    api.post(std::regex_replace(cancelTarget, std::regex("cancel"), "success"), {}, "",
+             "application/x-www-form-urlencoded");
     EXPECT_EQ(api.credit(demo), 3500);
 }
 
-TEST_F(JournalTest, GuidePageIsServed)
-{
+TEST_F(JournalTest, GuidePageIsServed) {
     for (const char* path : {"/service/dadevavarad/quirevo-anleitung/", "/service/dadevavarad/quirevo-anleitung"}) {
         const auto res = api.get(path);
         ASSERT_EQ(res->status, 200) << path;

@@ -1,13 +1,12 @@
+#include <gtest/gtest.h>
+
 #include "job_options.h"
 #include "pricing.h"
-
-#include <gtest/gtest.h>
 
 namespace quirevo::backend {
 namespace {
 
-std::time_t localTime(int year, int month, int day, int hour, int minute)
-{
+std::time_t localTime(int year, int month, int day, int hour, int minute) {
     std::tm t{};
     t.tm_year = year - 1900;
     t.tm_mon = month - 1;
@@ -26,8 +25,7 @@ struct PriceCase {
     std::int64_t expected;
 };
 
-JobOptions opts(bool color, std::int64_t copies, std::int64_t nup = 1, bool a3 = false, std::string range = {})
-{
+JobOptions opts(bool color, std::int64_t copies, std::int64_t nup = 1, bool a3 = false, std::string range = {}) {
     JobOptions o;
     o.color = color;
     o.copies = copies;
@@ -39,8 +37,7 @@ JobOptions opts(bool color, std::int64_t copies, std::int64_t nup = 1, bool a3 =
 
 class PriceTest : public testing::TestWithParam<PriceCase> {};
 
-TEST_P(PriceTest, ChargesTheClientsEstimate)
-{
+TEST_P(PriceTest, ChargesTheClientsEstimate) {
     const auto& c = GetParam();
     EXPECT_EQ(printPrice(c.pages, c.colored, c.options, localTime(2024, 6, 1, 12, 0)), c.expected);
 }
@@ -62,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PriceCase{"ThreeUpCountsEveryPage", 5, 0, opts(false, 1, 3), 50}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(PriceDateSwitch, GreyPagesCostFiveCentsBeforeAprilFirst2022)
-{
+TEST(PriceDateSwitch, GreyPagesCostFiveCentsBeforeAprilFirst2022) {
     const auto before = localTime(2022, 3, 31, 23, 59);
     const auto after = localTime(2022, 4, 1, 0, 1);
     EXPECT_EQ(printPrice(10, 3, opts(true, 1), before), 7 * 5 + 3 * 20);
@@ -81,8 +77,7 @@ struct RangeCase {
 
 class PageRangeTest : public testing::TestWithParam<RangeCase> {};
 
-TEST_P(PageRangeTest, CountsOrRefuses)
-{
+TEST_P(PageRangeTest, CountsOrRefuses) {
     const auto& c = GetParam();
     EXPECT_EQ(selectedPageCount(c.range, c.pages), c.selected);
 }
@@ -108,8 +103,7 @@ struct OptionsCase {
 
 class OptionsTest : public testing::TestWithParam<OptionsCase> {};
 
-TEST_P(OptionsTest, ChecksTypesAndValues)
-{
+TEST_P(OptionsTest, ChecksTypesAndValues) {
     const auto& c = GetParam();
     const auto merged = JobOptions::merged(JobOptions{}, nlohmann::ordered_json::parse(c.patch));
     EXPECT_EQ(merged.has_value(), c.accepted);
@@ -117,24 +111,21 @@ TEST_P(OptionsTest, ChecksTypesAndValues)
 
 INSTANTIATE_TEST_SUITE_P(
     Options, OptionsTest,
-    testing::Values(OptionsCase{"EmptyObjectKeepsEverything", "{}", true},
-                    OptionsCase{"FullRecord",
-                                R"({"color":true,"duplex":2,"copies":999,"collate":true,"a3":true,"range":"1-2",)"
-                                R"("nup":4,"nuppageorder":3,"keep":true,"bypass":true,"displayname":"x"})",
-                                true},
-                    OptionsCase{"CopiesAsText", R"({"copies":"2"})", false},
-                    OptionsCase{"CopiesZero", R"({"copies":0})", false},
-                    OptionsCase{"CopiesAsFloat", R"({"copies":2.5})", false},
-                    OptionsCase{"ColorAsNumber", R"({"color":1})", false},
-                    OptionsCase{"DuplexThree", R"({"duplex":3})", false},
-                    OptionsCase{"NupThree", R"({"nup":3})", false},
-                    OptionsCase{"OrderFour", R"({"nuppageorder":4})", false},
-                    OptionsCase{"RangeNotParsing", R"({"range":"a-b"})", false},
-                    OptionsCase{"RangeAsNumber", R"({"range":5})", false}, OptionsCase{"NotAnObject", "[1]", false}),
+    testing::Values(
+        OptionsCase{"EmptyObjectKeepsEverything", "{}", true},
+        OptionsCase{"FullRecord",
+                    R"({"color":true,"duplex":2,"copies":999,"collate":true,"a3":true,"range":"1-2",)"
+                    R"("nup":4,"nuppageorder":3,"keep":true,"bypass":true,"displayname":"x"})",
+                    true},
+        OptionsCase{"CopiesAsText", R"({"copies":"2"})", false}, OptionsCase{"CopiesZero", R"({"copies":0})", false},
+        OptionsCase{"CopiesAsFloat", R"({"copies":2.5})", false}, OptionsCase{"ColorAsNumber", R"({"color":1})", false},
+        OptionsCase{"DuplexThree", R"({"duplex":3})", false}, OptionsCase{"NupThree", R"({"nup":3})", false},
+        OptionsCase{"OrderFour", R"({"nuppageorder":4})", false},
+        OptionsCase{"RangeNotParsing", R"({"range":"a-b"})", false},
+        OptionsCase{"RangeAsNumber", R"({"range":5})", false}, OptionsCase{"NotAnObject", "[1]", false}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(JobOptionsJson, WritesEveryKeyInOrder)
-{
+TEST(JobOptionsJson, WritesEveryKeyInOrder) {
     const auto keys = JobOptions{}.toJson();
     std::vector<std::string> names;
     for (const auto& [key, value] : keys.items()) {

@@ -1,12 +1,12 @@
-#include "pricing.h"
-#include "test_pdf.h"
-#include "test_service.h"
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <barrier>
 #include <thread>
+
+#include <gtest/gtest.h>
+
+#include "pricing.h"
+#include "test_pdf.h"
+#include "test_service.h"
 
 namespace quirevo::backend::test {
 namespace {
@@ -21,8 +21,7 @@ protected:
     std::string other = api.newUser("otto");
 };
 
-TEST_F(PrintersTest, LockIsExclusiveRenewableAndReleasable)
-{
+TEST_F(PrintersTest, LockIsExclusiveRenewableAndReleasable) {
     const auto first = api.post(kQueue, demo);
     ASSERT_EQ(first->status, 202);
     const auto reservation = json::parse(first->body);
@@ -43,8 +42,7 @@ TEST_F(PrintersTest, LockIsExclusiveRenewableAndReleasable)
     EXPECT_EQ(api.post("/api/v1/printers/abc/queue", demo)->status, 404);
 }
 
-TEST(PrinterLockExpiry, ALockRunsOutWithoutRenewal)
-{
+TEST(PrinterLockExpiry, ALockRunsOutWithoutRenewal) {
     TestService service({.lockTimeout = std::chrono::seconds(1)});
     ApiClient api(service);
     const auto a = api.login("demo", "demo1234");
@@ -56,10 +54,9 @@ TEST(PrinterLockExpiry, ALockRunsOutWithoutRenewal)
     EXPECT_EQ(api.post(kQueue, a)->status, 423);
 }
 
-TEST_F(PrintersTest, PrintChargesTheEstimateAndBooksIt)
-{
-    const auto job = api.uploadJob(demo, makePdf({{595, 842, true, 0}, {}, {}}, "Flyer"),
-                                   "?filename=flyer.pdf&color=true&copies=2");
+TEST_F(PrintersTest, PrintChargesTheEstimateAndBooksIt) {
+    const auto job =
+        api.uploadJob(demo, makePdf({{595, 842, true, 0}, {}, {}}, "Flyer"), "?filename=flyer.pdf&color=true&copies=2");
     const auto id = std::to_string(job["id"].get<int>());
     ASSERT_EQ(api.put("/api/v1/jobs/" + id + "/options", demo, R"({"a3":true})")->status, 205);
     // 2 grey A3 pages and 1 colour A3 page, twice.
@@ -79,8 +76,7 @@ TEST_F(PrintersTest, PrintChargesTheEstimateAndBooksIt)
     EXPECT_EQ(api.post(std::string(kQueue) + "?id=" + id, demo)->status, 404);
 }
 
-TEST_F(PrintersTest, KeptJobsStayAndCanBePrintedAgain)
-{
+TEST_F(PrintersTest, KeptJobsStayAndCanBePrintedAgain) {
     const auto id = std::to_string(api.uploadJob(demo, makePdf(2))["id"].get<int>());
     ASSERT_EQ(api.put("/api/v1/jobs/" + id + "/options", demo, R"({"keep":true})")->status, 205);
     const auto before = api.credit(demo);
@@ -90,8 +86,7 @@ TEST_F(PrintersTest, KeptJobsStayAndCanBePrintedAgain)
     EXPECT_EQ(bodyJson(api.get("/api/v1/jobs", demo)).size(), 1u);
 }
 
-TEST_F(PrintersTest, UncoveredPrintIsRefusedAndBooksNothing)
-{
+TEST_F(PrintersTest, UncoveredPrintIsRefusedAndBooksNothing) {
     const auto id = std::to_string(api.uploadJob(other, makePdf(1))["id"].get<int>());
     const auto journalBefore = bodyJson(api.get("/api/v1/journal", other));
     EXPECT_EQ(api.post(std::string(kQueue) + "?id=" + id, other)->status, 402);
@@ -104,8 +99,7 @@ TEST_F(PrintersTest, UncoveredPrintIsRefusedAndBooksNothing)
     EXPECT_EQ(api.credit(other), 10 - blackAndWhiteBasePrice(std::time(nullptr)));
 }
 
-TEST_F(PrintersTest, PrintRefusals)
-{
+TEST_F(PrintersTest, PrintRefusals) {
     const auto id = std::to_string(api.uploadJob(demo, makePdf(1))["id"].get<int>());
     EXPECT_EQ(api.post("/api/v1/printers/12345/queue?id=" + id, demo)->status, 404);
     EXPECT_EQ(api.post(std::string(kQueue) + "?id=999999", demo)->status, 404);
@@ -117,13 +111,13 @@ TEST_F(PrintersTest, PrintRefusals)
 }
 
 // Two users at the same printer at the same time, each on a connection of its own.
-TEST_F(PrintersTest, TwoUsersSideBySide)
-{
+TEST_F(PrintersTest, TwoUsersSideBySide) {
     api.topUp(other, 1000);
     const std::string tokens[2] = {demo, other};
     std::string jobIds[2];
     for (int u = 0; u < 2; ++u) {
-        jobIds[u] = std::to_string(api.uploadJob(tokens[u], makePdf(3), "?filename=u" + std::to_string(u) + ".pdf")["id"].get<int>());
+        jobIds[u] = std::to_string(
+            api.uploadJob(tokens[u], makePdf(3), "?filename=u" + std::to_string(u) + ".pdf")["id"].get<int>());
     }
     const std::int64_t creditBefore[2] = {api.credit(demo), api.credit(other)};
 
@@ -180,8 +174,7 @@ TEST_F(PrintersTest, TwoUsersSideBySide)
 }
 
 // Many requests of two users in parallel keep every account consistent.
-TEST_F(PrintersTest, ParallelPrintsOfOneJobChargeOnce)
-{
+TEST_F(PrintersTest, ParallelPrintsOfOneJobChargeOnce) {
     const auto id = std::to_string(api.uploadJob(demo, makePdf(1))["id"].get<int>());
     const auto before = api.credit(demo);
     std::atomic<int> accepted = 0;

@@ -1,22 +1,20 @@
-#include "test_pdf.h"
-#include "test_service.h"
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include "test_pdf.h"
+#include "test_service.h"
 
 namespace quirevo::backend::test {
 namespace {
 
-std::string readFile(const std::filesystem::path& path)
-{
+std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(Restart, EverythingSurvivesARestartOnTheSameDataDirectory)
-{
+TEST(Restart, EverythingSurvivesARestartOnTheSameDataDirectory) {
     std::filesystem::path dir;
     std::string token;
     json jobs;

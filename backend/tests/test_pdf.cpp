@@ -4,8 +4,7 @@
 
 namespace quirevo::backend::test {
 
-std::string makePdf(const std::vector<TestPage>& pages, const std::string& title)
-{
+std::string makePdf(const std::vector<TestPage>& pages, const std::string& title) {
     std::string out = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     const auto object = [&](const std::string& body) {
@@ -23,8 +22,8 @@ std::string makePdf(const std::vector<TestPage>& pages, const std::string& title
         const auto& p = pages[i];
         char box[96];
         std::snprintf(box, sizeof box, "[0 0 %.0f %.0f]", p.width, p.height);
-        object("<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) + " /Rotate " + std::to_string(p.rotate)
-               + " /Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
+        object("<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) + " /Rotate " + std::to_string(p.rotate) +
+               " /Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
         std::string content = "0.2 g 50 50 200 100 re f";
         if (p.color) {
             content += " 0.9 0.1 0.1 rg 50 200 200 100 re f";
@@ -38,18 +37,16 @@ std::string makePdf(const std::vector<TestPage>& pages, const std::string& title
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         out += line;
     }
-    out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R /Info 3 0 R >>\nstartxref\n"
-         + std::to_string(xref) + "\n%%EOF\n";
+    out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
     return out;
 }
 
-std::string makePdf(int pageCount)
-{
+std::string makePdf(int pageCount) {
     return makePdf(std::vector<TestPage>(static_cast<std::size_t>(pageCount)));
 }
 
-std::pair<int, int> jpegSize(const std::string& jpeg)
-{
+std::pair<int, int> jpegSize(const std::string& jpeg) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(jpeg[i]); };
     std::size_t i = 2;
     while (i + 9 < jpeg.size()) {

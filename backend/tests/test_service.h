@@ -1,10 +1,5 @@
 #pragma once
 
-#include "service.h"
-
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -12,6 +7,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "service.h"
 
 namespace quirevo::backend::test {
 
@@ -61,11 +61,13 @@ public:
     httplib::Result del(const std::string& path, const std::string& token = {});
 
     // The token of a login with Basic authorization, or empty.
-    std::string login(const std::string& name, const std::string& password, const std::string& userAgent = "QuirevoTest/1");
+    std::string login(const std::string& name, const std::string& password,
+                      const std::string& userAgent = "QuirevoTest/1");
     // Registers the user (once) and logs in.
     std::string newUser(const std::string& name, const std::string& password = "secret-pw");
     // Posts the document; the uid, or empty.
-    std::string upload(const std::string& token, const std::string& pdf, const std::string& query = "?filename=test.pdf");
+    std::string upload(const std::string& token, const std::string& pdf,
+                       const std::string& query = "?filename=test.pdf");
     // Waits until the account has `count` jobs and returns the list.
     json waitForJobs(const std::string& token, std::size_t count);
     // Uploads and waits for the job; returns it.

@@ -3,24 +3,22 @@
 // and how much memory the screen's list takes. The peer is the simple way: a QListWidget whose
 // items are built anew from every result. Figures in docs/benchmarks.md.
 
-#include "pages/joblist/job_list_model.h"
-#include "pages/joblist/job_texts.h"
-#include "pages/joblist/joblist_slidable.h"
-#include "pages/joblist/joblist_tile.h"
-
-#include "blocs/theme_bloc.h"
-#include "fake_clock.h"
-#include "fake_db_store.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
 #include <QListWidget>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include "blocs/theme_bloc.h"
+#include "fake_clock.h"
+#include "fake_db_store.h"
+#include "pages/joblist/job_list_model.h"
+#include "pages/joblist/job_texts.h"
+#include "pages/joblist/joblist_slidable.h"
+#include "pages/joblist/joblist_tile.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // window, appends the CPU time it has used so far (all threads, and the calling thread) to the
 // file named by MAP_PROBE_OUT, in milliseconds. Unlike the time to the window, CPU time hardly
 // depends on what else the machine is doing.
-#include <dlfcn.h>
-
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+#include <dlfcn.h>
 
 namespace {
 

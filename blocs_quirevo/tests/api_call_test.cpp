@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include "case_name.h"
 #include "exceptions/api_exception.h"
 #include "fake_backend.h"
 #include "log_capture.h"
 #include "models/api_call.h"
 #include "run_task.h"
-
-#include <gtest/gtest.h>
 
 namespace quirevo {
 namespace {

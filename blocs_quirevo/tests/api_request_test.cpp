@@ -1,10 +1,10 @@
-#include "exceptions/api_exception.h"
+#include <gtest/gtest.h>
+
 #include "case_name.h"
+#include "exceptions/api_exception.h"
 #include "fake_backend.h"
 #include "models/backend.h"
 #include "models/client_type.h"
-
-#include <gtest/gtest.h>
 
 namespace quirevo {
 namespace {
@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UrlCase{"NoQueryNoQuestionMark", u"/jobs"_s, std::nullopt, "https://backend.test/api/v1/jobs"},
         UrlCase{"EmptyQueryNoQuestionMark", u"/jobs"_s, QueryParameters{}, "https://backend.test/api/v1/jobs"},
-        UrlCase{"PathParameter", u"/jobs/42/preview/3"_s, std::nullopt, "https://backend.test/api/v1/jobs/42/preview/3"},
+        UrlCase{"PathParameter", u"/jobs/42/preview/3"_s, std::nullopt,
+                "https://backend.test/api/v1/jobs/42/preview/3"},
         UrlCase{"BlanksInAFileName", u"/jobs/queue"_s, QueryParameters{{u"filename"_s, u"my new file.pdf"_s}},
                 "https://backend.test/api/v1/jobs/queue?filename=my%20new%20file.pdf"},
         UrlCase{"ReservedCharactersStayInsideTheValue", u"/jobs/queue"_s,
@@ -51,11 +52,11 @@ TEST(ApiRequest, TextFormShowsNeitherHeadersNorBody) {
     request.setHeader(u"X-Api-Key"_s, u"c2VjcmV0LXRva2Vu"_s);
     request.setHeader(u"Authorization"_s, u"Basic dTpw"_s);
     request.setBody(u"{\"password\":\"hunter2\"}"_s);
-    EXPECT_EQ(request.toString(),
-              u"{method: POST, path: /jobs/queue, query: {filename: a b.pdf}, "
-              "backend: {host: backend.test, basePath: /api/v1}}"_s);
+    EXPECT_EQ(request.toString(), u"{method: POST, path: /jobs/queue, query: {filename: a b.pdf}, "
+                                  "backend: {host: backend.test, basePath: /api/v1}}"_s);
     const ApiRequest plain(u"GET"_s, u"/jobs"_s, backend);
-    EXPECT_EQ(plain.toString(), u"{method: GET, path: /jobs, query: null, backend: {host: backend.test, basePath: /api/v1}}"_s);
+    EXPECT_EQ(plain.toString(),
+              u"{method: GET, path: /jobs, query: null, backend: {host: backend.test, basePath: /api/v1}}"_s);
 }
 
 TEST(ApiRequest, TextBodyGainsCharsetWhileByteBodyKeepsItsContentType) {

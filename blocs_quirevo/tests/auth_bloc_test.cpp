@@ -1,15 +1,15 @@
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include "auth/auth_bloc.h"
 #include "case_name.h"
 #include "eventually.h"
 #include "fake_backend.h"
 #include "fake_clock.h"
 #include "log_capture.h"
-
-#include <QCoreApplication>
-#include <QTest>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace quirevo {
 namespace {
@@ -86,15 +86,14 @@ TEST_P(AuthBlocLogin, SendsBasicCredentialsAsUtf8AndPublishesTheToken) {
     EXPECT_TRUE(request.body().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AuthBlocLogin,
-    ::testing::Values(
-        // "u:p" is exactly three bytes
-        Credentials{"OneLetterNameAndPassword", u"u"_s, u"p"_s, u"Basic dTpw"_s},
-        // "jürgen:päss" in UTF-8, not Latin-1
-        Credentials{"Umlauts", u"jürgen"_s, u"päss"_s, u"Basic asO8cmdlbjpww6Rzcw=="_s},
-        Credentials{"ColonInsideThePassword", u"a"_s, u"b:c"_s, u"Basic YTpiOmM="_s}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, AuthBlocLogin,
+                         ::testing::Values(
+                             // "u:p" is exactly three bytes
+                             Credentials{"OneLetterNameAndPassword", u"u"_s, u"p"_s, u"Basic dTpw"_s},
+                             // "jürgen:päss" in UTF-8, not Latin-1
+                             Credentials{"Umlauts", u"jürgen"_s, u"päss"_s, u"Basic asO8cmdlbjpww6Rzcw=="_s},
+                             Credentials{"ColonInsideThePassword", u"a"_s, u"b:c"_s, u"Basic YTpiOmM="_s}),
+                         test::CaseName());
 
 TEST_F(AuthBlocTest, RefusedLoginPublishesTheStatusAndLogsItAtSevere) {
     test::LogCapture capture;
@@ -262,13 +261,12 @@ TEST_P(AuthBlocTimeout, GivesUpAfterTenSecondsButALateAnswerStillSetsTheToken) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AuthBlocTimeout,
-    ::testing::Values(
-        SlowCall{"Login", [](AuthBloc& b) { b.onLogin(u"demo"_s, u"demo1234"_s, true); },
-                 u"_postToken: connection timed out"_s, 200, "\"bmV1\"", u"bmV1"_s},
-        SlowCall{"Register", [](AuthBloc& b) { b.onRegister(u"neu"_s, u"pw"_s, QString()); },
-                 u"_postUser: connection timed out"_s, 204, "", u"b2xk"_s},
-        SlowCall{"Logout", [](AuthBloc& b) { b.onLogout(); }, u"_logout: connection timed out"_s, 205, "",
-                 QString()}),
+    ::testing::Values(SlowCall{"Login", [](AuthBloc& b) { b.onLogin(u"demo"_s, u"demo1234"_s, true); },
+                               u"_postToken: connection timed out"_s, 200, "\"bmV1\"", u"bmV1"_s},
+                      SlowCall{"Register", [](AuthBloc& b) { b.onRegister(u"neu"_s, u"pw"_s, QString()); },
+                               u"_postUser: connection timed out"_s, 204, "", u"b2xk"_s},
+                      SlowCall{"Logout", [](AuthBloc& b) { b.onLogout(); }, u"_logout: connection timed out"_s, 205, "",
+                               QString()}),
     test::CaseName());
 
 TEST_F(AuthBlocTest, LogoutQueuedDuringALoginWaitsForIt) {

@@ -1,7 +1,7 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <functional>
 
 #include "case_name.h"
 #include "models/dispatcher_task.h"

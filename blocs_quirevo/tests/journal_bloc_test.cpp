@@ -1,11 +1,11 @@
+#include <QTest>
+
+#include <gtest/gtest.h>
+
 #include "case_name.h"
 #include "fake_backend.h"
 #include "journal/journal_bloc.h"
 #include "log_capture.h"
-
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace quirevo {
 namespace {
@@ -133,7 +133,9 @@ struct Cents {
 
 class CentsText : public ::testing::TestWithParam<Cents> {};
 
-TEST_P(CentsText, HasExactlyTwoDecimals) { EXPECT_EQ(centsText(GetParam().cents), GetParam().text); }
+TEST_P(CentsText, HasExactlyTwoDecimals) {
+    EXPECT_EQ(centsText(GetParam().cents), GetParam().text);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, CentsText,
                          ::testing::Values(Cents{"NegativeBelowOneEuro", -50, u"-0.50"_s},

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "common/logger.h"
 #include "log_capture.h"
-
-#include <gtest/gtest.h>
 
 namespace quirevo {
 namespace {

@@ -1,15 +1,15 @@
-#include "common/common_state.h"
-#include "case_name.h"
-#include "common/logic_unit.h"
-#include "eventually.h"
-#include "log_capture.h"
-
 #include <QCoreApplication>
 #include <QTest>
+#include <variant>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
-#include <variant>
+
+#include "case_name.h"
+#include "common/common_state.h"
+#include "common/logic_unit.h"
+#include "eventually.h"
+#include "log_capture.h"
 
 namespace quirevo {
 namespace {
@@ -114,7 +114,9 @@ struct Recorder {
     }
 };
 
-bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 2000); }
+bool waitFor(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, 2000);
+}
 
 TEST(LogicUnit, HandlesQueuedEventsOneAfterAnotherInOrder) {
     auto unit = makeUnit<NumberUnit>();

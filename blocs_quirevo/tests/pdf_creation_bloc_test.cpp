@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QRandomGenerator>
-#include <QTimer>
-#include <QThreadPool>
 #include <QSemaphore>
+#include <QThreadPool>
+#include <QTimer>
 #include <functional>
 #include <numeric>
 

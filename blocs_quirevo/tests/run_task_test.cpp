@@ -1,11 +1,11 @@
-#include "run_task.h"
-
-#include <gtest/gtest.h>
-
 #include <coroutine>
 #include <cstddef>
 #include <stdexcept>
 #include <utility>
+
+#include <gtest/gtest.h>
+
+#include "run_task.h"
 
 namespace quirevo {
 namespace {

@@ -1,12 +1,12 @@
-#include "case_name.h"
-#include "fake_backend.h"
-#include "log_capture.h"
-#include "tokens/tokens_bloc.h"
-
 #include <QTest>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include "case_name.h"
+#include "fake_backend.h"
+#include "log_capture.h"
+#include "tokens/tokens_bloc.h"
 
 namespace quirevo {
 namespace {
@@ -151,13 +151,13 @@ TEST_P(TokensBlocBadList, KeepsThePreviousListAndIsNotLeftBusy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TokensBlocBadList,
-    ::testing::Values(BadList{"NotAnArray", R"({"id": 1})"},
-                      BadList{"MissingKey", R"([{"id": 1, "ip": "", "location": "", "created": 1, "updated": 2}])"},
-                      BadList{"IdAsText",
-                              R"([{"id": "1", "user_agent": "", "ip": "", "location": "", "created": 1, "updated": 2}])"},
-                      BadList{"CreatedAsFloat",
-                              R"([{"id": 1, "user_agent": "", "ip": "", "location": "", "created": 1.5, "updated": 2}])"},
-                      BadList{"NotJson", "<html>"}),
+    ::testing::Values(
+        BadList{"NotAnArray", R"({"id": 1})"},
+        BadList{"MissingKey", R"([{"id": 1, "ip": "", "location": "", "created": 1, "updated": 2}])"},
+        BadList{"IdAsText", R"([{"id": "1", "user_agent": "", "ip": "", "location": "", "created": 1, "updated": 2}])"},
+        BadList{"CreatedAsFloat",
+                R"([{"id": 1, "user_agent": "", "ip": "", "location": "", "created": 1.5, "updated": 2}])"},
+        BadList{"NotJson", "<html>"}),
     test::CaseName());
 
 struct Agent {
@@ -179,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
         Agent{"OlderDesktopClientEvenWithABrowserName",
               u"Mozilla/5.0 (X11) AppleWebKit/537.36 OrbelQuirevo/2.1.0 Chrome/98.0 Electron/17 Safari/537.36"_s,
               ClientType::electron},
-        Agent{"ChromeAlsoNamesSafari", u"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 Chrome/120.0 Safari/537.36"_s,
-              ClientType::chrome},
+        Agent{"ChromeAlsoNamesSafari",
+              u"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 Chrome/120.0 Safari/537.36"_s, ClientType::chrome},
         Agent{"Firefox", u"Mozilla/5.0 (X11; Linux x86_64; rv:121.0) Gecko/20100101 Firefox/121.0"_s,
               ClientType::firefox},
         Agent{"FirefoxWithoutGeckoFallsThrough", u"Firefox/121.0 curl/8.0"_s, ClientType::curl},

@@ -1,11 +1,11 @@
+#include <QTest>
+
+#include <gtest/gtest.h>
+
 #include "case_name.h"
 #include "fake_backend.h"
 #include "log_capture.h"
 #include "user/user_bloc.h"
-
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace quirevo {
 namespace {

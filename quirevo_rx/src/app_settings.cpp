@@ -30,8 +30,8 @@ const QList<Option>& options() {
          &AppSettings::caFile},
         {u"data-dir"_s, u"QUIREVO_DATA_DIR"_s, u"Folder of the local database and crash reports."_s, u"dir"_s,
          &AppSettings::dataDir},
-        {u"platform"_s, u"QUIREVO_PLATFORM"_s, u"Behave as on: android, ios, macos, windows or linux."_s,
-         u"name"_s, &AppSettings::platform},
+        {u"platform"_s, u"QUIREVO_PLATFORM"_s, u"Behave as on: android, ios, macos, windows or linux."_s, u"name"_s,
+         &AppSettings::platform},
     };
     return list;
 }
@@ -56,8 +56,9 @@ SettingsOrExit parseAppSettings(const QStringList& arguments, const QProcessEnvi
         parser.addOption(QCommandLineOption(o.name, o.description + u" [$"_s + o.environment + u']', o.valueName));
     }
     const QCommandLineOption logLevel(
-        u"log-level"_s, u"Write log lines of this level and above to standard error: finest, finer, fine, info, "
-                        "warning, severe, off. [$QUIREVO_LOG]"_s,
+        u"log-level"_s,
+        u"Write log lines of this level and above to standard error: finest, finer, fine, info, "
+        "warning, severe, off. [$QUIREVO_LOG]"_s,
         u"level"_s);
     parser.addOption(logLevel);
 
@@ -80,9 +81,10 @@ SettingsOrExit parseAppSettings(const QStringList& arguments, const QProcessEnvi
         }
     }
     if (!settings.platform.isEmpty() && !AppSettings::platforms().contains(settings.platform)) {
-        return {std::nullopt, u"Unknown platform \"%1\"; use one of: %2"_s.arg(settings.platform,
-                                                                             AppSettings::platforms().join(u", ")),
-                2};
+        return {
+            std::nullopt,
+            u"Unknown platform \"%1\"; use one of: %2"_s.arg(settings.platform, AppSettings::platforms().join(u", ")),
+            2};
     }
     const QString levelText = parser.isSet(logLevel) ? parser.value(logLevel) : environment.value(u"QUIREVO_LOG"_s);
     if (!levelText.isEmpty()) {

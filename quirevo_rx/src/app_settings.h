@@ -1,13 +1,12 @@
 #pragma once
 
-#include "common/logger.h"
-
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
 #include <optional>
+
+#include "common/logger.h"
 
 namespace quirevo {
 

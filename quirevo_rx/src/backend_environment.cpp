@@ -1,17 +1,17 @@
 #include "backend_environment.h"
 
-#include "exceptions/api_exception.h"
-#include "models/client_type.h"
-
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSysInfo>
-
 #include <memory>
-#include <qcoro/qcoronetworkreply.h>
 #include <stdexcept>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include "exceptions/api_exception.h"
+#include "models/client_type.h"
 
 namespace quirevo {
 
@@ -48,8 +48,9 @@ BackendEnvironment::BackendEnvironment(QNetworkAccessManager& client, Options op
 }
 
 QString BackendEnvironment::userAgent() {
-    return kUserAgentMarker.toString() + u'/' + QStringLiteral(QUIREVO_VERSION) + u" ("_s + QSysInfo::prettyProductName() +
-           u"; "_s + QSysInfo::currentCpuArchitecture() + u") Qt/"_s + QString::fromLatin1(qVersion());
+    return kUserAgentMarker.toString() + u'/' + QStringLiteral(QUIREVO_VERSION) + u" ("_s +
+           QSysInfo::prettyProductName() + u"; "_s + QSysInfo::currentCpuArchitecture() + u") Qt/"_s +
+           QString::fromLatin1(qVersion());
 }
 
 const QSslConfiguration& BackendEnvironment::sslConfiguration() {
@@ -87,9 +88,9 @@ QCoro::Task<ApiResponse> BackendEnvironment::send(const ApiRequest& request, Con
     const QNetworkRequest wire = buildRequest(request, mode);
     const QByteArray verb = request.method().toLatin1();
     // A POST without a body still says "Content-Length: 0", or the server waits for one.
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        request.body().isEmpty() && verb == "GET" ? m_client.sendCustomRequest(wire, verb)
-                                                  : m_client.sendCustomRequest(wire, verb, request.body()));
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(request.body().isEmpty() && verb == "GET"
+                                                           ? m_client.sendCustomRequest(wire, verb)
+                                                           : m_client.sendCustomRequest(wire, verb, request.body()));
     co_await qCoro(reply.get()).waitForFinished();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "common/logger.h"
-#include "models/backend.h"
-
 #include <QList>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-
 #include <chrono>
 #include <optional>
+
+#include "common/logger.h"
+#include "models/backend.h"
 
 class QNetworkAccessManager;
 class QNetworkRequest;

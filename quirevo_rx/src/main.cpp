@@ -1,5 +1,8 @@
 #include "main.h"
 
+#include <QAction>
+#include <QMainWindow>
+
 #include "app_settings.h"
 #include "common/clock.h"
 #include "common/error_reporting.h"
@@ -9,9 +12,6 @@
 #include "platform/qt_keychain.h"
 #include "platform/window_frame.h"
 #include "quirevo.h"
-
-#include <QAction>
-#include <QMainWindow>
 
 namespace quirevo {
 
@@ -43,8 +43,7 @@ std::unique_ptr<RunningApp> startApp(QMainWindow& window, const AppSettings& set
     CrashReporter* reporter = plugins.find<CrashReporter>();
     if (reporter) {
         const auto* package = plugins.find<PackageInfo>();
-        reporter->start(settings.crashReportEndpoint,
-                        package ? package->appName + u'@' + package->version : QString());
+        reporter->start(settings.crashReportEndpoint, package ? package->appName + u'@' + package->version : QString());
         setErrorReporter([reporter](const QString& source, const QString& error, const QString& trace) {
             reporter->reportError(source, error, trace);
         });

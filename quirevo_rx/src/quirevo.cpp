@@ -1,5 +1,12 @@
 #include "quirevo.h"
 
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMainWindow>
+#include <QTranslator>
+#include <stdexcept>
+
 #include "app_settings.h"
 #include "blocs/camera_bloc.h"
 #include "blocs/locale_bloc.h"
@@ -10,14 +17,6 @@
 #include "session.h"
 #include "themes/apply_theme.h"
 #include "widgets/navigator.h"
-
-#include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QMainWindow>
-#include <QTranslator>
-
-#include <stdexcept>
 
 namespace quirevo {
 
@@ -67,9 +66,15 @@ Quirevo::~Quirevo() {
     delete m_outer;
 }
 
-DBStore& Quirevo::store() { return *m_store; }
-RootPage* Quirevo::rootPage() const { return m_root; }
-Navigator* Quirevo::outerNavigator() const { return m_outer; }
+DBStore& Quirevo::store() {
+    return *m_store;
+}
+RootPage* Quirevo::rootPage() const {
+    return m_root;
+}
+Navigator* Quirevo::outerNavigator() const {
+    return m_outer;
+}
 
 QCoro::Task<> Quirevo::_initLocale() {
     QPointer<Quirevo> self(this);

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "app_scope.h"
-#include "common/logger.h"
-#include "common/logic_unit.h"
-
 #include <QObject>
 #include <QPointer>
-
 #include <memory>
 
 #include <qcoro/qcorotask.h>
+
+#include "app_scope.h"
+#include "common/logger.h"
+#include "common/logic_unit.h"
 
 class QMainWindow;
 class QTranslator;
@@ -33,8 +32,8 @@ class Quirevo final : public QObject {
 public:
     // `keychain`, `clock` and `backend` must outlive the shell; without `backend` the session
     // talks to the configured service.
-    Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistry& plugins, Keychain& keychain,
-            Clock& clock, Backend* backend = nullptr);
+    Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistry& plugins, Keychain& keychain, Clock& clock,
+            Backend* backend = nullptr);
     ~Quirevo() override;
 
     static const QStringList& supportedLocales();

@@ -1,5 +1,10 @@
 #include "session.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
 #include "app_settings.h"
 #include "auth/auth_bloc.h"
 #include "backend_environment.h"
@@ -15,11 +20,6 @@
 #include "tokens/tokens_bloc.h"
 #include "upload/upload_bloc.h"
 #include "user/user_bloc.h"
-
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
-#include <QTimer>
 
 namespace quirevo {
 
@@ -88,10 +88,9 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
         makeUnit<TokensBloc>(m_backend),
         makeUnit<PdfCreationBloc>(),
     });
-    m_units = std::make_unique<SessionUnits>(SessionUnits{*m_auth, *m_owned->joblist, *m_owned->user,
-                                                          *m_owned->upload, *m_owned->journal, *m_owned->preview,
-                                                          *m_owned->pdf, *m_owned->printQueue, *m_owned->tokens,
-                                                          *m_owned->pdfCreation});
+    m_units = std::make_unique<SessionUnits>(
+        SessionUnits{*m_auth, *m_owned->joblist, *m_owned->user, *m_owned->upload, *m_owned->journal, *m_owned->preview,
+                     *m_owned->pdf, *m_owned->printQueue, *m_owned->tokens, *m_owned->pdfCreation});
     // One subscription per unit for the whole run: every state after a login passes the 401 check.
     forEachBackendUnit([this](auto& unit) { watchFor401(unit); });
     // Listens before any screen does, so the units hold the token before a screen asks them for data.

@@ -1,15 +1,14 @@
 #pragma once
 
+#include <QObject>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
 #include "app_scope.h"
 #include "auth/auth_state.h"
 #include "common/logger.h"
 #include "common/logic_unit.h"
-
-#include <QObject>
-
-#include <memory>
-
-#include <qcoro/qcorotask.h>
 
 class QNetworkAccessManager;
 

@@ -1,5 +1,10 @@
 // Account units against the stand-in print service of the ctest fixture "quirevo_backend".
 
+#include <QNetworkAccessManager>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
 #include "auth/auth_bloc.h"
 #include "backend_environment.h"
 #include "common/clock.h"
@@ -7,11 +12,6 @@
 #include "stand_in_service.h"
 #include "tokens/tokens_bloc.h"
 #include "user/user_bloc.h"
-
-#include <QNetworkAccessManager>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace quirevo {
 namespace {
@@ -39,8 +39,8 @@ protected:
             // The ctest fixture starts it; without it this test would pass without testing anything.
             FAIL() << "the stand-in service is not running";
         }
-        environment = std::make_unique<BackendEnvironment>(
-            client, BackendEnvironment::Options{service->host, service->caFile});
+        environment =
+            std::make_unique<BackendEnvironment>(client, BackendEnvironment::Options{service->host, service->caFile});
         name = test::uniqueUserName(u"konto"_s);
         auto auth = makeUnit<AuthBloc>(*environment, Clock::system());
         ASSERT_TRUE(settle(*auth, [&] { auth->onRegister(name, password, QString()); })->isRegistered);
@@ -106,8 +106,8 @@ TEST_F(AccountIntegrationTest, AnotherDeviceIsListedAndLoggedOut) {
 
     auto me = makeUnit<UserBloc>(*environment);
     const qint64 myTokenId = settle(*me, [&] { me->onStart(token); })->value->tokenId;
-    const auto other = std::find_if(state->value->begin(), state->value->end(),
-                                    [&](const Token& t) { return t.id != myTokenId; });
+    const auto other =
+        std::find_if(state->value->begin(), state->value->end(), [&](const Token& t) { return t.id != myTokenId; });
     ASSERT_NE(other, state->value->end());
     state = settle(*tokens, [&] { tokens->onDeleteToken(other->id); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "app_settings.h"
 #include "case_name.h"
-
-#include <gtest/gtest.h>
 
 namespace quirevo {
 namespace {
@@ -19,11 +19,11 @@ QProcessEnvironment environment(const QList<std::pair<QString, QString>>& values
 }
 
 TEST(AppSettings, OptionBeatsEnvironmentWhichBeatsTheDefault) {
-    const auto parsed = parseAppSettings(
-        {u"quirevo_rx"_s, u"--backend-host"_s, u"localhost:8443"_s, u"--log-level"_s, u"fine"_s},
-        environment({{u"QUIREVO_BACKEND_HOST"_s, u"ignored:1"_s},
-                     {u"QUIREVO_CA_FILE"_s, u"/tmp/ca.pem"_s},
-                     {u"QUIREVO_LOG"_s, u"severe"_s}}));
+    const auto parsed =
+        parseAppSettings({u"quirevo_rx"_s, u"--backend-host"_s, u"localhost:8443"_s, u"--log-level"_s, u"fine"_s},
+                         environment({{u"QUIREVO_BACKEND_HOST"_s, u"ignored:1"_s},
+                                      {u"QUIREVO_CA_FILE"_s, u"/tmp/ca.pem"_s},
+                                      {u"QUIREVO_LOG"_s, u"severe"_s}}));
     ASSERT_TRUE(parsed.settings);
     EXPECT_EQ(parsed.settings->backendHost, u"localhost:8443"_s);
     EXPECT_EQ(parsed.settings->caFile, u"/tmp/ca.pem"_s);
@@ -55,14 +55,13 @@ TEST_P(AppSettingsExit, PrintsAndEnds) {
     EXPECT_TRUE(parsed.message.contains(GetParam().messagePart)) << parsed.message.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AppSettingsExit,
-    ::testing::Values(ExitCase{"Help", {u"--help"_s}, 0, u"--backend-host"_s},
-                      ExitCase{"Version", {u"--version"_s}, 0, u"Orbel Quirevo "_s},
-                      ExitCase{"UnknownOption", {u"--frobnicate"_s}, 2, u"frobnicate"_s},
-                      ExitCase{"UnknownPlatform", {u"--platform"_s, u"amiga"_s}, 2, u"amiga"_s},
-                      ExitCase{"UnknownLogLevel", {u"--log-level"_s, u"loud"_s}, 2, u"loud"_s}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, AppSettingsExit,
+                         ::testing::Values(ExitCase{"Help", {u"--help"_s}, 0, u"--backend-host"_s},
+                                           ExitCase{"Version", {u"--version"_s}, 0, u"Orbel Quirevo "_s},
+                                           ExitCase{"UnknownOption", {u"--frobnicate"_s}, 2, u"frobnicate"_s},
+                                           ExitCase{"UnknownPlatform", {u"--platform"_s, u"amiga"_s}, 2, u"amiga"_s},
+                                           ExitCase{"UnknownLogLevel", {u"--log-level"_s, u"loud"_s}, 2, u"loud"_s}),
+                         test::CaseName());
 
 } // namespace
 } // namespace quirevo

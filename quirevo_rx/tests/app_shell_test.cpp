@@ -1,4 +1,10 @@
-#include "quirevo.h"
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 #include "app_settings.h"
 #include "auth/auth_bloc.h"
@@ -11,17 +17,10 @@
 #include "fake_path_provider.h"
 #include "pages/root_page.h"
 #include "platform/plugin_registry.h"
+#include "quirevo.h"
 #include "run_task.h"
 #include "session.h"
 #include "widgets/navigator.h"
-
-#include <QAbstractButton>
-#include <QLineEdit>
-#include <QLocale>
-#include <QMainWindow>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace quirevo {
 namespace {

@@ -1,3 +1,12 @@
+#include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTest>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <qcoro/qcorotask.h>
+
 #include "auth/auth_bloc.h"
 #include "backend_environment.h"
 #include "case_name.h"
@@ -5,15 +14,6 @@
 #include "models/client_type.h"
 #include "run_task.h"
 #include "test_https_server.h"
-
-#include <QNetworkAccessManager>
-#include <QTcpServer>
-#include <QTest>
-
-#include <gtest/gtest.h>
-#include <httplib.h>
-#include <qcoro/qcorotask.h>
-#include <thread>
 
 namespace quirevo {
 namespace {
@@ -156,14 +156,14 @@ TEST_F(BackendEnvironmentTest, CertificateFromAnUnknownCaIsRefused) {
     const TestCertificates strangers; // a CA the client was never told about
     QNetworkAccessManager otherClient;
     BackendEnvironment withOtherCa(otherClient, {server.host(), strangers.caFile(), 5s});
-    EXPECT_THROW(test::runTask(withOtherCa.send(ApiRequest(u"GET"_s, u"/jobs"_s, withOtherCa),
-                                                 ConnectionMode::Persistent)),
-                 NetworkError);
+    EXPECT_THROW(
+        test::runTask(withOtherCa.send(ApiRequest(u"GET"_s, u"/jobs"_s, withOtherCa), ConnectionMode::Persistent)),
+        NetworkError);
     QNetworkAccessManager thirdClient;
     BackendEnvironment systemCasOnly(thirdClient, {server.host(), QString(), 5s});
-    EXPECT_THROW(test::runTask(systemCasOnly.send(ApiRequest(u"GET"_s, u"/jobs"_s, systemCasOnly),
-                                                   ConnectionMode::Persistent)),
-                 NetworkError);
+    EXPECT_THROW(
+        test::runTask(systemCasOnly.send(ApiRequest(u"GET"_s, u"/jobs"_s, systemCasOnly), ConnectionMode::Persistent)),
+        NetworkError);
     EXPECT_TRUE(server.received().empty());
 }
 
@@ -190,9 +190,8 @@ TEST_F(BackendEnvironmentTest, ConnectionDroppedMidBodyIsAnError) {
         });
     });
     auto env = makeEnvironment();
-    EXPECT_THROW(
-        test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs/1/pdf"_s, env), ConnectionMode::Persistent)),
-        NetworkError);
+    EXPECT_THROW(test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs/1/pdf"_s, env), ConnectionMode::Persistent)),
+                 NetworkError);
 }
 
 TEST(BackendEnvironmentOffline, RefusedConnectionIsAnError) {

@@ -1,23 +1,21 @@
-#include "platform/desktop/local_crash_reporter.h"
-
-#include "test_certificates.h"
-#include "test_https_server.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QHostAddress>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <csignal>
+#include "platform/desktop/local_crash_reporter.h"
+#include "test_certificates.h"
+#include "test_https_server.h"
 
 namespace quirevo {
 namespace {
@@ -94,8 +92,8 @@ TEST(CrashReporterTest, ReportsOfEarlierRunsAreSentAndOnlyAcceptedOnesRemoved) {
     LocalCrashReporter reporter({reports, certificates.caFile()});
     reporter.start(u"https://"_s + server.host() + u"/crash"_s, u"r"_s);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.received().size() == 2 && reporter.pendingReports().size() == 1; },
-                                10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return server.received().size() == 2 && reporter.pendingReports().size() == 1; }, 10000));
     const auto received = server.received();
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].header("Content-Type"), "application/json");

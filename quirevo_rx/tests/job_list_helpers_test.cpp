@@ -1,3 +1,7 @@
+#include <QTest>
+
+#include <gtest/gtest.h>
+
 #include "blocs/joblist_mode_bloc.h"
 #include "blocs/refreshing_bloc.h"
 #include "blocs/scan_bloc.h"
@@ -6,10 +10,6 @@
 #include "fake_clock.h"
 #include "log_capture.h"
 #include "state_recorder.h"
-
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace quirevo {
 namespace {
@@ -121,7 +121,7 @@ TEST_F(RefreshingBlocTest, ForcedPollIgnoresAnEmptyQueueUntilUnforced) {
 TEST_F(RefreshingBlocTest, QueuedTriggerAfterTheLastUploadAsksForUploadsOnly) {
     bloc->onAddUploads(pending());
     settle(*bloc);
-    clock.advance(1s); // the tick queues a Trigger…
+    clock.advance(1s);      // the tick queues a Trigger…
     bloc->onAddUploads({}); // …and the queue empties behind it
     settle(*bloc);
     ASSERT_EQ(seen.states.size(), 2u);

@@ -1,35 +1,3 @@
-#include "pages/joblist/joblist_page.h"
-
-#include "pages/joblist/credit_text.h"
-#include "pages/joblist/job_list_model.h"
-#include "pages/joblist/job_texts.h"
-#include "pages/joblist/joblist_job_list.h"
-#include "pages/joblist/joblist_slidable.h"
-#include "pages/joblist/joblist_tile.h"
-
-#include "app_settings.h"
-#include "blocs/camera_bloc.h"
-#include "blocs/locale_bloc.h"
-#include "blocs/theme_bloc.h"
-#include "case_name.h"
-#include "eventually.h"
-#include "fake_qr_scanner.h"
-#include "fake_url_opener.h"
-#include "print_queue/print_queue_bloc.h"
-#include "pages/drawer/main_drawer.h"
-#include "platform/package_info.h"
-#include "run_task.h"
-#include "auth/auth_bloc.h"
-#include "fake_clock.h"
-#include "fake_db_store.h"
-#include "exceptions/api_exception.h"
-#include "joblist/joblist_bloc.h"
-#include "platform/plugin_registry.h"
-#include "routing_backend.h"
-#include "session.h"
-#include "user/user_bloc.h"
-#include "widgets/navigator.h"
-
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
@@ -41,6 +9,36 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include "app_settings.h"
+#include "auth/auth_bloc.h"
+#include "blocs/camera_bloc.h"
+#include "blocs/locale_bloc.h"
+#include "blocs/theme_bloc.h"
+#include "case_name.h"
+#include "eventually.h"
+#include "exceptions/api_exception.h"
+#include "fake_clock.h"
+#include "fake_db_store.h"
+#include "fake_qr_scanner.h"
+#include "fake_url_opener.h"
+#include "joblist/joblist_bloc.h"
+#include "pages/drawer/main_drawer.h"
+#include "pages/joblist/credit_text.h"
+#include "pages/joblist/job_list_model.h"
+#include "pages/joblist/job_texts.h"
+#include "pages/joblist/joblist_job_list.h"
+#include "pages/joblist/joblist_page.h"
+#include "pages/joblist/joblist_slidable.h"
+#include "pages/joblist/joblist_tile.h"
+#include "platform/package_info.h"
+#include "platform/plugin_registry.h"
+#include "print_queue/print_queue_bloc.h"
+#include "routing_backend.h"
+#include "run_task.h"
+#include "session.h"
+#include "user/user_bloc.h"
+#include "widgets/navigator.h"
 
 namespace quirevo {
 namespace {
@@ -182,8 +180,9 @@ TEST(JobListModel, ShowsTheNewestFirstAndChangesOnlyTheRowThatChanged) {
 
     QList<std::pair<int, int>> changed;
     int resets = 0;
-    QObject::connect(&model, &QAbstractItemModel::dataChanged,
-                     [&](const QModelIndex& from, const QModelIndex& to) { changed.append({from.row(), to.row()}); });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        changed.append({from.row(), to.row()});
+    });
     QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
     auto next = std::make_shared<JobList>(*jobs);
     (*next)[1].options->copies = 4; // job 2, row 3
@@ -215,7 +214,8 @@ TEST_F(JoblistPageTest, ShowsTheJobsNewestFirstWithTheirTitlesCountsAndTheCredit
     EXPECT_EQ(backend.count(u"GET /user"_s), 0);
     clock.advance(20s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return find<CreditText>(u"creditText"_s)->creditText() == u"12.50€"_s; }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return find<QLabel>(u"drawerCredit"_s)->text() == u"Restliches Guthaben: 12.50€"_s; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return find<QLabel>(u"drawerCredit"_s)->text() == u"Restliches Guthaben: 12.50€"_s; }, 2000));
     EXPECT_EQ(find<QLabel>(u"drawerEmail"_s)->text(), u"Keine E-Mail eingestellt"_s);
 }
 
@@ -279,7 +279,8 @@ TEST_F(JoblistPageTest, DeleteAllDismissedDeletesNothingAndJaDeletesAll) {
     for (const bool consent : {false, true}) {
         page->deleteAll();
         QDialog* dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = find<QDialog>(u"alertDialog"_s)) && dialog->isVisible(); }, 2000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (dialog = find<QDialog>(u"alertDialog"_s)) && dialog->isVisible(); }, 2000));
         EXPECT_EQ(dialog->windowTitle(), u"Wirklich alle Jobs löschen?"_s);
         if (consent) {
             QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"alertButton:Ja"_s), Qt::LeftButton);
@@ -319,8 +320,9 @@ TEST_P(JoblistErrors, ShowTheirMessageAndFetchAgainAfterOneSecond) {
     ASSERT_TRUE(waitForCall(u"GET /jobs"_s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return session->units().joblist.state()->error.has_value(); }, 2000));
     ASSERT_TRUE(test::settled(session->units().joblist)); // the screen has seen the error
-    const QString expected =
-        GetParam().message.isEmpty() ? QString() : GetParam().message + u" ("_s + QString::number(GetParam().status) + u")"_s;
+    const QString expected = GetParam().message.isEmpty()
+                                 ? QString()
+                                 : GetParam().message + u" ("_s + QString::number(GetParam().status) + u")"_s;
     EXPECT_EQ(snackText(), expected);
     EXPECT_TRUE(visible(u"modeLists"_s)) << "the list stays usable";
     backend.on(u"GET"_s, u"/jobs"_s, 200, kJobs);
@@ -333,7 +335,8 @@ TEST_P(JoblistErrors, ShowTheirMessageAndFetchAgainAfterOneSecond) {
 INSTANTIATE_TEST_SUITE_P(
     Statuses, JoblistErrors,
     testing::Values(ErrorCase{"NotFound", 404, u"Dieser Job oder Drucker existiert nicht"_s},
-                    ErrorCase{"Locked", 423, u"Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert."_s},
+                    ErrorCase{"Locked", 423,
+                              u"Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert."_s},
                     ErrorCase{"BadGateway", 502, {}},
                     ErrorCase{"Teapot", 418, u"Ein unbekannter Fehler ist auf der Jobliste aufgetreten"_s}),
     test::CaseName());
@@ -347,13 +350,13 @@ TEST_F(JoblistPageTest, GarbageOrNoAnswerLeavesTheListUsableWithItsMessage) {
         if (garbage) {
             backend.on(u"GET"_s, u"/jobs"_s, 200, "<html>Wartungsarbeiten</html>");
         } else {
-            backend.on(u"GET"_s, u"/jobs"_s, [](const ApiRequest&) -> ApiResponse {
-                throw NetworkError(u"connection refused"_s);
-            });
+            backend.on(u"GET"_s, u"/jobs"_s,
+                       [](const ApiRequest&) -> ApiResponse { throw NetworkError(u"connection refused"_s); });
         }
         page->refresh();
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return snackText().startsWith(u"Ein unbekannter Fehler ist auf der Jobliste aufgetreten ("_s); }, 2000))
+            [&] { return snackText().startsWith(u"Ein unbekannter Fehler ist auf der Jobliste aufgetreten ("_s); },
+            2000))
             << snackText().toStdString();
         EXPECT_EQ(page->printList()->model().rowCount(), 3) << "the jobs seen before stay";
         backend.on(u"GET"_s, u"/jobs"_s, 200, kJobs);
@@ -371,7 +374,8 @@ TEST_F(JoblistPageTest, LongPressSelectsAndPullingDownRefreshes) {
     clock.advance(JoblistSlidable::kLongPress);
     QTest::mouseRelease(rows()->viewport(), Qt::LeftButton, {}, rowCentre(1));
     ASSERT_TRUE(waitForSelection(1));
-    EXPECT_EQ(page->selectedIds().first(), 2) << "the long press is the whole gesture: the release does not toggle again";
+    EXPECT_EQ(page->selectedIds().first(), 2)
+        << "the long press is the whole gesture: the release does not toggle again";
 
     backend.clearCalls();
     const QPoint top = rowCentre(0);
@@ -419,8 +423,9 @@ TEST_F(JoblistPageTest, SlideActionsKeepDuplicateAndDelete) {
     const QRect rect = view->visualRect(view->model()->index(0, 0));
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, rect.center());
     for (int dx = 10; dx <= rect.width() / 2; dx += 20) {
-        QMouseEvent move(QEvent::MouseMove, rect.center() - QPoint(dx, 0), view->viewport()->mapToGlobal(rect.center() - QPoint(dx, 0)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, rect.center() - QPoint(dx, 0),
+                         view->viewport()->mapToGlobal(rect.center() - QPoint(dx, 0)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &move);
     }
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, rect.center() - QPoint(rect.width() / 2, 0));
@@ -468,7 +473,8 @@ TEST_F(JoblistPageTest, PriceNoticeShowsOnceBeforeTheChangeAndNeverAfter) {
     clock.setNow(QDateTime(QDate(2022, 4, 13), QTime(23, 59)));
     open();
     QDialog* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = find<QDialog>(u"alertDialog"_s)) && dialog->isVisible(); }, 2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (dialog = find<QDialog>(u"alertDialog"_s)) && dialog->isVisible(); }, 2000));
     EXPECT_EQ(dialog->windowTitle(), u"Preiserhöhung ab dem 1.4"_s);
     EXPECT_EQ(store.rows().value(u"alarm_shown"_s), u"true"_s);
     QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"alertButton:Okay"_s), Qt::LeftButton);
@@ -608,7 +614,8 @@ TEST_F(JoblistPhoneTest, PrintAllAsksWithThePrinterAndSendsEveryJobInListOrder) 
     ASSERT_TRUE(showsRows(3));
     page->printAll();
     QDialog* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = find<QDialog>(u"alertDialog"_s)) && dialog->isVisible(); }, 2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (dialog = find<QDialog>(u"alertDialog"_s)) && dialog->isVisible(); }, 2000));
     EXPECT_EQ(dialog->windowTitle(), u"Wirklich alle Jobs drucken?"_s);
     const QStringList texts = [&] {
         QStringList all;

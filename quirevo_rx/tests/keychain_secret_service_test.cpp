@@ -1,13 +1,13 @@
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
 #include "db/mobile_db_store.h"
 #include "fake_path_provider.h"
 #include "log_capture.h"
 #include "platform/qt_keychain.h"
 #include "run_task.h"
-
-#include <QDir>
-#include <QFile>
-
-#include <gtest/gtest.h>
 
 // QtKeychain.* runs inside with_secret_service.sh (a private session bus with gnome-keyring as
 // Secret Service); QtKeychainWithoutSecretService.* runs with no session bus at all.

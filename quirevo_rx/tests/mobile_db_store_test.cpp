@@ -1,11 +1,3 @@
-#include "db/mobile_db_store.h"
-#include "case_name.h"
-#include "fake_keychain.h"
-#include "fake_path_provider.h"
-#include "log_capture.h"
-#include "platform/desktop_path_provider.h"
-#include "run_task.h"
-
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -16,6 +8,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include "case_name.h"
+#include "db/mobile_db_store.h"
+#include "fake_keychain.h"
+#include "fake_path_provider.h"
+#include "log_capture.h"
+#include "platform/desktop_path_provider.h"
+#include "run_task.h"
 
 namespace quirevo {
 namespace {
@@ -145,10 +145,12 @@ TEST_F(MobileDBStoreTest, FirstStartCreatesTheSchemaWithTwoDefaultsAndLaterOpens
               (Rows{{u"camera_disabled"_s, u"false"_s}, {u"theme"_s, u"orbel"_s}}));
     EXPECT_TRUE(sql(file, u"SELECT * FROM Users"_s).isEmpty());
     EXPECT_EQ(sql(file, u"PRAGMA user_version"_s), (Rows{{u"1"_s}}));
-    EXPECT_EQ(store->settings(), (QMap<QString, QString>{{u"theme"_s, u"orbel"_s}, {u"camera_disabled"_s, u"false"_s}}));
+    EXPECT_EQ(store->settings(),
+              (QMap<QString, QString>{{u"theme"_s, u"orbel"_s}, {u"camera_disabled"_s, u"false"_s}}));
 
     const QStringList expected = {
-        u"FINE MobileDBStore: creating Directory under \""_s + paths.applicationSupportDirectory() + u"\" for settings db"_s,
+        u"FINE MobileDBStore: creating Directory under \""_s + paths.applicationSupportDirectory() +
+            u"\" for settings db"_s,
         u"FINE MobileDBStore: opening database file in "_s + file,
         u"FINER MobileDBStore: using FFI for windows and linux"_s,
         u"INFO MobileDBStore: created new Users and Settings table because it didnt exist yet"_s,
@@ -170,7 +172,8 @@ TEST_F(MobileDBStoreTest, FirstStartCreatesTheSchemaWithTwoDefaultsAndLaterOpens
     store.reset();
     auto next = openStore();
     EXPECT_EQ(countLines(u"created new Users and Settings table"_s), 1);
-    EXPECT_TRUE(capture.contains(u"opened settings db with following content: {theme: dark, camera_disabled: false}"_s));
+    EXPECT_TRUE(
+        capture.contains(u"opened settings db with following content: {theme: dark, camera_disabled: false}"_s));
     EXPECT_EQ(sql(file, u"SELECT count(*) FROM Settings"_s), (Rows{{u"2"_s}}));
 }
 
@@ -243,7 +246,9 @@ struct TokenCase {
     std::optional<int> userId; // nullopt: refused
 };
 
-void PrintTo(const TokenCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const TokenCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class TokenDecoding : public MobileDBStoreTest, public ::testing::WithParamInterface<TokenCase> {};
 
@@ -281,7 +286,9 @@ struct PlatformCase {
     bool applicationSupport; // else the databases folder
 };
 
-void PrintTo(const PlatformCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const PlatformCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class DirectoryChoice : public MobileDBStoreTest, public ::testing::WithParamInterface<PlatformCase> {};
 

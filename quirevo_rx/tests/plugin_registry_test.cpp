@@ -1,22 +1,21 @@
-#include "generated_plugin_registrant.h"
-
-#include "app_settings.h"
-#include "environment_config.h"
-#include "platform/crash_reporter.h"
-#include "platform/file_opener.h"
-#include "platform/qr_scanner.h"
-#include "platform/share_sheet.h"
-#include "platform/path_provider.h"
-#include "platform/plugin_registry.h"
-#include "platform/system_tray.h"
-#include "platform/url_opener.h"
-#include "platform/window_frame.h"
-#include "routes.h"
-
 #include <QMainWindow>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "app_settings.h"
+#include "environment_config.h"
+#include "generated_plugin_registrant.h"
+#include "platform/crash_reporter.h"
+#include "platform/file_opener.h"
+#include "platform/path_provider.h"
+#include "platform/plugin_registry.h"
+#include "platform/qr_scanner.h"
+#include "platform/share_sheet.h"
+#include "platform/system_tray.h"
+#include "platform/url_opener.h"
+#include "platform/window_frame.h"
+#include "routes.h"
 
 namespace quirevo {
 namespace {
@@ -35,9 +34,8 @@ TEST(PluginRegistryTest, DesktopRegistersItsElevenServicesInOrderThenItsOwn) {
     EXPECT_EQ(registry.names(),
               (QStringList{u"WindowFramePlugin"_s, u"DropReceiverPlugin"_s, u"FileSelectorPlugin"_s,
                            u"NotificationsPlugin"_s, u"PackageInfoPlugin"_s, u"PathProviderPlugin"_s,
-                           u"CrashReportPlugin"_s, u"ShareSheetPlugin"_s, u"SqlDatabasePlugin"_s,
-                           u"SystemTrayPlugin"_s, u"UrlOpenerPlugin"_s, u"QrScannerPlugin"_s,
-                           u"FileOpenerPlugin"_s}));
+                           u"CrashReportPlugin"_s, u"ShareSheetPlugin"_s, u"SqlDatabasePlugin"_s, u"SystemTrayPlugin"_s,
+                           u"UrlOpenerPlugin"_s, u"QrScannerPlugin"_s, u"FileOpenerPlugin"_s}));
     ASSERT_NE(registry.find<PathProvider>(), nullptr);
     EXPECT_EQ(registry.find<PathProvider>()->applicationSupportDirectory(), dir.path());
     EXPECT_NE(registry.find<WindowFrame>(), nullptr);
@@ -54,8 +52,8 @@ TEST(EnvironmentConfigTest, GivesTheSixBuildSettingsInOrder) {
     for (const auto& [key, value] : EnvironmentConfig::toMap()) {
         keys.append(key);
     }
-    EXPECT_EQ(keys, (QStringList{u"debug"_s, u"desktop"_s, u"direct_printer"_s, u"terminal"_s, u"kiosk"_s,
-                                 u"backend"_s}));
+    EXPECT_EQ(keys,
+              (QStringList{u"debug"_s, u"desktop"_s, u"direct_printer"_s, u"terminal"_s, u"kiosk"_s, u"backend"_s}));
     EXPECT_EQ(EnvironmentConfig::toVariantMap().value(u"desktop"_s), QVariant(true));
     EXPECT_EQ(EnvironmentConfig::toVariantMap().value(u"backend"_s), QVariant(QString()));
 }

@@ -1,3 +1,8 @@
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
 #include "blocs/camera_bloc.h"
 #include "blocs/locale_bloc.h"
 #include "blocs/theme_bloc.h"
@@ -5,16 +10,11 @@
 #include "eventually.h"
 #include "fake_db_store.h"
 #include "log_capture.h"
-#include "state_recorder.h"
 #include "orbel_theme/dark_theme.h"
 #include "orbel_theme/orbel_theme.h"
+#include "state_recorder.h"
 #include "themes/copyshop_theme.h"
 #include "themes/neutral_theme.h"
-
-#include <QCoreApplication>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace quirevo {
 namespace {
@@ -39,7 +39,9 @@ struct ThemeRestoreCase {
     QList<Write> writes;
 };
 
-void PrintTo(const ThemeRestoreCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const ThemeRestoreCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ThemeRestore : public ::testing::TestWithParam<ThemeRestoreCase> {};
 
@@ -65,9 +67,9 @@ TEST_P(ThemeRestore, ChoosesTheStoredThemeAndStoresItAgain) {
     EXPECT_EQ(store.writes(), row.writes);
     EXPECT_EQ(bloc->state()->id, row.expected);
     EXPECT_EQ(&bloc->state()->theme, &row.definition());
-    EXPECT_EQ(capture.messages(u"ThemeBloc"_s).mid(0, 2),
-              (QStringList{u"starting and loading theme from settings"_s,
-                           u"got theme "_s + row.stored.value_or(u"null"_s)}));
+    EXPECT_EQ(
+        capture.messages(u"ThemeBloc"_s).mid(0, 2),
+        (QStringList{u"starting and loading theme from settings"_s, u"got theme "_s + row.stored.value_or(u"null"_s)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ThemeRestoreCase{"Orbel", u"orbel"_s, QuirevoTheme::orbel, orbelTheme, {{u"theme"_s, u"orbel"_s}}},
         ThemeRestoreCase{"Dark", u"dark"_s, QuirevoTheme::dark, darkTheme, {{u"theme"_s, u"dark"_s}}},
-        ThemeRestoreCase{"Copyshop", u"copyshop"_s, QuirevoTheme::copyshop, copyshopTheme,
-                         {{u"theme"_s, u"copyshop"_s}}},
+        ThemeRestoreCase{
+            "Copyshop", u"copyshop"_s, QuirevoTheme::copyshop, copyshopTheme, {{u"theme"_s, u"copyshop"_s}}},
         ThemeRestoreCase{"BrixIsNeutral", u"brix"_s, QuirevoTheme::neutral, neutralTheme, {{u"theme"_s, u"brix"_s}}},
         ThemeRestoreCase{"NeutralByItsOwnNameIsUnknown", u"neutral"_s, QuirevoTheme::orbel, orbelTheme, {}},
         ThemeRestoreCase{"OtherCaseIsUnknown", u"Dark"_s, QuirevoTheme::orbel, orbelTheme, {}},
@@ -178,7 +180,9 @@ struct CameraRestoreCase {
     bool disabled;
 };
 
-void PrintTo(const CameraRestoreCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const CameraRestoreCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class CameraRestore : public ::testing::TestWithParam<CameraRestoreCase> {};
 
@@ -260,8 +264,8 @@ TEST(LocaleBloc, IgnoresUnknownAndCurrentCodesWithoutATransition) {
     }
     ASSERT_TRUE(seen.waitFor(2));
     EXPECT_EQ(seen.states, (std::vector<QString>{u"en"_s, u"de"_s}));
-    EXPECT_EQ(capture.messages(u"LocaleBloc"_s), (QStringList{u"Received event: en\nNext state: en"_s,
-                                                              u"Received event: de\nNext state: de"_s}));
+    EXPECT_EQ(capture.messages(u"LocaleBloc"_s),
+              (QStringList{u"Received event: en\nNext state: en"_s, u"Received event: de\nNext state: de"_s}));
 }
 
 } // namespace

@@ -1,7 +1,16 @@
-#include "pages/root_page.h"
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProxyStyle>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
 
-#include "pages/exit_app_alert.h"
-#include "pages/webview_page.h"
+#include <gtest/gtest.h>
 
 #include "app_settings.h"
 #include "auth/auth_bloc.h"
@@ -14,6 +23,9 @@
 #include "fake_db_store.h"
 #include "joblist/joblist_bloc.h"
 #include "log_capture.h"
+#include "pages/exit_app_alert.h"
+#include "pages/root_page.h"
+#include "pages/webview_page.h"
 #include "platform/plugin_registry.h"
 #include "platform/system_tray.h"
 #include "platform/url_opener.h"
@@ -21,20 +33,6 @@
 #include "run_task.h"
 #include "session.h"
 #include "widgets/navigator.h"
-
-#include <QAbstractButton>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QEventLoop>
-#include <QProxyStyle>
-#include <QTimer>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QTest>
-#include <QUrl>
-
-#include <gtest/gtest.h>
 
 namespace quirevo {
 namespace {
@@ -244,10 +242,7 @@ TEST_F(RootPageTest, UnreachableServiceLeavesTheLoginUsableAndSaysSo) {
     showDueMessage();
 
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return snackText() == u"Der Login dauert zu lange, bitte überprüfe deine Internetverbindung"_s;
-        },
-        3000));
+        [&] { return snackText() == u"Der Login dauert zu lange, bitte überprüfe deine Internetverbindung"_s; }, 3000));
     ASSERT_TRUE(loginShown());
     EXPECT_TRUE(find<QLineEdit>(u"username"_s)->isEnabled());
 }
@@ -300,7 +295,8 @@ TEST_F(RootPageTest, RegistrationMessageShowsOnceTheRegistrationScreenHasClosed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
     QTest::mouseClick(find<QAbstractButton>(u"register"_s), Qt::LeftButton);
     ASSERT_EQ(outer->depth(), 2);
-    for (const auto& [field, text] : {std::pair{u"newUsername"_s, u"neuling"_s}, {u"newPassword"_s, u"geheim1"_s},
+    for (const auto& [field, text] : {std::pair{u"newUsername"_s, u"neuling"_s},
+                                      {u"newPassword"_s, u"geheim1"_s},
                                       {u"newPasswordConfirmation"_s, u"geheim1"_s},
                                       {u"newEmail"_s, u"neu@example.org"_s}}) {
         QTest::keyClicks(find<QLineEdit>(field), text);
@@ -314,8 +310,8 @@ TEST_F(RootPageTest, RegistrationMessageShowsOnceTheRegistrationScreenHasClosed)
     clock.advance(1s); // the registration screen's message ends and the screen closes
     ASSERT_TRUE(QTest::qWaitFor([&] { return outer->depth() == 1; }, 3000));
 
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return snackText() == u"Registrierung erfolgreich, bitte logge dich nun ein"_s; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return snackText() == u"Registrierung erfolgreich, bitte logge dich nun ein"_s; }, 3000));
     EXPECT_EQ(find<QLineEdit>(u"username"_s)->text(), u"neuling"_s);
 }
 
@@ -493,19 +489,19 @@ TEST_P(LoginErrorMessage, DependsOnTheStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, LoginErrorMessage,
-    testing::Values(
-        MessageCase{"timeout", 0, u"Der Login dauert zu lange, bitte überprüfe deine Internetverbindung"_s},
-        MessageCase{"unauthorized", 401, u"Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden"_s},
-        MessageCase{"badRequest", 400,
-                    u"Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten"_s},
-        MessageCase{"paymentRequired", 402,
-                    u"Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten"_s},
-        MessageCase{"last4xx", 499,
-                    u"Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten"_s},
-        MessageCase{"server", 500, u"Fehler: Fehler auf dem Server - Bitte unter help@print.test melden"_s},
-        MessageCase{"last5xx", 599, u"Fehler: Fehler auf dem Server - Bitte unter help@print.test melden"_s},
-        MessageCase{"redirect", 302, u"Fehler: "_s + ApiException(302, std::nullopt).toString()},
-        MessageCase{"beyond", 600, u"Fehler: "_s + ApiException(600, std::nullopt).toString()}),
+    testing::Values(MessageCase{"timeout", 0, u"Der Login dauert zu lange, bitte überprüfe deine Internetverbindung"_s},
+                    MessageCase{"unauthorized", 401, u"Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden"_s},
+                    MessageCase{"badRequest", 400,
+                                u"Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten"_s},
+                    MessageCase{"paymentRequired", 402,
+                                u"Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten"_s},
+                    MessageCase{"last4xx", 499,
+                                u"Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten"_s},
+                    MessageCase{"server", 500, u"Fehler: Fehler auf dem Server - Bitte unter help@print.test melden"_s},
+                    MessageCase{"last5xx", 599,
+                                u"Fehler: Fehler auf dem Server - Bitte unter help@print.test melden"_s},
+                    MessageCase{"redirect", 302, u"Fehler: "_s + ApiException(302, std::nullopt).toString()},
+                    MessageCase{"beyond", 600, u"Fehler: "_s + ApiException(600, std::nullopt).toString()}),
     test::CaseName());
 
 } // namespace

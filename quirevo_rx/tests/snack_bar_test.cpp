@@ -117,9 +117,9 @@ using namespace Qt::StringLiterals;
 TEST_F(SnackBarTest, ThemePaddingLeavesRoomForTheText) {
     window.setStyleSheet(u"QLabel#snackBar { padding: 12px 16px; }"_s);
     for (const bool withAction : {false, true}) {
-        SnackBar* bar = withAction ? showSnackBar(&window, clock, u"PDF unter \"/tmp\" gespeichert"_s, 3s,
-                                                  u"Öffnen"_s, [] {})
-                                   : showSnackBar(&window, clock, u"Gespeichert"_s, 3s);
+        SnackBar* bar = withAction
+                            ? showSnackBar(&window, clock, u"PDF unter \"/tmp\" gespeichert"_s, 3s, u"Öffnen"_s, [] {})
+                            : showSnackBar(&window, clock, u"Gespeichert"_s, 3s);
         EXPECT_GE(bar->contentsRect().height(), bar->fontMetrics().height())
             << (withAction ? "with" : "without") << " action, height " << bar->height();
     }

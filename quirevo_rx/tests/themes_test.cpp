@@ -1,12 +1,3 @@
-#include "case_name.h"
-#include "orbel_theme/dark_theme.h"
-#include "orbel_theme/orbel_fonts.h"
-#include "orbel_theme/orbel_theme.h"
-#include "orbel_theme/text_theme.h"
-#include "themes/apply_theme.h"
-#include "themes/copyshop_theme.h"
-#include "themes/neutral_theme.h"
-
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -21,6 +12,15 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include "case_name.h"
+#include "orbel_theme/dark_theme.h"
+#include "orbel_theme/orbel_fonts.h"
+#include "orbel_theme/orbel_theme.h"
+#include "orbel_theme/text_theme.h"
+#include "themes/apply_theme.h"
+#include "themes/copyshop_theme.h"
+#include "themes/neutral_theme.h"
 
 namespace quirevo {
 namespace {
@@ -46,7 +46,9 @@ const ThemeCase kThemes[] = {
     {"Copyshop", copyshopTheme, u"Dadevavarad"_s, false, QColor(0xD81B60), QColor(0x00695C), false},
 };
 
-void PrintTo(const ThemeCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const ThemeCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class Themes : public ::testing::TestWithParam<ThemeCase> {};
 
@@ -97,7 +99,9 @@ struct WeightCase {
     QString style;
 };
 
-void PrintTo(const WeightCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const WeightCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class SourceSansWeights : public ::testing::TestWithParam<WeightCase> {};
 
@@ -113,8 +117,7 @@ TEST_P(SourceSansWeights, EachWeightHasItsOwnFace) {
 INSTANTIATE_TEST_SUITE_P(Faces, SourceSansWeights,
                          ::testing::Values(WeightCase{"Regular", 400, u"Regular"_s},
                                            WeightCase{"Semibold", 600, u"Semibold"_s},
-                                           WeightCase{"Bold", 700, u"Bold"_s},
-                                           WeightCase{"Black", 900, u"Black"_s}),
+                                           WeightCase{"Bold", 700, u"Bold"_s}, WeightCase{"Black", 900, u"Black"_s}),
                          test::CaseName());
 
 // A screen in miniature, built from the roles the themes style.
@@ -191,10 +194,12 @@ struct TraitCase {
     QColor snackBar;
     QColor floating;
     QColor disabledFilled; // invalid: not one of the theme's traits
-    bool roundCards; // corners of radius 8 or more
+    bool roundCards;       // corners of radius 8 or more
 };
 
-void PrintTo(const TraitCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const TraitCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class Traits : public ::testing::TestWithParam<TraitCase> {
 protected:
@@ -220,17 +225,41 @@ TEST_P(Traits, StyleReachesTheMarkedWidgets) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, Traits,
-    ::testing::Values(TraitCase{"Orbel", orbelTheme, QColor(0xF6F3F2), QColor(0xFA7268), true, QColor(0xFFFFFF),
-                                QColor(0x323232), QColor(0xFA7268), {}, true},
-                      TraitCase{"Dark", darkTheme, QColor(0x222222), QColor(0x090909), true, QColor(0x090909),
-                                QColor(0x222222), QColor(0xFA7268), {}, true},
-                      TraitCase{"Neutral", neutralTheme, QColor(0xF3F5F4), QColor(0x184A45), true, QColor(0xFFFFFF),
-                                QColor(0xA75D87), QColor(0xA75D87), {}, true},
-                      TraitCase{"Copyshop", copyshopTheme, QColor(0xFAFAFA), QColor(0xD81B60), false,
-                                QColor(0xFFFFFF), QColor(0x323232), QColor(0x00695C), QColor(0x5F5F5F), false}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(All, Traits,
+                         ::testing::Values(TraitCase{"Orbel",
+                                                     orbelTheme,
+                                                     QColor(0xF6F3F2),
+                                                     QColor(0xFA7268),
+                                                     true,
+                                                     QColor(0xFFFFFF),
+                                                     QColor(0x323232),
+                                                     QColor(0xFA7268),
+                                                     {},
+                                                     true},
+                                           TraitCase{"Dark",
+                                                     darkTheme,
+                                                     QColor(0x222222),
+                                                     QColor(0x090909),
+                                                     true,
+                                                     QColor(0x090909),
+                                                     QColor(0x222222),
+                                                     QColor(0xFA7268),
+                                                     {},
+                                                     true},
+                                           TraitCase{"Neutral",
+                                                     neutralTheme,
+                                                     QColor(0xF3F5F4),
+                                                     QColor(0x184A45),
+                                                     true,
+                                                     QColor(0xFFFFFF),
+                                                     QColor(0xA75D87),
+                                                     QColor(0xA75D87),
+                                                     {},
+                                                     true},
+                                           TraitCase{"Copyshop", copyshopTheme, QColor(0xFAFAFA), QColor(0xD81B60),
+                                                     false, QColor(0xFFFFFF), QColor(0x323232), QColor(0x00695C),
+                                                     QColor(0x5F5F5F), false}),
+                         test::CaseName());
 
 TEST(ApplyTheme, FontsAndTextRolesFollowTheTheme) {
     const QString systemFamily = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();

@@ -1,10 +1,10 @@
 #include "auth_bloc.h"
 
+#include <nlohmann/json.hpp>
+
 #include "common/clock.h"
 #include "common/timeout.h"
 #include "models/backend.h"
-
-#include <nlohmann/json.hpp>
 
 namespace quirevo {
 
@@ -36,13 +36,17 @@ void AuthBloc::onLogin(const QString& username, const QString& password, bool pe
     add(Login{username, password, persistent});
 }
 
-void AuthBloc::onTokenLogin(const QString& token) { add(TokenLogin{token}); }
+void AuthBloc::onTokenLogin(const QString& token) {
+    add(TokenLogin{token});
+}
 
 void AuthBloc::onRegister(const QString& username, const QString& password, const QString& email) {
     add(Register{username, password, email});
 }
 
-void AuthBloc::onLogout() { add(Logout{}); }
+void AuthBloc::onLogout() {
+    add(Logout{});
+}
 
 QCoro::Task<> AuthBloc::handle(AuthEvent event) {
     if (auto* e = std::get_if<Login>(&event)) {

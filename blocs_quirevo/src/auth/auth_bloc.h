@@ -1,11 +1,11 @@
 #pragma once
 
+#include <chrono>
+
 #include "auth_events.h"
 #include "auth_state.h"
 #include "common/logic_unit.h"
 #include "models/api_call.h"
-
-#include <chrono>
 
 namespace quirevo {
 

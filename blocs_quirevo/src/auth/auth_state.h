@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/common_state.h"
-
 #include <memory>
 #include <optional>
+
+#include "common/common_state.h"
 
 namespace quirevo {
 

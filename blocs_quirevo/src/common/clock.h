@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QDateTime>
-
 #include <chrono>
 #include <functional>
+
 #include <qcoro/qcorotask.h>
 
 class QObject;

@@ -6,7 +6,9 @@ namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
-QString CommonState::errorText() const { return error ? error->toString() : u"null"_s; }
+QString CommonState::errorText() const {
+    return error ? error->toString() : u"null"_s;
+}
 
 QString CommonState::resultText(const QString& valueText) const {
     return TextMap()

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "exceptions/api_exception.h"
-#include "text_form.h"
-
 #include <QString>
-
 #include <memory>
 #include <optional>
+
+#include "exceptions/api_exception.h"
+#include "text_form.h"
 
 namespace quirevo {
 

@@ -9,7 +9,9 @@ ErrorReporter& reporter() {
 }
 } // namespace
 
-void setErrorReporter(ErrorReporter r) { reporter() = std::move(r); }
+void setErrorReporter(ErrorReporter r) {
+    reporter() = std::move(r);
+}
 
 void reportUncaughtError(const QString& source, const QString& error, const QString& stackTrace) {
     if (reporter()) {

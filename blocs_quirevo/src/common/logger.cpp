@@ -22,7 +22,7 @@ LogConfig& config() {
 }
 
 constexpr std::pair<LogLevel, const char*> kLevelNames[] = {
-    {LogLevel::Finest, "FINEST"}, {LogLevel::Finer, "FINER"},     {LogLevel::Fine, "FINE"}, {LogLevel::Info, "INFO"},
+    {LogLevel::Finest, "FINEST"},   {LogLevel::Finer, "FINER"},   {LogLevel::Fine, "FINE"}, {LogLevel::Info, "INFO"},
     {LogLevel::Warning, "WARNING"}, {LogLevel::Severe, "SEVERE"}, {LogLevel::Off, "OFF"},
 };
 
@@ -65,9 +65,13 @@ void configure(LogLevel level, std::shared_ptr<LogSink> sink) {
     c.threshold = static_cast<int>(c.sink ? level : LogLevel::Off);
 }
 
-void reset() { configure(LogLevel::Off, nullptr); }
+void reset() {
+    configure(LogLevel::Off, nullptr);
+}
 
-LogLevel threshold() { return static_cast<LogLevel>(config().threshold.load()); }
+LogLevel threshold() {
+    return static_cast<LogLevel>(config().threshold.load());
+}
 
 } // namespace logging
 

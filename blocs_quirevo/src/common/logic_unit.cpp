@@ -29,7 +29,9 @@ void LogicUnitBase::dispose() {
     }
 }
 
-void LogicUnitBase::logStarted(LogLevel level) const { m_log.log(level, m_log.name() + u" started"_s); }
+void LogicUnitBase::logStarted(LogLevel level) const {
+    m_log.log(level, m_log.name() + u" started"_s);
+}
 
 LogicUnitBase::Activity::Activity(LogicUnitBase* unit)
     : m_unit(unit) {

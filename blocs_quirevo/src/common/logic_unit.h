@@ -1,21 +1,21 @@
 #pragma once
 
-#include "exceptions/api_exception.h"
-#include "logger.h"
-#include "error_reporting.h"
-
 #include <QObject>
 #include <QPointer>
-
 #include <concepts>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <qcoro/qcorotask.h>
 #include <type_traits>
 #include <variant>
 #include <vector>
+
+#include <qcoro/qcorotask.h>
+
+#include "error_reporting.h"
+#include "exceptions/api_exception.h"
+#include "logger.h"
 
 namespace quirevo {
 
@@ -347,8 +347,8 @@ private:
             if (isClosed()) {
                 return;
             }
-            const bool stillListening = std::any_of(m_listeners.begin(), m_listeners.end(),
-                                                    [&](const Entry& e) { return e.id == entry.id; });
+            const bool stillListening =
+                std::any_of(m_listeners.begin(), m_listeners.end(), [&](const Entry& e) { return e.id == entry.id; });
             if (entry.id <= upToListener && stillListening && entry.context) {
                 entry.listener(state);
             }

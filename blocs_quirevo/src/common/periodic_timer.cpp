@@ -1,8 +1,8 @@
 #include "periodic_timer.h"
 
-#include "clock.h"
-
 #include <QPointer>
+
+#include "clock.h"
 
 namespace quirevo {
 

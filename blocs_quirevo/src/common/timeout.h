@@ -1,14 +1,14 @@
 #pragma once
 
-#include "clock.h"
-
 #include <QObject>
-
 #include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
+
 #include <qcoro/qcorotask.h>
+
+#include "clock.h"
 
 namespace quirevo {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/logic_unit.h"
-#include "models/api_call.h"
 #include "joblist_events.h"
 #include "joblist_state.h"
+#include "models/api_call.h"
 #include "models/job_list_reader.h"
 
 namespace quirevo {

@@ -1,10 +1,10 @@
 #include "journal_bloc.h"
 
+#include <nlohmann/json.hpp>
+
 #include "common/text_form.h"
 #include "models/backend.h"
 #include "models/json_fields.h"
-
-#include <nlohmann/json.hpp>
 
 namespace quirevo {
 
@@ -17,11 +17,19 @@ JournalBloc::JournalBloc(Backend& backend)
     logStarted(LogLevel::Fine);
 }
 
-void JournalBloc::onStart(const QString& token) { add(InitJournal{token}); }
-void JournalBloc::onRefresh() { add(RefreshJournal{}); }
-void JournalBloc::onAddTransaction(const QString& body) { add(AddTransaction{body}); }
+void JournalBloc::onStart(const QString& token) {
+    add(InitJournal{token});
+}
+void JournalBloc::onRefresh() {
+    add(RefreshJournal{});
+}
+void JournalBloc::onAddTransaction(const QString& body) {
+    add(AddTransaction{body});
+}
 
-QString JournalBloc::csvJournal() const { return journalToCsv(*m_transactions); }
+QString JournalBloc::csvJournal() const {
+    return journalToCsv(*m_transactions);
+}
 
 QCoro::Task<> JournalBloc::handle(JournalEvent event) {
     try {

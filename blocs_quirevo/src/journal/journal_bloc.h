@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/logic_unit.h"
-#include "models/api_call.h"
 #include "journal_events.h"
 #include "journal_state.h"
+#include "models/api_call.h"
 
 namespace quirevo {
 

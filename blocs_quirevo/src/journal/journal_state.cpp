@@ -4,6 +4,8 @@ namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
-QString JournalState::toString() const { return resultText(value ? value->toString() : u"null"_s); }
+QString JournalState::toString() const {
+    return resultText(value ? value->toString() : u"null"_s);
+}
 
 } // namespace quirevo

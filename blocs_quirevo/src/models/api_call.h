@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QString>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
 #include "common/logger.h"
 #include "models/backend.h"
-
-#include <QString>
-
-#include <optional>
-#include <qcoro/qcorotask.h>
 
 namespace quirevo {
 

@@ -1,8 +1,8 @@
 #include "backend.h"
 
-#include "common/text_form.h"
-
 #include <QUrlQuery>
+
+#include "common/text_form.h"
 
 namespace quirevo {
 
@@ -29,9 +29,13 @@ ApiResponse::ApiResponse(int statusCode, QByteArray body, QByteArray reasonPhras
     , m_reasonPhrase(std::move(reasonPhrase))
     , m_headers(std::move(headers)) {}
 
-QString Backend::basePath() const { return u"/api/v1"_s; }
+QString Backend::basePath() const {
+    return u"/api/v1"_s;
+}
 
-QString Backend::toString() const { return TextMap().text(u"host", host()).text(u"basePath", basePath()).toString(); }
+QString Backend::toString() const {
+    return TextMap().text(u"host", host()).text(u"basePath", basePath()).toString();
+}
 
 ApiRequest::ApiRequest(QString method, QString path, const Backend& backend,
                        std::optional<QueryParameters> queryParameters)

@@ -4,10 +4,10 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
-
 #include <optional>
-#include <qcoro/qcorotask.h>
 #include <utility>
+
+#include <qcoro/qcorotask.h>
 
 namespace quirevo {
 

@@ -5,7 +5,10 @@
 namespace quirevo {
 
 QString JournalResult::toString() const {
-    return TextMap().number(u"credit", credit).number(u"transactions", transactions ? transactions->size() : 0).toString();
+    return TextMap()
+        .number(u"credit", credit)
+        .number(u"transactions", transactions ? transactions->size() : 0)
+        .toString();
 }
 
 } // namespace quirevo

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "transaction.h"
-
 #include <memory>
+
+#include "transaction.h"
 
 namespace quirevo {
 

@@ -54,6 +54,8 @@ const nlohmann::json& array(const nlohmann::json& value) {
     return value;
 }
 
-nlohmann::json parse(const QByteArray& bytes) { return nlohmann::json::parse(bytes.cbegin(), bytes.cend()); }
+nlohmann::json parse(const QByteArray& bytes) {
+    return nlohmann::json::parse(bytes.cbegin(), bytes.cend());
+}
 
 } // namespace quirevo::json

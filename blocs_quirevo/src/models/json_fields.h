@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 namespace quirevo {
 

@@ -1,9 +1,9 @@
 #include "token.h"
 
+#include <nlohmann/json.hpp>
+
 #include "common/text_form.h"
 #include "json_fields.h"
-
-#include <nlohmann/json.hpp>
 
 namespace quirevo {
 
@@ -11,11 +11,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString dateText(const QDateTime& date) { return date.toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s); }
+QString dateText(const QDateTime& date) {
+    return date.toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s);
+}
 
 } // namespace
 
-QDateTime dateFromUnixSeconds(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime(); }
+QDateTime dateFromUnixSeconds(qint64 seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime();
+}
 
 Token Token::fromMap(const nlohmann::json& map) {
     Token t;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "client_type.h"
-
 #include <QDateTime>
 #include <QString>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "client_type.h"
 
 namespace quirevo {
 

@@ -1,12 +1,12 @@
 #include "transaction.h"
 
+#include <QStringList>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
 #include "common/text_form.h"
 #include "json_fields.h"
-
-#include <QStringList>
-
-#include <cstdlib>
-#include <nlohmann/json.hpp>
 
 namespace quirevo {
 

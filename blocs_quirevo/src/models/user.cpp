@@ -19,8 +19,14 @@ User User::fromMap(const nlohmann::json& map) {
 }
 
 nlohmann::ordered_json User::toMap() const {
-    return {{"name", name.toStdString()}, {"email", email.toStdString()}, {"id", id},         {"card", card},
-            {"pin", pin},                 {"credit", credit},             {"tokens", tokens}, {"tokenId", tokenId}};
+    return {{"name", name.toStdString()},
+            {"email", email.toStdString()},
+            {"id", id},
+            {"card", card},
+            {"pin", pin},
+            {"credit", credit},
+            {"tokens", tokens},
+            {"tokenId", tokenId}};
 }
 
 QString User::toString() const {

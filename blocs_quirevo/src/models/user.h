@@ -1,10 +1,9 @@
 #pragma once
 
-#include "joboptions.h"
-
 #include <QString>
-
 #include <optional>
+
+#include "joboptions.h"
 
 namespace quirevo {
 

@@ -5,12 +5,11 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QStringList>
-
-#include <dlfcn.h>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include <dlfcn.h>
 
 namespace quirevo {
 

@@ -1,10 +1,10 @@
 #include "tokens_bloc.h"
 
+#include <nlohmann/json.hpp>
+
 #include "common/json_text.h"
 #include "models/backend.h"
 #include "models/json_fields.h"
-
-#include <nlohmann/json.hpp>
 
 namespace quirevo {
 
@@ -19,10 +19,18 @@ TokensBloc::TokensBloc(Backend& backend)
     logStarted(LogLevel::Fine);
 }
 
-void TokensBloc::onStart(const QString& token) { add(InitTokens{token}); }
-void TokensBloc::onGetTokens() { add(GetTokens{}); }
-void TokensBloc::onDeleteToken(qint64 id) { add(DeleteToken{id}); }
-void TokensBloc::onDeleteTokens() { add(DeleteTokens{}); }
+void TokensBloc::onStart(const QString& token) {
+    add(InitTokens{token});
+}
+void TokensBloc::onGetTokens() {
+    add(GetTokens{});
+}
+void TokensBloc::onDeleteToken(qint64 id) {
+    add(DeleteToken{id});
+}
+void TokensBloc::onDeleteTokens() {
+    add(DeleteTokens{});
+}
 
 ClientType TokensBloc::_parseClientType(const QString& userAgent) {
     if (userAgent.contains(kUserAgentMarker)) {

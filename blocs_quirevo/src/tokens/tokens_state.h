@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QList>
+
 #include "common/common_state.h"
 #include "models/token.h"
-
-#include <QList>
 
 namespace quirevo {
 

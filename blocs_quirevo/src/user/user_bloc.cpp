@@ -1,10 +1,11 @@
 #include "user_bloc.h"
 
-#include "models/backend.h"
-#include "models/json_fields.h"
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
+
+#include "models/backend.h"
+#include "models/json_fields.h"
 
 namespace quirevo {
 
@@ -32,15 +33,27 @@ UserBloc::UserBloc(Backend& backend)
     logStarted(LogLevel::Fine);
 }
 
-void UserBloc::onStart(const QString& token) { add(InitUser{token}); }
-void UserBloc::onRefresh() { add(RefreshUser{}); }
-void UserBloc::onChangeUsername(const QString& name) { add(ChangeUsername{name}); }
-void UserBloc::onChangeEmail(const QString& email) { add(ChangeEmail{email}); }
+void UserBloc::onStart(const QString& token) {
+    add(InitUser{token});
+}
+void UserBloc::onRefresh() {
+    add(RefreshUser{});
+}
+void UserBloc::onChangeUsername(const QString& name) {
+    add(ChangeUsername{name});
+}
+void UserBloc::onChangeEmail(const QString& email) {
+    add(ChangeEmail{email});
+}
 void UserBloc::onChangePassword(const QString& oldPassword, const QString& newPassword) {
     add(ChangePassword{oldPassword, newPassword});
 }
-void UserBloc::onGetOptions() { add(GetOptions{}); }
-void UserBloc::onChangeOptions(const JobOptions& options) { add(ChangeOptions{options}); }
+void UserBloc::onGetOptions() {
+    add(GetOptions{});
+}
+void UserBloc::onChangeOptions(const JobOptions& options) {
+    add(ChangeOptions{options});
+}
 
 QCoro::Task<> UserBloc::handle(UserEvent event) {
     try {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "models/joboptions.h"
-
 #include <QString>
-
 #include <variant>
+
+#include "models/joboptions.h"
 
 namespace quirevo {
 

@@ -6,7 +6,6 @@
 #include <QResource>
 #include <QString>
 #include <QStringList>
-
 #include <future>
 
 #include <fontconfig/fontconfig.h>

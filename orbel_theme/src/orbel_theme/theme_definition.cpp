@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QStringList>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -37,7 +36,9 @@ double contrast(const QColor& a, const QColor& b) {
 }
 
 // Hover and press states move towards the text colour, so they show on light and dark alike.
-QColor shade(const QColor& c, bool dark, int step) { return dark ? c.lighter(100 + step) : c.darker(100 + step); }
+QColor shade(const QColor& c, bool dark, int step) {
+    return dark ? c.lighter(100 + step) : c.darker(100 + step);
+}
 
 QPalette makePalette(const ThemeDefinition& t) {
     const ThemeLook& l = t.look;

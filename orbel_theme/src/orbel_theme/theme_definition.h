@@ -53,7 +53,7 @@ struct ThemeLook {
     QColor snackBar;
     QColor onSnackBar;
     QColor snackBarBorder; // invalid: none
-    QColor accent; // text buttons, links, focus
+    QColor accent;         // text buttons, links, focus
     QColor filled;
     QColor onFilled;
     QColor filledDisabled;

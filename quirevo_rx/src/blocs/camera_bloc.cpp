@@ -23,8 +23,12 @@ void CameraBloc::onStart() {
     }
 }
 
-void CameraBloc::onEnable() { add(EnableCamera{}); }
-void CameraBloc::onDisable() { add(DisableCamera{}); }
+void CameraBloc::onEnable() {
+    add(EnableCamera{});
+}
+void CameraBloc::onDisable() {
+    add(DisableCamera{});
+}
 
 QCoro::Task<> CameraBloc::handle(CameraEvent event) {
     const bool disable = std::holds_alternative<DisableCamera>(event);

@@ -4,8 +4,12 @@ namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
-CameraState::Ptr CameraState::enabled() { return std::make_shared<CameraState>(false); }
-CameraState::Ptr CameraState::disabled() { return std::make_shared<CameraState>(true); }
+CameraState::Ptr CameraState::enabled() {
+    return std::make_shared<CameraState>(false);
+}
+CameraState::Ptr CameraState::disabled() {
+    return std::make_shared<CameraState>(true);
+}
 
 TextMap CameraState::toMap() const {
     TextMap map;
@@ -13,6 +17,8 @@ TextMap CameraState::toMap() const {
     return map;
 }
 
-QString CameraState::toString() const { return u"CameraState: "_s + toMap().toString(); }
+QString CameraState::toString() const {
+    return u"CameraState: "_s + toMap().toString();
+}
 
 } // namespace quirevo

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/text_form.h"
-
 #include <memory>
+
+#include "common/text_form.h"
 
 namespace quirevo {
 

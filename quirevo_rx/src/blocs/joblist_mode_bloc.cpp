@@ -16,12 +16,16 @@ QString toString(JoblistMode mode) {
     return u"JoblistMode.copy"_s;
 }
 
-QString SwitchMode::toString() const { return u"[SwitchMode "_s + quirevo::toString(mode) + u']'; }
+QString SwitchMode::toString() const {
+    return u"[SwitchMode "_s + quirevo::toString(mode) + u']';
+}
 
 JoblistModeBloc::JoblistModeBloc()
     : LogicUnit(u"JoblistModeBloc"_s, JoblistMode::print, {.event = UnitLog::Event::Prefixed}) {}
 
-void JoblistModeBloc::onSwitch(JoblistMode mode) { add(SwitchMode{mode}); }
+void JoblistModeBloc::onSwitch(JoblistMode mode) {
+    add(SwitchMode{mode});
+}
 
 QCoro::Task<> JoblistModeBloc::handle(SwitchMode event) {
     if (event.mode != state()) {

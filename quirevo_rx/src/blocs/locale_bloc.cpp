@@ -8,7 +8,9 @@ LocaleBloc::LocaleBloc(QStringList acceptedCodes)
     : LogicUnit(u"LocaleBloc"_s, u"de"_s, {.transition = UnitLog::Transition::EventAndState})
     , m_acceptedCodes(std::move(acceptedCodes)) {}
 
-void LocaleBloc::onSetLocale(const QString& code) { add(code); }
+void LocaleBloc::onSetLocale(const QString& code) {
+    add(code);
+}
 
 QCoro::Task<> LocaleBloc::handle(QString code) {
     if (m_acceptedCodes.contains(code) && code != state()) {

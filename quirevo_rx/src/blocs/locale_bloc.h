@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/logic_unit.h"
-
 #include <QStringList>
+
+#include "common/logic_unit.h"
 
 namespace quirevo {
 

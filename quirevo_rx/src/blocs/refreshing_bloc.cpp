@@ -25,19 +25,33 @@ QString RefreshingState::toString() const {
            u']';
 }
 
-QString ForceRefreshing::toString() const { return u"[ForceRefreshing]"_s; }
-QString UnforceRefreshing::toString() const { return u"[UnforceRefreshing]"_s; }
-QString Trigger::toString() const { return u"[Trigger]"_s; }
+QString ForceRefreshing::toString() const {
+    return u"[ForceRefreshing]"_s;
+}
+QString UnforceRefreshing::toString() const {
+    return u"[UnforceRefreshing]"_s;
+}
+QString Trigger::toString() const {
+    return u"[Trigger]"_s;
+}
 
-QString PutUploads::toString() const { return u"[PutUploads uploads:"_s + listTextOf(uploads) + u']'; }
+QString PutUploads::toString() const {
+    return u"[PutUploads uploads:"_s + listTextOf(uploads) + u']';
+}
 
 RefreshingBloc::RefreshingBloc(Clock& clock)
     : LogicUnit(u"RefreshingBloc"_s, RefreshingState::idle(), {.event = UnitLog::Event::Prefixed})
     , m_clock(clock) {}
 
-void RefreshingBloc::onEnableForce() { add(ForceRefreshing{}); }
-void RefreshingBloc::onDisableForce() { add(UnforceRefreshing{}); }
-void RefreshingBloc::onAddUploads(QList<DispatcherTask> uploads) { add(PutUploads{std::move(uploads)}); }
+void RefreshingBloc::onEnableForce() {
+    add(ForceRefreshing{});
+}
+void RefreshingBloc::onDisableForce() {
+    add(UnforceRefreshing{});
+}
+void RefreshingBloc::onAddUploads(QList<DispatcherTask> uploads) {
+    add(PutUploads{std::move(uploads)});
+}
 
 void RefreshingBloc::onClose() {
     cancelTimer();
@@ -53,7 +67,9 @@ void RefreshingBloc::startTimer(const QString& startMessage) {
     m_timer = std::make_unique<PeriodicTimer>(m_clock, kPeriod, [this] { add(Trigger{}); });
 }
 
-void RefreshingBloc::cancelTimer() { m_timer.reset(); }
+void RefreshingBloc::cancelTimer() {
+    m_timer.reset();
+}
 
 QCoro::Task<> RefreshingBloc::handle(RefreshingEvent event) {
     if (std::holds_alternative<ForceRefreshing>(event)) {

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <memory>
+#include <variant>
+
 #include "common/logic_unit.h"
 #include "common/periodic_timer.h"
 #include "models/dispatcher_task.h"
-
-#include <QList>
-
-#include <memory>
-#include <variant>
 
 namespace quirevo {
 

@@ -6,7 +6,9 @@ namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
-ScanState::Ptr ScanState::idle() { return std::make_shared<ScanState>(); }
+ScanState::Ptr ScanState::idle() {
+    return std::make_shared<ScanState>();
+}
 
 ScanState::Ptr ScanState::beating() {
     auto s = std::make_shared<ScanState>();
@@ -19,16 +21,26 @@ QString ScanState::toString() const {
     return u"[ScanState "_s + TextMap().flag(u"isActive", isActive).flag(u"isBeating", isBeating).toString() + u']';
 }
 
-QString EnableHeartbeat::toString() const { return u"[EnableHeartbeat]"_s; }
-QString DisableHeartbeat::toString() const { return u"[DisableHeartbeat]"_s; }
-QString TriggerHeartbeat::toString() const { return u"[TriggerHeartbeat]"_s; }
+QString EnableHeartbeat::toString() const {
+    return u"[EnableHeartbeat]"_s;
+}
+QString DisableHeartbeat::toString() const {
+    return u"[DisableHeartbeat]"_s;
+}
+QString TriggerHeartbeat::toString() const {
+    return u"[TriggerHeartbeat]"_s;
+}
 
 ScanBloc::ScanBloc(Clock& clock)
     : LogicUnit(u"ScanBloc"_s, ScanState::idle(), {.event = UnitLog::Event::Prefixed})
     , m_clock(clock) {}
 
-void ScanBloc::onStart() { add(EnableHeartbeat{}); }
-void ScanBloc::onCancel() { add(DisableHeartbeat{}); }
+void ScanBloc::onStart() {
+    add(EnableHeartbeat{});
+}
+void ScanBloc::onCancel() {
+    add(DisableHeartbeat{});
+}
 
 void ScanBloc::onClose() {
     m_timer.reset();

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/logic_unit.h"
-#include "common/periodic_timer.h"
-
 #include <memory>
 #include <variant>
+
+#include "common/logic_unit.h"
+#include "common/periodic_timer.h"
 
 namespace quirevo {
 

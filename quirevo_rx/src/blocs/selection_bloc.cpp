@@ -6,7 +6,9 @@ namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
-SelectionState::Ptr SelectionState::empty() { return std::make_shared<SelectionState>(); }
+SelectionState::Ptr SelectionState::empty() {
+    return std::make_shared<SelectionState>();
+}
 
 SelectionState::Ptr SelectionState::result(QList<qint64> items) {
     auto s = std::make_shared<SelectionState>();
@@ -22,15 +24,23 @@ QString SelectionState::toString() const {
     return u"[SelectionState "_s + listText(ids) + u']';
 }
 
-QString ToggleItem::toString() const { return u"[ToggleItem: "_s + QString::number(id) + u']'; }
-QString ClearItems::toString() const { return u"[ClearItems]"_s; }
+QString ToggleItem::toString() const {
+    return u"[ToggleItem: "_s + QString::number(id) + u']';
+}
+QString ClearItems::toString() const {
+    return u"[ClearItems]"_s;
+}
 
 SelectionBloc::SelectionBloc()
     : LogicUnit(u"SelectionBloc"_s, SelectionState::empty(),
                 {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::FromTo}) {}
 
-void SelectionBloc::onToggleItem(qint64 id) { add(ToggleItem{id}); }
-void SelectionBloc::onClear() { add(ClearItems{}); }
+void SelectionBloc::onToggleItem(qint64 id) {
+    add(ToggleItem{id});
+}
+void SelectionBloc::onClear() {
+    add(ClearItems{});
+}
 
 QCoro::Task<> SelectionBloc::handle(SelectionEvent event) {
     if (const auto* toggle = std::get_if<ToggleItem>(&event)) {

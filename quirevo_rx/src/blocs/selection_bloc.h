@@ -1,11 +1,10 @@
 #pragma once
 
-#include "common/logic_unit.h"
-
 #include <QList>
-
 #include <memory>
 #include <variant>
+
+#include "common/logic_unit.h"
 
 namespace quirevo {
 

@@ -61,10 +61,18 @@ void ThemeBloc::onStart() {
     }
 }
 
-void ThemeBloc::onSetNeutralTheme() { add(ActivateNeutralTheme{}); }
-void ThemeBloc::onSetOrbelTheme() { add(ActivateOrbelTheme{}); }
-void ThemeBloc::onSetDarkTheme() { add(ActivateDarkTheme{}); }
-void ThemeBloc::onSetCopyshopTheme() { add(ActivateCopyshopTheme{}); }
+void ThemeBloc::onSetNeutralTheme() {
+    add(ActivateNeutralTheme{});
+}
+void ThemeBloc::onSetOrbelTheme() {
+    add(ActivateOrbelTheme{});
+}
+void ThemeBloc::onSetDarkTheme() {
+    add(ActivateDarkTheme{});
+}
+void ThemeBloc::onSetCopyshopTheme() {
+    add(ActivateCopyshopTheme{});
+}
 
 QCoro::Task<> ThemeBloc::handle(ThemeEvent event) {
     Choice choice = choiceOf(event);

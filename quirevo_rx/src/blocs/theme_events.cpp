@@ -4,9 +4,17 @@ namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
-QString ActivateNeutralTheme::toString() const { return u"[ActivateNeutralTheme]"_s; }
-QString ActivateOrbelTheme::toString() const { return u"[ActivateOrbelTheme]"_s; }
-QString ActivateDarkTheme::toString() const { return u"[ActivateDarkTheme]"_s; }
-QString ActivateCopyshopTheme::toString() const { return u"[ActivateCopyshopTheme]"_s; }
+QString ActivateNeutralTheme::toString() const {
+    return u"[ActivateNeutralTheme]"_s;
+}
+QString ActivateOrbelTheme::toString() const {
+    return u"[ActivateOrbelTheme]"_s;
+}
+QString ActivateDarkTheme::toString() const {
+    return u"[ActivateDarkTheme]"_s;
+}
+QString ActivateCopyshopTheme::toString() const {
+    return u"[ActivateCopyshopTheme]"_s;
+}
 
 } // namespace quirevo

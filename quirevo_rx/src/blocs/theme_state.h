@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "common/text_form.h"
 #include "orbel_theme/theme_definition.h"
-
-#include <memory>
 
 namespace quirevo {
 

@@ -2,11 +2,10 @@
 
 #include <QMap>
 #include <QString>
-
-#include <qcoro/qcorotask.h>
-
 #include <optional>
 #include <stdexcept>
+
+#include <qcoro/qcorotask.h>
 
 namespace quirevo {
 

@@ -1,9 +1,5 @@
 #include "mobile_db_store.h"
 
-#include "common/text_form.h"
-#include "platform/keychain.h"
-#include "platform/path_provider.h"
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -13,11 +9,15 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
-
 #include <atomic>
 #include <filesystem>
-#include <qcoro/qcorofuture.h>
 #include <system_error>
+
+#include <qcoro/qcorofuture.h>
+
+#include "common/text_form.h"
+#include "platform/keychain.h"
+#include "platform/path_provider.h"
 
 namespace quirevo {
 
@@ -35,7 +35,9 @@ public:
         : DBStoreError(message.toStdString()) {}
 };
 
-[[noreturn]] void fail(const QString& message) { throw DBStoreError(message.toStdString()); }
+[[noreturn]] void fail(const QString& message) {
+    throw DBStoreError(message.toStdString());
+}
 
 // An operation that was still waiting when the store went away.
 class StoreClosed final : public DBStoreError {
@@ -79,7 +81,9 @@ QCoro::Task<R> untilClosed(std::shared_ptr<const bool> alive, Awaitable awaited)
     }
 }
 
-QString describe(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString describe(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
 
 // The user id is the first byte of the token's Base64 decoding. Both alphabets are accepted,
 // padding is not optional.
@@ -214,8 +218,8 @@ OpenOutcome openOrRecover(QSqlDatabase& db, const QString& path) {
 
 void restrictToOwner(const QString& path) {
     const QString directory = QFileInfo(path).absolutePath();
-    if (!QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
-        || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)) {
+    if (!QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+        !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)) {
         fail(u"cannot restrict the access to "_s + path);
     }
 }
@@ -303,8 +307,8 @@ QString MobileDBStore::chooseDatabasePath() const {
         std::error_code error;
         std::filesystem::directory_iterator listing(QFile::encodeName(directory).toStdString(), error);
         if (error) {
-            throw FileSystemError(u"cannot list the directory \""_s + directory + u"\": "_s
-                                  + QString::fromStdString(error.message()));
+            throw FileSystemError(u"cannot list the directory \""_s + directory + u"\": "_s +
+                                  QString::fromStdString(error.message()));
         }
     } catch (const FileSystemError& error) {
         m_log.severe(describe(error));
@@ -331,8 +335,8 @@ QCoro::Task<> MobileDBStore::openDb() {
     opening.start();
 
     // GCC 12 destroys some temporaries of a co_await operand twice, so each job is named first.
-    QFuture<OpenOutcome> job = onWorker<OpenOutcome>([path](QSqlDatabase& db) { return openOrRecover(db, path); },
-                                                     false);
+    QFuture<OpenOutcome> job =
+        onWorker<OpenOutcome>([path](QSqlDatabase& db) { return openOrRecover(db, path); }, false);
     QCoro::Task<OpenOutcome> opened = untilClosed<OpenOutcome>(m_alive, std::move(job));
     OpenOutcome outcome;
     try {
@@ -352,8 +356,8 @@ QCoro::Task<> MobileDBStore::openDb() {
 
     m_databasePath = path;
     if (!outcome.setAsidePath.isEmpty()) {
-        m_log.warning(u"the database file could not be read ("_s + outcome.damage + u"); set it aside as "_s
-                      + outcome.setAsidePath + u" and created a new one"_s);
+        m_log.warning(u"the database file could not be read ("_s + outcome.damage + u"); set it aside as "_s +
+                      outcome.setAsidePath + u" and created a new one"_s);
     }
     if (outcome.created) {
         m_log.info(u"created new Users and Settings table because it didnt exist yet"_s);
@@ -391,13 +395,15 @@ QCoro::Task<> MobileDBStore::_onOpenDb() {
     if (camera) {
         m_settings.insert(u"camera_disabled"_s, *camera);
     }
-    m_log.fine(u"opened settings db with following content: "_s
-               + TextMap().text(u"theme", theme).text(u"camera_disabled", camera).toString());
+    m_log.fine(u"opened settings db with following content: "_s +
+               TextMap().text(u"theme", theme).text(u"camera_disabled", camera).toString());
     m_log.fine(u"currentToken: "_s + (m_currentToken ? kMaskedText.toString() : u"null"_s));
 }
 
 // One entry per database file, so that separate data directories keep separate logins.
-QString MobileDBStore::tokenKey() const { return u"login token "_s + QDir::cleanPath(m_databasePath); }
+QString MobileDBStore::tokenKey() const {
+    return u"login token "_s + QDir::cleanPath(m_databasePath);
+}
 
 QCoro::Task<std::optional<QString>> MobileDBStore::getCurrentToken() {
     QFuture<std::optional<QString>> job =
@@ -415,8 +421,7 @@ QCoro::Task<std::optional<QString>> MobileDBStore::getCurrentToken() {
     }
     const QString key = tokenKey();
     try {
-        QCoro::Task<std::optional<QString>> read =
-            untilClosed<std::optional<QString>>(m_alive, m_keychain.read(key));
+        QCoro::Task<std::optional<QString>> read = untilClosed<std::optional<QString>>(m_alive, m_keychain.read(key));
         co_return co_await std::move(read);
     } catch (const KeychainError& error) {
         m_log.warning(u"the stored login token cannot be read from the keychain: "_s + describe(error));
@@ -444,8 +449,10 @@ QCoro::Task<> MobileDBStore::insertToken(QString token) {
     } catch (const KeychainUnavailable& error) {
         stored = token;
         inKeychain = false;
-        m_log.warning(u"no keychain reachable ("_s + describe(error) + u"): the login token is stored without a "_s
-                      u"keychain in "_s + path + u", readable by this user only"_s);
+        m_log.warning(u"no keychain reachable ("_s + describe(error) +
+                      u"): the login token is stored without a "_s
+                      u"keychain in "_s +
+                      path + u", readable by this user only"_s);
     }
 
     QFuture<void> job = onWorker<void>([stored, userId = *userId, inKeychain, path](QSqlDatabase& db) {
@@ -477,9 +484,8 @@ QCoro::Task<> MobileDBStore::insertToken(QString token) {
 
 QCoro::Task<> MobileDBStore::clearTokens() {
     m_log.info(u"clearing tokens..."_s);
-    QFuture<void> job = onWorker<void>([](QSqlDatabase& db) {
-        inTransaction(db, [&] { run(db, u"DELETE FROM Users WHERE id > ?"_s, {0}); });
-    });
+    QFuture<void> job = onWorker<void>(
+        [](QSqlDatabase& db) { inTransaction(db, [&] { run(db, u"DELETE FROM Users WHERE id > ?"_s, {0}); }); });
     QCoro::Task<> cleared = untilClosed<void>(m_alive, std::move(job));
     co_await std::move(cleared);
     const QString key = tokenKey();

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QFuture>
+#include <functional>
+#include <memory>
+
 #include "common/logger.h"
 #include "db/db_store.h"
 #include "platform/target_platform.h"
-
-#include <QFuture>
-
-#include <functional>
-#include <memory>
 
 class QSqlDatabase;
 class QThread;

@@ -40,7 +40,6 @@ AlertDialog::AlertDialog(const QString& title, const QString& text, const QStrin
     layout->addLayout(row);
 }
 
-
 QCoro::Task<int> askAlert(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons) {
     auto* dialog = new AlertDialog(title, text, buttons, parent);
     dialog->open();

@@ -12,11 +12,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/clock.h"
 #include "login_form.h"
 #include "register_page.h"
-#include "common/clock.h"
-#include "widgets/navigator.h"
 #include "widgets/icon_button.h"
+#include "widgets/navigator.h"
 #include "widgets/painted_icons.h"
 #include "widgets/snack_bar.h"
 

@@ -1,14 +1,14 @@
 #include "open_guide.h"
 
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
 #include "app_scope.h"
 #include "app_settings.h"
 #include "pages/webview_page.h"
 #include "platform/url_opener.h"
 #include "platform/web_view.h"
 #include "widgets/navigator.h"
-
-#include <QSslCertificate>
-#include <QSslConfiguration>
 
 namespace quirevo {
 

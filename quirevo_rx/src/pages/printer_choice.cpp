@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-
 #include "app_scope.h"
 #include "blocs/camera_bloc.h"
 #include "common/clock.h"

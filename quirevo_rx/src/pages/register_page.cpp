@@ -13,9 +13,9 @@
 #include "auth/auth_bloc.h"
 #include "form_fields.h"
 #include "string_sanitization.h"
+#include "widgets/icon_button.h"
 #include "widgets/navigator.h"
 #include "widgets/page_top_bar.h"
-#include "widgets/icon_button.h"
 #include "widgets/painted_icons.h"
 #include "widgets/snack_bar.h"
 

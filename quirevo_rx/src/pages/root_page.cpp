@@ -1,5 +1,14 @@
 #include "root_page.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
 #include "app_settings.h"
 #include "auth/auth_bloc.h"
 #include "pages/login_form.h"
@@ -9,18 +18,9 @@
 #include "platform/window_frame.h"
 #include "routes.h"
 #include "session.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/back_handler.h"
+#include "widgets/busy_indicator.h"
 #include "widgets/navigator.h"
-
-#include <QApplication>
-#include <QDialog>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace quirevo {
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "app_scope.h"
-#include "auth/auth_state.h"
-
 #include <QPointer>
 #include <QWidget>
-
 #include <optional>
+
+#include "app_scope.h"
+#include "auth/auth_state.h"
 
 class QStackedLayout;
 

@@ -10,9 +10,9 @@
 
 #include "platform/url_opener.h"
 #include "platform/web_view.h"
+#include "widgets/icon_button.h"
 #include "widgets/navigator.h"
 #include "widgets/page_top_bar.h"
-#include "widgets/icon_button.h"
 #include "widgets/painted_icons.h"
 #include "widgets/snack_bar.h"
 
@@ -80,8 +80,8 @@ private:
 
 } // namespace
 
-WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& urlOpener, WebView* view,
-                         Clock& clock, QWidget* parent)
+WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& urlOpener, WebView* view, Clock& clock,
+                         QWidget* parent)
     : QWidget(parent)
     , m_urlOpener(urlOpener)
     , m_clock(clock)
@@ -137,7 +137,8 @@ WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& u
     connect(m_view, &WebView::created, this, &WebviewPage::onCreated);
     connect(m_view, &WebView::loadFinished, this, [this](const QUrl& url) { m_currentAddress = url; });
     connect(m_view, &WebView::loadFailed, this, [this] {
-        showSnackBar(this, m_clock, u"Die Seite konnte nicht geladen werden, bitte versuche es in einem Moment noch mal."_s, 4s);
+        showSnackBar(this, m_clock,
+                     u"Die Seite konnte nicht geladen werden, bitte versuche es in einem Moment noch mal."_s, 4s);
     });
 
     const struct {

@@ -21,11 +21,17 @@ DesktopPathProvider::DesktopPathProvider(std::optional<QString> dataDirectory) {
     }
 }
 
-QString DesktopPathProvider::temporaryDirectory() const { return location(QStandardPaths::TempLocation); }
+QString DesktopPathProvider::temporaryDirectory() const {
+    return location(QStandardPaths::TempLocation);
+}
 
-QString DesktopPathProvider::documentsDirectory() const { return location(QStandardPaths::DocumentsLocation); }
+QString DesktopPathProvider::documentsDirectory() const {
+    return location(QStandardPaths::DocumentsLocation);
+}
 
-QString DesktopPathProvider::downloadsDirectory() const { return location(QStandardPaths::DownloadLocation); }
+QString DesktopPathProvider::downloadsDirectory() const {
+    return location(QStandardPaths::DownloadLocation);
+}
 
 QString DesktopPathProvider::applicationSupportDirectory() const {
     return m_dataDirectory ? *m_dataDirectory : location(QStandardPaths::AppDataLocation);

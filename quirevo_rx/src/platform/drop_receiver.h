@@ -1,9 +1,9 @@
 #pragma once
 
-#include "plugin_registry.h"
-
 #include <QObject>
 #include <QStringList>
+
+#include "plugin_registry.h"
 
 namespace quirevo {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "plugin_registry.h"
-
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
+
+#include "plugin_registry.h"
 
 namespace quirevo {
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
-#include <qcoro/qcorotask.h>
 #include <stdexcept>
+
+#include <qcoro/qcorotask.h>
 
 namespace quirevo {
 

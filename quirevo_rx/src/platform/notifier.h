@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plugin_registry.h"
-
 #include <QString>
+
+#include "plugin_registry.h"
 
 namespace quirevo {
 

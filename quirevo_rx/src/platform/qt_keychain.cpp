@@ -11,10 +11,10 @@
 #include <QDBusPendingReply>
 #endif
 
+#include <memory>
+
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
-
-#include <memory>
 
 namespace quirevo {
 

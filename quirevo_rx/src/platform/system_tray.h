@@ -1,11 +1,10 @@
 #pragma once
 
-#include "plugin_registry.h"
-
 #include <QString>
-
 #include <functional>
 #include <vector>
+
+#include "plugin_registry.h"
 
 namespace quirevo {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 namespace quirevo {
@@ -17,6 +16,8 @@ QString targetPlatformName(TargetPlatform platform);
 inline bool isMobile(TargetPlatform platform) {
     return platform == TargetPlatform::Android || platform == TargetPlatform::Ios;
 }
-inline bool isDesktop(TargetPlatform platform) { return !isMobile(platform); }
+inline bool isDesktop(TargetPlatform platform) {
+    return !isMobile(platform);
+}
 
 } // namespace quirevo

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "plugin_registry.h"
-
 #include <QSize>
 #include <QString>
+
+#include "plugin_registry.h"
 
 namespace quirevo {
 

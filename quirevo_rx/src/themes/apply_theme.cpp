@@ -1,11 +1,11 @@
 #include "apply_theme.h"
 
-#include "orbel_theme/orbel_fonts.h"
-
 #include <QApplication>
 #include <QFontDatabase>
 #include <QStyle>
 #include <QStyleFactory>
+
+#include "orbel_theme/orbel_fonts.h"
 
 namespace quirevo {
 

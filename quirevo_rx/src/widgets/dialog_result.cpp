@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-
 #include <memory>
 
 namespace quirevo {
@@ -17,7 +16,8 @@ void DialogResult::await_suspend(std::coroutine_handle<> waiter) {
     });
     QObject::connect(m_dialog, &QObject::destroyed, qApp, [waiter, resumed] {
         if (!std::exchange(*resumed, true)) {
-            QMetaObject::invokeMethod(qApp, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
         }
     });
 }

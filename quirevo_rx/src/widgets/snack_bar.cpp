@@ -1,12 +1,12 @@
 #include "snack_bar.h"
 
-#include "common/clock.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QToolButton>
+
+#include "common/clock.h"
 
 namespace quirevo {
 
@@ -130,12 +130,11 @@ void SnackBar::paintEvent(QPaintEvent* event) {
         // little of the window in it, dark grey on a light palette.
         const QColor text = m_window->palette().color(QPalette::WindowText);
         const QColor window = m_window->palette().color(QPalette::Window);
-        const QColor background =
-            qApp->styleSheet().isEmpty()
-                ? QColor::fromRgbF(text.redF() * 0.8F + window.redF() * 0.2F,
-                                   text.greenF() * 0.8F + window.greenF() * 0.2F,
-                                   text.blueF() * 0.8F + window.blueF() * 0.2F)
-                : m_window->palette().color(QPalette::ToolTipBase);
+        const QColor background = qApp->styleSheet().isEmpty()
+                                      ? QColor::fromRgbF(text.redF() * 0.8F + window.redF() * 0.2F,
+                                                         text.greenF() * 0.8F + window.greenF() * 0.2F,
+                                                         text.blueF() * 0.8F + window.blueF() * 0.2F)
+                                      : m_window->palette().color(QPalette::ToolTipBase);
         // An outline keeps a dark message apart from a dark window.
         painter.setPen(qApp->styleSheet().isEmpty() ? QPen(Qt::NoPen) : QPen(m_window->palette().color(QPalette::Mid)));
         painter.setBrush(background);

@@ -1,13 +1,12 @@
 #include "drawer_header.h"
 
-#include "pages/joblist/job_texts.h"
-
-#include "user/user_bloc.h"
-#include "widgets/busy_indicator.h"
-
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include "pages/joblist/job_texts.h"
+#include "user/user_bloc.h"
+#include "widgets/busy_indicator.h"
 
 namespace quirevo {
 

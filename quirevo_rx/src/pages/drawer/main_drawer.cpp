@@ -1,15 +1,5 @@
 #include "main_drawer.h"
 
-#include "drawer_header.h"
-
-#include "auth/auth_bloc.h"
-#include "db/db_store.h"
-#include "pages/open_guide.h"
-#include "platform/package_info.h"
-#include "widgets/divider.h"
-#include "widgets/material_icons.h"
-#include "widgets/navigator.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -18,6 +8,15 @@
 #include <QPushButton>
 #include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
+
+#include "auth/auth_bloc.h"
+#include "db/db_store.h"
+#include "drawer_header.h"
+#include "pages/open_guide.h"
+#include "platform/package_info.h"
+#include "widgets/divider.h"
+#include "widgets/material_icons.h"
+#include "widgets/navigator.h"
 
 namespace quirevo {
 
@@ -99,9 +98,7 @@ void MainDrawer::showAbout() {
     font.setPointSizeF(font.pointSizeF() * 1.3);
     title->setFont(font);
     layout->addWidget(title);
-    auto divider = [&dialog, layout] {
-        layout->addWidget(new Divider(Qt::Horizontal, &dialog));
-    };
+    auto divider = [&dialog, layout] { layout->addWidget(new Divider(Qt::Horizontal, &dialog)); };
     auto text = [&dialog, layout](const QString& value) {
         auto* label = new QLabel(value, &dialog);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);

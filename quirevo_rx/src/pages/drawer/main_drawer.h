@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app_scope.h"
-
 #include <QWidget>
+
+#include "app_scope.h"
 
 namespace quirevo {
 

@@ -1,13 +1,12 @@
 #include "credit_text.h"
 
-#include "job_texts.h"
-
-#include "user/user_bloc.h"
-
 #include <QLabel>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QVBoxLayout>
+
+#include "job_texts.h"
+#include "user/user_bloc.h"
 
 namespace quirevo {
 

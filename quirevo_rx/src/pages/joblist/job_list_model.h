@@ -1,11 +1,10 @@
 #pragma once
 
-#include "models/job.h"
-
 #include <QAbstractListModel>
 #include <QSet>
-
 #include <memory>
+
+#include "models/job.h"
 
 namespace quirevo {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/job.h"
-
 #include <QString>
+
+#include "models/job.h"
 
 namespace quirevo {
 

@@ -1,15 +1,24 @@
 #include "joblist_job_list.h"
 
-#include "credit_text.h"
-#include "job_list_model.h"
-#include "job_texts.h"
-#include "joblist_tile.h"
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QStackedLayout>
+#include <QVBoxLayout>
 
 #include "blocs/selection_bloc.h"
 #include "common/clock.h"
 #include "common/periodic_timer.h"
+#include "credit_text.h"
 #include "exceptions/api_exception.h"
+#include "job_list_model.h"
+#include "job_texts.h"
 #include "joblist/joblist_bloc.h"
+#include "joblist_tile.h"
 #include "upload/upload_bloc.h"
 #include "user/user_bloc.h"
 #include "widgets/busy_indicator.h"
@@ -17,16 +26,6 @@
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
 #include "widgets/snack_bar.h"
-
-#include <QContextMenuEvent>
-#include <QKeyEvent>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QListView>
-#include <QMenu>
-#include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace quirevo {
 

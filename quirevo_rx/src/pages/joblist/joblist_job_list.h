@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QWidget>
+#include <memory>
+
 #include "app_scope.h"
 #include "common/logger.h"
 #include "joblist/joblist_state.h"
 #include "joblist_slidable.h"
-
-#include <QWidget>
-
-#include <memory>
 
 class QLabel;
 class QListView;
@@ -33,8 +32,7 @@ public:
     static constexpr std::chrono::seconds kRetryAfterError{1};
     static constexpr std::chrono::seconds kRefreshAfterCopy{1};
 
-    JoblistJobList(const AppScope& app, const SessionUnits& units, SelectionBloc& selection,
-                   QWidget* parent = nullptr);
+    JoblistJobList(const AppScope& app, const SessionUnits& units, SelectionBloc& selection, QWidget* parent = nullptr);
     ~JoblistJobList() override;
 
     JobListModel& model() const { return *m_model; }

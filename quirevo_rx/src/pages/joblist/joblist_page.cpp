@@ -1,27 +1,5 @@
 #include "joblist_page.h"
 
-#include "job_list_model.h"
-#include "job_texts.h"
-#include "joblist_job_list.h"
-
-#include "blocs/camera_bloc.h"
-#include "db/db_store.h"
-#include "common/clock.h"
-#include "joblist/joblist_bloc.h"
-#include "pages/alert_dialog.h"
-#include "pages/drawer/main_drawer.h"
-#include "pages/exit_app_alert.h"
-#include "pages/job_pdf_sharing.h"
-#include "pages/printer_choice.h"
-#include "print_queue/print_queue_bloc.h"
-#include "routes.h"
-#include "upload/upload_bloc.h"
-#include "user/user_bloc.h"
-#include "widgets/icon_button.h"
-#include "widgets/divider.h"
-#include "widgets/material_icons.h"
-#include "widgets/navigator.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -32,6 +10,27 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "blocs/camera_bloc.h"
+#include "common/clock.h"
+#include "db/db_store.h"
+#include "job_list_model.h"
+#include "job_texts.h"
+#include "joblist/joblist_bloc.h"
+#include "joblist_job_list.h"
+#include "pages/alert_dialog.h"
+#include "pages/drawer/main_drawer.h"
+#include "pages/exit_app_alert.h"
+#include "pages/job_pdf_sharing.h"
+#include "pages/printer_choice.h"
+#include "print_queue/print_queue_bloc.h"
+#include "routes.h"
+#include "upload/upload_bloc.h"
+#include "user/user_bloc.h"
+#include "widgets/divider.h"
+#include "widgets/icon_button.h"
+#include "widgets/material_icons.h"
+#include "widgets/navigator.h"
 
 namespace quirevo {
 
@@ -163,7 +162,8 @@ void JoblistPage::buildAppBar() {
     m_appBar->setAttribute(Qt::WA_StyledBackground);
     auto* row = new QHBoxLayout(m_appBar);
     row->setContentsMargins(8, 4, 8, 4);
-    m_clear = makeIconButton(m_appBar, u"clearSelection"_s, icons::material(Material::close), 24, u"Auswahl aufheben"_s);
+    m_clear =
+        makeIconButton(m_appBar, u"clearSelection"_s, icons::material(Material::close), 24, u"Auswahl aufheben"_s);
     connect(m_clear, &QToolButton::clicked, this, [this] { m_selection->onClear(); });
     row->addWidget(m_clear);
     m_title = new QLabel(u"Orbel Quirevo"_s, m_appBar);
@@ -178,11 +178,13 @@ void JoblistPage::buildAppBar() {
     m_selectionTotal = new QLabel(m_appBar);
     m_selectionTotal->setObjectName(u"selectionTotal"_s);
     row->addWidget(m_selectionTotal);
-    m_selectAll = makeIconButton(m_appBar, u"selectAll"_s, icons::material(Material::selectAll), 24, u"Alle auswählen"_s);
+    m_selectAll =
+        makeIconButton(m_appBar, u"selectAll"_s, icons::material(Material::selectAll), 24, u"Alle auswählen"_s);
     connect(m_selectAll, &QToolButton::clicked, this, &JoblistPage::selectAll);
     row->addWidget(m_selectAll);
     row->addStretch();
-    m_refreshButton = makeIconButton(m_appBar, u"refresh"_s, icons::material(Material::refresh), 24, u"Aktualisieren"_s);
+    m_refreshButton =
+        makeIconButton(m_appBar, u"refresh"_s, icons::material(Material::refresh), 24, u"Aktualisieren"_s);
     connect(m_refreshButton, &QToolButton::clicked, this, &JoblistPage::refresh);
     row->addWidget(m_refreshButton);
 
@@ -272,10 +274,10 @@ void JoblistPage::drawMode() {
         // The print list is made anew (and fetches at once) whenever the mode returns to print.
         delete m_printList;
         // The scan and copy lists come with the job details; until then the mode shows its printer.
-        auto* placeholder = new QLabel(
-            (m_mode == JoblistMode::scan ? u"Scans von Drucker "_s : u"Kopien von Drucker "_s) +
-                QString::number(m_deviceId.value_or(0)),
-            m_lists);
+        auto* placeholder =
+            new QLabel((m_mode == JoblistMode::scan ? u"Scans von Drucker "_s : u"Kopien von Drucker "_s) +
+                           QString::number(m_deviceId.value_or(0)),
+                       m_lists);
         placeholder->setAlignment(Qt::AlignCenter);
         m_lists->addWidget(placeholder);
         m_lists->setCurrentWidget(placeholder);
@@ -377,9 +379,10 @@ QCoro::Task<> JoblistPage::printAll() {
     if (!self || !deviceId || deviceId->isEmpty()) {
         co_return;
     }
-    const bool yes = co_await askYesCancel(this, u"Wirklich alle Jobs drucken?"_s,
-                                           u"Es werden alle Dokumente in der Reihenfolge unten an den Drucker ("_s +
-                                               *deviceId + u") gesendet.\nJobs die nicht geherzt wurden sind danach weg."_s);
+    const bool yes =
+        co_await askYesCancel(this, u"Wirklich alle Jobs drucken?"_s,
+                              u"Es werden alle Dokumente in der Reihenfolge unten an den Drucker ("_s + *deviceId +
+                                  u") gesendet.\nJobs die nicht geherzt wurden sind danach weg."_s);
     if (!self || !yes) {
         co_return;
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include "app_scope.h"
 #include "blocs/joblist_mode_bloc.h"
 #include "blocs/refreshing_bloc.h"
@@ -7,9 +10,6 @@
 #include "common/logger.h"
 #include "models/job.h"
 #include "widgets/back_handler.h"
-
-#include <QPointer>
-#include <QWidget>
 
 class QLabel;
 class QPushButton;

@@ -1,13 +1,12 @@
 #include "joblist_slidable.h"
 
-#include "job_list_model.h"
-#include "joblist_tile.h"
-
-#include "common/clock.h"
-
 #include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QScrollBar>
+
+#include "common/clock.h"
+#include "job_list_model.h"
+#include "joblist_tile.h"
 
 namespace quirevo {
 

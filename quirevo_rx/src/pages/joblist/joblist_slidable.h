@@ -1,14 +1,13 @@
 #pragma once
 
-#include "platform/target_platform.h"
-
 #include <QColor>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
-
 #include <optional>
 #include <vector>
+
+#include "platform/target_platform.h"
 
 class QAbstractItemView;
 

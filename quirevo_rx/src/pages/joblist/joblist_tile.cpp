@@ -1,17 +1,16 @@
 #include "joblist_tile.h"
 
-#include "job_list_model.h"
-#include "job_texts.h"
-#include "joblist_slidable.h"
-
-#include "blocs/theme_bloc.h"
-#include "widgets/material_icons.h"
-
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <QToolTip>
+
+#include "blocs/theme_bloc.h"
+#include "job_list_model.h"
+#include "job_texts.h"
+#include "joblist_slidable.h"
+#include "widgets/material_icons.h"
 
 namespace quirevo {
 
@@ -149,8 +148,8 @@ void JoblistTile::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     painter->setPen(QPen(palette.color(QPalette::Mid), 1));
     painter->drawLine(trailing.left(), top + iconSize + 5, trailing.right(), top + iconSize + 5);
     const QRect pages(trailing.left(), top + iconSize + 10, 19, 19);
-    icons::paintMaterial(*painter, pages, Material::layers, theme.isDark() ? QColor(255, 255, 255, 97)
-                                                                           : QColor(0, 0, 0, 97));
+    icons::paintMaterial(*painter, pages, Material::layers,
+                         theme.isDark() ? QColor(255, 255, 255, 97) : QColor(0, 0, 0, 97));
     painter->setFont(option.font);
     painter->setPen(text);
     painter->drawText(QRect(pages.right() + 1, pages.top(), trailing.right() - pages.right(), pages.height()),

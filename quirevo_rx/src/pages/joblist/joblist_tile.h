@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/target_platform.h"
-
 #include <QStyledItemDelegate>
+
+#include "platform/target_platform.h"
 
 namespace quirevo {
 

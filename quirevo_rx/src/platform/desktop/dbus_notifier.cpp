@@ -12,9 +12,9 @@ DbusNotifier::DbusNotifier(QString appName)
     : m_appName(std::move(appName)) {}
 
 void DbusNotifier::notify(const QString& title, const QString& body) {
-    QDBusMessage message = QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s,
-                                                          u"/org/freedesktop/Notifications"_s,
-                                                          u"org.freedesktop.Notifications"_s, u"Notify"_s);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
+                                       u"org.freedesktop.Notifications"_s, u"Notify"_s);
     message << m_appName << 0u << QString() << title << body << QStringList() << QVariantMap() << -1;
     // No notification service is not an error worth more than a lost notice.
     QDBusConnection::sessionBus().call(message, QDBus::NoBlock);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/file_selector.h"
-
 #include <QPointer>
+
+#include "platform/file_selector.h"
 
 class QWidget;
 

@@ -1,7 +1,5 @@
 #include "local_crash_reporter.h"
 
-#include "common/logger.h"
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,7 +12,6 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSysInfo>
-
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -25,6 +22,8 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "common/logger.h"
 
 namespace quirevo {
 
@@ -101,7 +100,9 @@ void onTerminate() {
     std::abort();
 }
 
-QString timestampForFile() { return QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss-zzz"_s); }
+QString timestampForFile() {
+    return QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss-zzz"_s);
+}
 
 } // namespace
 
@@ -127,8 +128,8 @@ void LocalCrashReporter::installFatalHandlers() {
     const QByteArray path = QFile::encodeName(
         QDir(m_options.directory).filePath(u"crash-%1-%2.txt"_s.arg(timestampForFile()).arg(::getpid())));
     std::snprintf(g_fatalReportPath.data(), g_fatalReportPath.size(), "%s", path.constData());
-    std::snprintf(g_fatalHeader.data(), g_fatalHeader.size(), "release: %s\nos: %s\n",
-                  m_release.toUtf8().constData(), QSysInfo::prettyProductName().toUtf8().constData());
+    std::snprintf(g_fatalHeader.data(), g_fatalHeader.size(), "release: %s\nos: %s\n", m_release.toUtf8().constData(),
+                  QSysInfo::prettyProductName().toUtf8().constData());
     for (const int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
         std::signal(signal, onFatalSignal);
     }
@@ -136,7 +137,9 @@ void LocalCrashReporter::installFatalHandlers() {
     g_previousTerminate = std::set_terminate(onTerminate);
 }
 
-void LocalCrashReporter::setContext(const QString& key, const QVariantMap& values) { m_contexts.insert(key, values); }
+void LocalCrashReporter::setContext(const QString& key, const QVariantMap& values) {
+    m_contexts.insert(key, values);
+}
 
 void LocalCrashReporter::recordNavigation(const QString& route) {
     m_breadcrumbs.append(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + u' ' + route);
@@ -167,7 +170,8 @@ void LocalCrashReporter::reportError(const QString& source, const QString& error
     };
     QDir().mkpath(m_options.directory);
     const QString path =
-        QDir(m_options.directory).filePath(u"error-%1-%2.json"_s.arg(timestampForFile()).arg(++m_sequence, 6, 10, QLatin1Char('0')));
+        QDir(m_options.directory)
+            .filePath(u"error-%1-%2.json"_s.arg(timestampForFile()).arg(++m_sequence, 6, 10, QLatin1Char('0')));
     if (!write(path, report)) {
         return;
     }
@@ -197,7 +201,8 @@ QStringList LocalCrashReporter::pendingReports() const {
     QStringList result;
     // By name: the names start with their time, and a file's time changes when a repeat is counted.
     QStringList names = dir.entryList({u"crash-*.txt"_s, u"error-*.json"_s}, QDir::Files);
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.mid(a.indexOf(u'-')) < b.mid(b.indexOf(u'-')); });
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.mid(a.indexOf(u'-')) < b.mid(b.indexOf(u'-')); });
     for (const QString& name : names) {
         result.append(dir.filePath(name));
     }
@@ -225,9 +230,8 @@ void LocalCrashReporter::sendPending(const QString& endpoint) {
         }
         QNetworkRequest request(url);
         request.setSslConfiguration(ssl);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, path.endsWith(u".json"_s)
-                                                                  ? u"application/json"_s
-                                                                  : u"text/plain; charset=utf-8"_s);
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          path.endsWith(u".json"_s) ? u"application/json"_s : u"text/plain; charset=utf-8"_s);
         QNetworkReply* reply = m_network->post(request, file.readAll());
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, path] {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

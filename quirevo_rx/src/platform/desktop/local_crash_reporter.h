@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/crash_reporter.h"
-
 #include <QHash>
 #include <QJsonObject>
 #include <QStringList>
-
 #include <memory>
+
+#include "platform/crash_reporter.h"
 
 class QNetworkAccessManager;
 

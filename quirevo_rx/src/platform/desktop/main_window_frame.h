@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/window_frame.h"
-
 #include <QPointer>
+
+#include "platform/window_frame.h"
 
 class QWidget;
 

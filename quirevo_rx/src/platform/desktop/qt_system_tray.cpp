@@ -15,10 +15,9 @@ QtSystemTray::~QtSystemTray() = default;
 bool QtSystemTray::setUp(const QString& iconPath, const QString& title, const QString& toolTip,
                          std::vector<TrayMenuItem> menu) {
     m_pending = std::make_unique<QObject>();
-    QTimer::singleShot(0, m_pending.get(),
-                       [this, iconPath, title, toolTip, menu = std::move(menu)]() mutable {
-                           create(iconPath, title, toolTip, std::move(menu));
-                       });
+    QTimer::singleShot(0, m_pending.get(), [this, iconPath, title, toolTip, menu = std::move(menu)]() mutable {
+        create(iconPath, title, toolTip, std::move(menu));
+    });
     return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "common/logger.h"
 #include "platform/system_tray.h"
-
-#include <memory>
 
 class QMenu;
 class QObject;

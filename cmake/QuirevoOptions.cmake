@@ -17,8 +17,10 @@ target_compile_definitions(quirevo_options INTERFACE
 # Sanitizers reach every target, ours or not, so that a fault in a library call is caught too.
 # -O1 and line tables only keep the sanitized build and its test run quick; asserts stay on.
 if(QUIREVO_SANITIZE)
+    # GCC's "maybe uninitialized" analysis misfires on the sanitizers' instrumentation (std::regex,
+    # optional members); the plain build keeps the warning.
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g1
-        -UNDEBUG)
+        -UNDEBUG -Wno-maybe-uninitialized)
     add_link_options(-fsanitize=address,undefined)
 endif()
 

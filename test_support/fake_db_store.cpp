@@ -78,6 +78,7 @@ QCoro::Task<> FakeDBStore::clearTokens() {
 
 QCoro::Task<std::optional<QString>> FakeDBStore::getSetting(QString key) {
     co_await later();
+    ++m_settingReads;
     const auto found = m_rows.constFind(key);
     co_return found == m_rows.constEnd() ? std::nullopt : std::optional<QString>(found.value());
 }

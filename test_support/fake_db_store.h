@@ -38,6 +38,8 @@ public:
     const QList<Write>& writes() const { return m_writes; }
     const std::optional<QString>& token() const { return m_token; }
     int openCount() const { return m_openCount; }
+    // Settings read so far; the reader has gone on by the time the count rises.
+    int settingReads() const { return m_settingReads; }
 
     // Writes from now on fail with std::runtime_error carrying `message`; nullopt to heal.
     void failWrites(std::optional<QString> message) { m_failure = std::move(message); }
@@ -59,6 +61,7 @@ private:
     bool m_holding = false;
     std::vector<std::coroutine_handle<>> m_waiting;
     int m_openCount = 0;
+    int m_settingReads = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

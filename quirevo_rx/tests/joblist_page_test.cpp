@@ -16,6 +16,7 @@
 #include "blocs/locale_bloc.h"
 #include "blocs/theme_bloc.h"
 #include "case_name.h"
+#include "drain_events.h"
 #include "eventually.h"
 #include "exceptions/api_exception.h"
 #include "fake_clock.h"
@@ -287,9 +288,10 @@ TEST_F(JoblistPageTest, DeleteAllDismissedDeletesNothingAndJaDeletesAll) {
         } else {
             QTest::keyClick(dialog, Qt::Key_Escape);
         }
-        QTest::qWait(50);
+        // The answer reaches the screen when the dialog is gone; a deletion is sent right then.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !find<QDialog>(u"alertDialog"_s); }, 1000));
+        EXPECT_TRUE(test::settled(session->units().joblist));
         EXPECT_EQ(backend.count(u"DELETE /jobs"_s), consent ? 1 : 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !visible(u"alertDialog"_s); }, 1000));
     }
 }
 
@@ -302,7 +304,8 @@ TEST_F(JoblistPageTest, ClosingTheScreenWhileADialogAsksEndsTheQuestionQuietly) 
     delete navigator; // the screen and its dialog go; the waiting question must end, not linger
     navigator = nullptr;
     page = nullptr;
-    QTest::qWait(50);
+    test::drainEvents();
+    EXPECT_TRUE(test::settled(session->units().joblist));
     EXPECT_EQ(backend.count(u"DELETE /jobs"_s), 0);
 }
 
@@ -480,15 +483,20 @@ TEST_F(JoblistPageTest, PriceNoticeShowsOnceBeforeTheChangeAndNeverAfter) {
     QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"alertButton:Okay"_s), Qt::LeftButton);
     close();
 
+    int reads = store.settingReads();
     open();
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.settingReads() > reads; }, 2000));
     EXPECT_FALSE(find<QDialog>(u"alertDialog"_s)) << "shown once";
     close();
 
     clock.setNow(JoblistPage::priceAlarmEnd());
     backend.clearCalls();
+    reads = store.settingReads();
     open();
-    QTest::qWait(100);
+    // After the change the notice does not even look at the store.
+    ASSERT_TRUE(showsRows(3));
+    test::drainEvents();
+    EXPECT_EQ(store.settingReads(), reads);
     EXPECT_FALSE(find<QDialog>(u"alertDialog"_s));
 }
 

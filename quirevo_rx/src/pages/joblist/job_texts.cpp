@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include "models/transaction.h"
+
 namespace quirevo {
 
 using namespace Qt::StringLiterals;
@@ -31,7 +33,7 @@ QString selectionText(qsizetype count) {
 }
 
 QString euroText(qint64 cents) {
-    return QString::number(static_cast<double>(cents) / 100.0, 'f', 2) + u"€"_s;
+    return centsText(cents) + u"€"_s;
 }
 
 JobMarks jobMarks(const Job& job) {

@@ -16,7 +16,7 @@ QString jobDateText(qint64 timestamp);
 qint64 printedPageCount(const Job& job);
 // "1 Job ausgewählt", "2 Jobs ausgewählt".
 QString selectionText(qsizetype count);
-// Cents as euros with two decimals and a point: 1250 gives "12.50€".
+// Cents as euros with two decimals, a point and the euro sign: 1250 gives "12.50€".
 QString euroText(qint64 cents);
 
 // The three marks of a job row.

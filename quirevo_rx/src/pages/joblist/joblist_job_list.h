@@ -39,6 +39,8 @@ public:
     QListView* view() const { return m_view; }
     // The job of the row that has the keyboard focus, or null.
     const Job* currentJob() const;
+    // The shown job with this id, or null.
+    const Job* jobById(qint64 id) const;
     void runAction(qint64 id, SlideAction action);
 
     // The message shown for a refused call of the job list, by its status; empty for none.
@@ -64,7 +66,6 @@ private:
     void draw(const JoblistState::Ptr& state);
     void handleError(const ApiException& error);
     void tap(qint64 id, bool onLeading, Qt::KeyboardModifiers modifiers);
-    const Job* jobById(qint64 id) const;
 
     const AppScope& m_app;
     SessionUnits m_units;

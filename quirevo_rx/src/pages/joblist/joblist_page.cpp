@@ -18,6 +18,7 @@
 #include "job_texts.h"
 #include "joblist/joblist_bloc.h"
 #include "joblist_job_list.h"
+#include "models/transaction.h"
 #include "pages/alert_dialog.h"
 #include "pages/drawer/main_drawer.h"
 #include "pages/exit_app_alert.h"
@@ -323,7 +324,7 @@ QString JoblistPage::selectionTotal() const {
             }
         }
     }
-    return u"Summe: "_s + QString::number(static_cast<double>(cents) / 100.0, 'f', 2) + u" €"_s;
+    return u"Summe: "_s + centsText(cents) + u" €"_s;
 }
 
 void JoblistPage::refresh() {
@@ -466,17 +467,6 @@ std::shared_ptr<const JobList> JoblistPage::currentJobs() const {
     return m_units.joblist.state()->value;
 }
 
-std::optional<Job> JoblistPage::currentJobById(qint64 id) const {
-    if (const std::shared_ptr<const JobList> jobs = currentJobs()) {
-        for (const Job& job : *jobs) {
-            if (job.id == id) {
-                return job;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 void JoblistPage::openJob(qint64 id) {
     // The job details screen opens here once it exists.
     m_log.fine(u"open job "_s + QString::number(id));
@@ -504,11 +494,11 @@ QCoro::Task<> JoblistPage::printOne(qint64 id) {
 }
 
 void JoblistPage::downloadJob(qint64 id) {
-    const std::optional<Job> job = currentJobById(id);
-    if (!job) {
+    const Job* shown = m_printList ? m_printList->jobById(id) : nullptr;
+    if (!shown) {
         return;
     }
-    const Job& copy = *job;
+    const Job& copy = *shown; // each call takes its own copy: the list may change meanwhile
     switch (m_app.platform) {
     case TargetPlatform::Ios:
         onShare(this, m_app, m_units.pdf, copy);

@@ -69,7 +69,6 @@ private:
     // Saves, shares or offers both, as the platform does it.
     void downloadJob(qint64 id);
     std::shared_ptr<const JobList> currentJobs() const;
-    std::optional<Job> currentJobById(qint64 id) const;
     void openRoute(const QString& name);
 
     const AppScope& m_app;

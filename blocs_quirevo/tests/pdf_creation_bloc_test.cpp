@@ -200,18 +200,24 @@ INSTANTIATE_TEST_SUITE_P(
                   u"[CreateFromCsv with titles: [] \"1.25,Aufladung,2022-04-01 10:00:\"]"_s}),
     test::CaseName());
 
-TEST(PdfCreationBloc, EventsQueuedBackToBackAreHandledInOrder) {
+TEST(PdfCreationBloc, EventsQueuedBackToBackAreHandledInOrderAndNameTheirRequest) {
+    quint64 first = 0;
+    quint64 second = 0;
     const auto states = run(
-        [](PdfCreationBloc& unit) {
-            unit.onCreateFromText(u"Erstes Dokument"_s);
-            unit.onCreateFromCsv(u"1,Zweites Dokument,x"_s, u"Tabelle"_s, {});
+        [&](PdfCreationBloc& unit) {
+            first = unit.onCreateFromText(u"Erstes Dokument"_s);
+            second = unit.onCreateFromCsv(u"1,Zweites Dokument,x"_s, u"Tabelle"_s, {});
         },
         2);
     QStringList seen;
+    QList<quint64> ids;
     for (const auto& s : states) {
         seen.append(label(s));
+        ids.append(s->requestId);
     }
     ASSERT_EQ(seen, (QStringList{u"busy"_s, u"result"_s, u"busy"_s, u"result"_s}));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ids, (QList<quint64>{first, first, second, second}));
     EXPECT_TRUE(PdfDocument(*states[1]->value).text().contains(u"Erstes Dokument"_s));
     EXPECT_TRUE(PdfDocument(*states[3]->value).text().contains(u"Zweites Dokument"_s));
 }
@@ -280,6 +286,8 @@ TEST_P(PdfCreationBadInput, EndsTheEventWithTheErrorLoggedAndHandlesTheNextOne) 
         seen.append(label(s));
     }
     ASSERT_EQ(seen, (QStringList{u"busy"_s, u"exception"_s, u"busy"_s, u"result"_s}));
+    EXPECT_EQ(states[1]->requestId, states[0]->requestId) << "the failure names its request";
+    EXPECT_NE(states[1]->requestId, states[3]->requestId);
     ASSERT_TRUE(states[1]->error);
     EXPECT_EQ(states[1]->error->statusCode(), 0);
     EXPECT_TRUE(states[1]->error->message().value_or(QString()).contains(GetParam().error))

@@ -112,16 +112,25 @@ INSTANTIATE_TEST_SUITE_P(
         UploadQuery{"Nothing", std::nullopt, {}, u"https://backend.test/api/v1/jobs/queue"_s}),
     test::CaseName());
 
-TEST_F(UploadBlocTest, RefusedUploadStaysSendingUntilTheNextFetch) {
+// Whoever sent an upload learns from the state that ends it whether the service took it, and a
+// refused upload no longer shows as being sent.
+TEST_F(UploadBlocTest, TheStateThatEndsAnUploadNamesItAndARefusedOneLeavesTheQueue) {
     start();
     test::LogCapture capture;
     backend.reply(400, R"({"error":"not a pdf"})");
-    bloc->onUpload("text", u"a.txt"_s);
-    backend.reply(200, "[]");
-    bloc->onRefresh();
-    ASSERT_TRUE(recorder.waitFor(3));
-    EXPECT_EQ(recorder.seen, QStringList({u"result [a.txt - 1 (sending)]"_s,
-                                          u"exception status code other than 202 received (400)"_s, u"result []"_s}));
+    const int refused = bloc->onUpload("text", u"a.txt"_s);
+    backend.reply(202, "\"u-1\"");
+    const int accepted = bloc->onUpload("%PDF", u"b.pdf"_s);
+    ASSERT_TRUE(recorder.waitFor(4));
+    EXPECT_EQ(recorder.seen,
+              QStringList({u"result [a.txt - 1 (sending)]"_s, u"exception status code other than 202 received (400)"_s,
+                           u"result [b.pdf - 2 (sending)]"_s, u"result [b.pdf u-1 2]"_s}));
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(accepted, 2);
+    EXPECT_EQ(recorder.states[0]->uploadId, std::nullopt);
+    EXPECT_EQ(recorder.states[1]->uploadId, refused);
+    EXPECT_EQ(recorder.states[2]->uploadId, std::nullopt);
+    EXPECT_EQ(recorder.states[3]->uploadId, accepted);
     EXPECT_TRUE(capture.contains(u"FINEST UploadBloc: [_postQueue] response: 400 {\"error\":\"not a pdf\"}"_s))
         << "the body is logged before the status check";
 }

@@ -49,16 +49,19 @@ PdfCreationBloc::PdfCreationBloc()
     logStarted(LogLevel::Fine);
 }
 
-void PdfCreationBloc::onCreateFromText(const QString& text, bool monospace) {
-    add(CreateFromText{text, monospace, false});
+quint64 PdfCreationBloc::onCreateFromText(const QString& text, bool monospace) {
+    add(CreateFromText{text, monospace, false, ++m_lastRequestId});
+    return m_lastRequestId;
 }
 
-void PdfCreationBloc::onCreateFromImage(const QByteArray& bytes) {
-    add(CreateFromImage{bytes, true});
+quint64 PdfCreationBloc::onCreateFromImage(const QByteArray& bytes) {
+    add(CreateFromImage{bytes, true, ++m_lastRequestId});
+    return m_lastRequestId;
 }
 
-void PdfCreationBloc::onCreateFromCsv(const QString& csv, const QString& title, const QStringList& titles) {
-    add(CreateFromCsv{csv, title, titles, false});
+quint64 PdfCreationBloc::onCreateFromCsv(const QString& csv, const QString& title, const QStringList& titles) {
+    add(CreateFromCsv{csv, title, titles, false, ++m_lastRequestId});
+    return m_lastRequestId;
 }
 
 void PdfCreationBloc::onError(const QString& error, const QString& stackTrace) {
@@ -67,7 +70,13 @@ void PdfCreationBloc::onError(const QString& error, const QString& stackTrace) {
 }
 
 QCoro::Task<> PdfCreationBloc::handle(PdfCreationEvent event) {
-    publish(PdfCreationState::busy());
+    const quint64 requestId = std::visit([](const auto& e) { return e.requestId; }, event);
+    const auto withId = [requestId](PdfCreationState::Ptr state) {
+        auto named = std::make_shared<PdfCreationState>(*state);
+        named->requestId = requestId;
+        return PdfCreationState::Ptr(std::move(named));
+    };
+    publish(withId(PdfCreationState::busy()));
     std::function<QByteArray()> build;
     // Fonts are registered here, on the application's thread; the building only uses them.
     if (auto* text = std::get_if<CreateFromText>(&event)) {
@@ -81,8 +90,17 @@ QCoro::Task<> PdfCreationBloc::handle(PdfCreationEvent event) {
             return buildCsvDocument(table.csv, table.title, table.titles, family);
         };
     }
-    const QByteArray pdf = co_await buildOffThread(std::move(build));
-    publish(PdfCreationState::result(std::make_shared<const QByteArray>(pdf)));
+    QByteArray pdf;
+    try {
+        pdf = co_await buildOffThread(std::move(build));
+    } catch (...) {
+        // Said, not swallowed: whoever asked learns that this request will bring no document.
+        const QString error = describe(std::current_exception());
+        onError(error, currentStackTrace());
+        publish(withId(PdfCreationState::exception(ApiException(0, error))));
+        co_return;
+    }
+    publish(withId(PdfCreationState::result(std::make_shared<const QByteArray>(std::move(pdf)))));
 }
 
 } // namespace quirevo

@@ -7,19 +7,20 @@
 namespace quirevo {
 
 // Turns a plain text, an image or a CSV table into a PDF document. Per event: busy, then result
-// with the document's bytes. The document is built off the calling thread, so the event loop
-// keeps running meanwhile.
+// with the document's bytes, or an exception when the document cannot be made; every state names
+// the request it belongs to. The document is built off the calling thread, so the event loop
+// keeps running meanwhile. Each call returns the id of its request.
 class PdfCreationBloc final : public LogicUnit<PdfCreationEvent, PdfCreationState::Ptr> {
     Q_OBJECT
 
 public:
     PdfCreationBloc();
 
-    void onCreateFromText(const QString& text, bool monospace = false);
+    quint64 onCreateFromText(const QString& text, bool monospace = false);
     // `bytes` is the image file as it is; the format is recognised by its content.
-    void onCreateFromImage(const QByteArray& bytes);
+    quint64 onCreateFromImage(const QByteArray& bytes);
     // `titles` are the column headings; without them the heading row is empty.
-    void onCreateFromCsv(const QString& csv, const QString& title, const QStringList& titles);
+    quint64 onCreateFromCsv(const QString& csv, const QString& title, const QStringList& titles);
 
 protected:
     QCoro::Task<> handle(PdfCreationEvent event) override;
@@ -27,6 +28,8 @@ protected:
 
 private:
     ~PdfCreationBloc() override = default; // see LogicUnitBase
+
+    quint64 m_lastRequestId = 0;
 };
 
 } // namespace quirevo

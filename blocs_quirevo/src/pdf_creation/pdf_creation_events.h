@@ -8,15 +8,18 @@
 namespace quirevo {
 
 // `center` is part of every event; each operation sets it (only images are centred).
+// `requestId` names the request in the states it causes; not part of the text forms.
 struct CreateFromText {
     QString text;
     bool monospace = false;
     bool center = false;
+    quint64 requestId = 0;
     QString toString() const;
 };
 struct CreateFromImage {
     QByteArray bytes;
     bool center = true;
+    quint64 requestId = 0;
     QString toString() const;
 };
 // `titles` are the column headings; may be empty.
@@ -25,6 +28,7 @@ struct CreateFromCsv {
     QString title;
     QStringList titles;
     bool center = false;
+    quint64 requestId = 0;
     QString toString() const;
 };
 

@@ -6,10 +6,13 @@
 
 namespace quirevo {
 
-// The value is the finished PDF document. Only init, busy and result are published by the
-// unit's own handler.
+// The value is the finished PDF document. Per request the unit publishes busy, then either the
+// result or an exception, each carrying the request's id, so that callers who sent several
+// requests know which one ended and how.
 class PdfCreationState final : public StandardStates<PdfCreationState, QByteArray> {
 public:
+    quint64 requestId = 0; // 0 in the initial state
+
     QString toString() const override;
 };
 

@@ -21,15 +21,25 @@ void UploadBloc::onRefresh() {
     add(RefreshUploads{});
 }
 
-void UploadBloc::onUpload(QByteArray data, std::optional<QString> filename, UploadOptions options) {
-    add(UploadFile{std::move(data), std::move(filename), options.color, options.a3, options.duplex, options.copies});
+int UploadBloc::onUpload(QByteArray data, std::optional<QString> filename, UploadOptions options) {
+    const int localId = ++m_localCounter;
+    add(UploadFile{std::move(data), std::move(filename), options.color, options.a3, options.duplex, options.copies,
+                   localId});
+    return localId;
 }
 
 QCoro::Task<> UploadBloc::handle(UploadEvent event) {
     try {
         co_await std::visit([this](const auto& e) { return run(e); }, event);
     } catch (const ApiException& e) {
-        publish(UploadState::exception(e));
+        auto state = std::make_shared<UploadState>(*UploadState::exception(e));
+        if (const auto* upload = std::get_if<UploadFile>(&event)) {
+            // A refused upload is no longer on its way: its task must not show as uploading.
+            state->uploadId = upload->localId;
+            replaceWithCopy(m_queue).removeIf(
+                [id = upload->localId](const DispatcherTask& task) { return task.localId == id; });
+        }
+        publish(std::move(state));
     }
 }
 
@@ -44,7 +54,7 @@ QCoro::Task<> UploadBloc::run(const RefreshUploads&) {
 }
 
 QCoro::Task<> UploadBloc::run(const UploadFile& event) {
-    const int localId = ++m_localCounter;
+    const int localId = event.localId;
     replaceWithCopy(m_queue).append(DispatcherTask{event.filename, std::nullopt, true, localId});
     publish(UploadState::result(m_queue));
 
@@ -56,7 +66,9 @@ QCoro::Task<> UploadBloc::run(const UploadFile& event) {
             task.isUploading = false;
         }
     }
-    publish(UploadState::result(m_queue));
+    auto accepted = std::make_shared<UploadState>(*UploadState::result(m_queue));
+    accepted->uploadId = localId;
+    publish(std::move(accepted));
 }
 
 QCoro::Task<DispatcherTaskList> UploadBloc::_getQueue() {

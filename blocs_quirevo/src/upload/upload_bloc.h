@@ -16,8 +16,9 @@ public:
 
     void onStart(const QString& token);
     void onRefresh();
-    // `data` is sent as it is, with the content type "application/pdf".
-    void onUpload(QByteArray data, std::optional<QString> filename, UploadOptions options = {});
+    // `data` is sent as it is, with the content type "application/pdf". Returns the upload's
+    // number (see UploadState::uploadId).
+    int onUpload(QByteArray data, std::optional<QString> filename, UploadOptions options = {});
 
 protected:
     QCoro::Task<> handle(UploadEvent event) override;

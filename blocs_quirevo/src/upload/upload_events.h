@@ -24,6 +24,8 @@ struct UploadFile {
     std::optional<bool> a3{};
     std::optional<int> duplex{};
     std::optional<int> copies{};
+    // The upload's own number: its task's `localId`, and the `uploadId` of the state that ends it.
+    int localId = 0;
     // {data: <bytes>, color, a3, duplex, copies, filename}
     QString toString() const;
 };

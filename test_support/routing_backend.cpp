@@ -18,7 +18,7 @@ void RoutingBackend::on(const QString& method, const QString& path, Handler hand
 QCoro::Task<ApiResponse> RoutingBackend::send(const ApiRequest& request, ConnectionMode) {
     const QString call = request.method() + u" "_s + request.path();
     QString recorded = call;
-    if (request.queryParameters()) {
+    if (request.queryParameters() && !request.queryParameters()->isEmpty()) {
         QStringList pairs;
         for (const auto& [key, value] : *request.queryParameters()) {
             pairs.append(key + u"="_s + value);

@@ -30,6 +30,10 @@ const QList<Option>& options() {
          &AppSettings::caFile},
         {u"data-dir"_s, u"QUIREVO_DATA_DIR"_s, u"Folder of the local database and crash reports."_s, u"dir"_s,
          &AppSettings::dataDir},
+        {u"spool-dir"_s, u"QUIREVO_SPOOL_DIR"_s,
+         u"Folder watched for PDFs to upload (print to file); empty for none. Default: "_s +
+             AppSettings::defaultSpoolDir(),
+         u"dir"_s, &AppSettings::spoolDir},
         {u"platform"_s, u"QUIREVO_PLATFORM"_s, u"Behave as on: android, ios, macos, windows or linux."_s, u"name"_s,
          &AppSettings::platform},
     };
@@ -40,6 +44,15 @@ const QList<Option>& options() {
 
 QUrl AppSettings::guidePageUrl() const {
     return QUrl(u"https://"_s + webHost + u"/service/dadevavarad/quirevo-anleitung/"_s);
+}
+
+QString AppSettings::defaultSpoolDir() {
+    // A folder of this machine, whatever platform the program plays.
+#ifdef Q_OS_WIN
+    return u"C:\\orbelprint"_s;
+#else
+    return u"/var/spool/orbelprint"_s;
+#endif
 }
 
 const QStringList& AppSettings::platforms() {
@@ -73,6 +86,7 @@ SettingsOrExit parseAppSettings(const QStringList& arguments, const QProcessEnvi
     }
 
     AppSettings settings;
+    settings.spoolDir = AppSettings::defaultSpoolDir();
     for (const Option& o : options()) {
         if (parser.isSet(o.name)) {
             settings.*o.field = parser.value(o.name);

@@ -20,9 +20,12 @@ struct AppSettings {
     QString caFile;              // extra CA certificates to trust, PEM
     QString dataDir;             // empty: the platform's application-data folder
     QString platform;            // empty: the platform this build runs on
+    QString spoolDir;            // folder watched for PDFs to upload; empty: none
     LogLevel logLevel = LogLevel::Off;
 
     static const QStringList& platforms();
+    // The spool folder when no setting names one.
+    static QString defaultSpoolDir();
 
     // The service's instructions page on the web site.
     QUrl guidePageUrl() const;

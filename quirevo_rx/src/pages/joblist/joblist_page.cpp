@@ -1,5 +1,6 @@
 #include "joblist_page.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -11,24 +12,34 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app_settings.h"
 #include "blocs/camera_bloc.h"
 #include "common/clock.h"
+#include "console.h"
 #include "db/db_store.h"
+#include "intake/document_intake.h"
+#include "intake/spool_watcher.h"
 #include "job_list_model.h"
 #include "job_texts.h"
 #include "joblist/joblist_bloc.h"
 #include "joblist_job_list.h"
+#include "joblist_upload_fab.h"
+#include "joblist_upload_queue.h"
 #include "models/transaction.h"
 #include "pages/alert_dialog.h"
 #include "pages/drawer/main_drawer.h"
 #include "pages/exit_app_alert.h"
 #include "pages/job_pdf_sharing.h"
 #include "pages/printer_choice.h"
+#include "platform/drop_receiver.h"
+#include "platform/plugin_registry.h"
+#include "platform/share_receiver.h"
 #include "print_queue/print_queue_bloc.h"
 #include "routes.h"
 #include "upload/upload_bloc.h"
 #include "user/user_bloc.h"
 #include "widgets/divider.h"
+#include "widgets/floating_button.h"
 #include "widgets/icon_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
@@ -42,20 +53,6 @@ using icons::Material;
 namespace {
 
 constexpr auto kRefreshAfterPrint = 10s;
-constexpr int kFloatingSize = 56;
-
-QPushButton* floatingButton(QWidget* parent, const QString& name, Material glyph, const QString& label) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setIcon(icons::material(glyph, Qt::white));
-    button->setIconSize(QSize(24, 24));
-    button->setToolTip(label);
-    button->setAccessibleName(label);
-    button->setProperty("floating", true);
-    button->setFixedSize(kFloatingSize, kFloatingSize);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
 
 } // namespace
 
@@ -81,9 +78,15 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
     connect(drawer, &MainDrawer::routeRequested, this, &JoblistPage::openRoute);
     body->addWidget(drawer);
     body->addWidget(new Divider(Qt::Vertical, this));
+    m_intake = new DocumentIntake(app, units, *this);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    m_uploadQueue = new JoblistUploadQueue(units, *m_intake, this);
+    column->addWidget(m_uploadQueue);
     m_lists = new QStackedWidget(this);
     m_lists->setObjectName(u"modeLists"_s);
-    body->addWidget(m_lists, 1);
+    column->addWidget(m_lists, 1);
+    body->addLayout(column, 1);
     layout->addLayout(body, 1);
 
     if (isMobile(app.platform)) {
@@ -105,11 +108,13 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
     auto* floatingRow = new QHBoxLayout(m_floating);
     floatingRow->setContentsMargins(0, 0, 0, 0);
     floatingRow->setSpacing(8);
-    m_deleteButton = floatingButton(m_floating, u"deleteSelected"_s, Material::deleteIcon, u"Löschen"_s);
+    m_uploadFab = new JoblistUploadFab(app, units, *m_intake, m_floating);
+    floatingRow->addWidget(m_uploadFab);
+    m_deleteButton = makeFloatingButton(m_floating, u"deleteSelected"_s, Material::deleteIcon, u"Löschen"_s);
     connect(m_deleteButton, &QPushButton::clicked, this, &JoblistPage::deleteSelected);
     floatingRow->addWidget(m_deleteButton);
     if (isMobile(app.platform)) {
-        m_printButton = floatingButton(m_floating, u"printSelected"_s, Material::print, u"Drucken"_s);
+        m_printButton = makeFloatingButton(m_floating, u"printSelected"_s, Material::print, u"Drucken"_s);
         connect(m_printButton, &QPushButton::clicked, this, [this] { printSelected(); });
         floatingRow->addWidget(m_printButton);
     }
@@ -148,7 +153,53 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
     });
     drawMode();
     drawSelection();
+    takeInput();
     onShowPriceAlarm();
+}
+
+void JoblistPage::takeInput() {
+    if (auto* drops = m_app.plugins.find<DropReceiver>()) {
+        connect(drops, &DropReceiver::filesDropped, this, &JoblistPage::onFilesDropped);
+    }
+    if (auto* shares = m_app.plugins.find<ShareReceiver>()) {
+        connect(shares, &ShareReceiver::textShared, m_intake, [this](const QString& text) {
+            if (!text.isNull()) {
+                m_intake->takeSharedText(text);
+            }
+        });
+        connect(shares, &ShareReceiver::filesShared, m_intake,
+                [this](const QStringList& paths) { m_intake->takeSharedFiles(paths); });
+        connect(shares, &ShareReceiver::failed, this, [](ShareReceiver::Channel channel, const QString& error) {
+            static const QString prefixes[] = {u"intentTextSubscription error: "_s,
+                                               u"intentImageSubscription error: "_s,
+                                               u"intentDataStreamSubscription error: "_s};
+            writeConsole(prefixes[static_cast<int>(channel)] + error);
+        });
+        shares->deliverPending();
+    }
+    if (!m_app.settings.spoolDir.isEmpty()) {
+        m_spool = new SpoolWatcher(m_app, m_units.upload, m_app.settings.spoolDir, this);
+        if (!m_spool->start()) {
+            delete m_spool;
+            m_spool = nullptr;
+        }
+    }
+}
+
+void JoblistPage::onFilesDropped(const QStringList& paths) {
+    if (m_mode != JoblistMode::print) {
+        return;
+    }
+    QList<NamedPath> files;
+    for (const QString& path : paths) {
+        QString name = QFileInfo(path).fileName();
+        // Names that reach us still URL-encoded carry "%20" for blanks; the path is the real one.
+        if (m_app.platform == TargetPlatform::Linux) {
+            name.replace(u"%20"_s, u" "_s);
+        }
+        files.append(NamedPath{name, path});
+    }
+    m_intake->takeFiles(std::move(files));
 }
 
 JoblistPage::~JoblistPage() = default;
@@ -216,6 +267,11 @@ void JoblistPage::buildShortcuts() {
             selectAll();
         }
     });
+    add(QKeySequence::Open, [this] {
+        if (m_mode == JoblistMode::print && m_selected.isEmpty()) {
+            m_uploadFab->chooseFiles();
+        }
+    });
     add(QKeySequence::Refresh, [this] { refresh(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { refresh(); });
     for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -250,7 +306,12 @@ void JoblistPage::drawSelection() {
         m_selectionTotal->setText(selectionTotal());
         m_log.fine(u"app bar: "_s + m_selectionText->text() + u", "_s + m_selectionTotal->text());
     }
-    m_floating->setVisible(selecting && m_mode == JoblistMode::print);
+    m_floating->setVisible(m_mode == JoblistMode::print);
+    m_uploadFab->setVisible(!selecting);
+    m_deleteButton->setVisible(selecting);
+    if (m_printButton) {
+        m_printButton->setVisible(selecting);
+    }
     for (QShortcut* shortcut : m_selectionShortcuts) {
         shortcut->setEnabled(selecting);
     }

@@ -20,7 +20,11 @@ class QToolButton;
 
 namespace quirevo {
 
+class DocumentIntake;
 class JoblistJobList;
+class JoblistUploadFab;
+class JoblistUploadQueue;
+class SpoolWatcher;
 
 // The home screen of a logged-in user: the drawer beside the list of the current mode (the
 // print jobs, or a printer's scans or copies on phones), the selection's app bar and actions.
@@ -34,6 +38,11 @@ public:
 
     // Null unless the mode is print.
     JoblistJobList* printList() const;
+    DocumentIntake& intake() const { return *m_intake; }
+    JoblistUploadFab* uploadFab() const { return m_uploadFab; }
+    JoblistUploadQueue* uploadQueue() const { return m_uploadQueue; }
+    // Null when no spool folder is set or it cannot be had.
+    SpoolWatcher* spoolWatcher() const { return m_spool; }
     JoblistMode mode() const { return m_mode; }
     const QList<qint64>& selectedIds() const { return m_selected; }
 
@@ -70,6 +79,8 @@ private:
     void downloadJob(qint64 id);
     std::shared_ptr<const JobList> currentJobs() const;
     void openRoute(const QString& name);
+    void takeInput();
+    void onFilesDropped(const QStringList& paths);
 
     const AppScope& m_app;
     SessionUnits m_units;
@@ -96,6 +107,10 @@ private:
     QWidget* m_floating = nullptr;
     QPushButton* m_deleteButton = nullptr;
     QPushButton* m_printButton = nullptr;
+    DocumentIntake* m_intake = nullptr;
+    JoblistUploadFab* m_uploadFab = nullptr;
+    JoblistUploadQueue* m_uploadQueue = nullptr;
+    SpoolWatcher* m_spool = nullptr;
     QTabBar* m_tabs = nullptr;
     QList<QShortcut*> m_selectionShortcuts;
 };

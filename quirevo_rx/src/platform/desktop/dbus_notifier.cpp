@@ -15,7 +15,9 @@ void DbusNotifier::notify(const QString& title, const QString& body) {
     QDBusMessage message =
         QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
                                        u"org.freedesktop.Notifications"_s, u"Notify"_s);
-    message << m_appName << 0u << QString() << title << body << QStringList() << QVariantMap() << -1;
+    // Id 0: a new notification each time; "default" is the action of a click on the notification.
+    message << m_appName << 0u << QString() << title << body << QStringList{u"default"_s, u"Okay"_s} << QVariantMap()
+            << -1;
     // No notification service is not an error worth more than a lost notice.
     QDBusConnection::sessionBus().call(message, QDBus::NoBlock);
 }

@@ -1,0 +1,246 @@
+#include "document_intake.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include "common/clock.h"
+#include "console.h"
+#include "file_kind.h"
+#include "pdf_creation/pdf_creation_bloc.h"
+#include "platform/plugin_registry.h"
+#include "platform/storage_permission.h"
+#include "spool_options.h"
+#include "upload_tracker.h"
+#include "widgets/snack_bar.h"
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Off the event loop's thread: a large document must not stall the window.
+QFuture<std::optional<QByteArray>> readFile(const QString& path) {
+    return QtConcurrent::run([path]() -> std::optional<QByteArray> {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return std::nullopt;
+        }
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            return std::nullopt;
+        }
+        return bytes;
+    });
+}
+
+bool isWholeNumber(const QString& text) {
+    bool ok = false;
+    text.toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+QString decodeText(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        return QString::fromLatin1(bytes);
+    }
+    return text;
+}
+
+DocumentIntake::DocumentIntake(const AppScope& app, const SessionUnits& units, QWidget& messages)
+    : QObject(&messages)
+    , m_app(app)
+    , m_units(units)
+    , m_messages(&messages)
+    , m_tracker(new UploadTracker(units.upload, this)) {
+    m_units.pdfCreation.listen(this, [this](const PdfCreationState::Ptr& state) { onCreation(state); });
+}
+
+DocumentIntake::~DocumentIntake() = default;
+
+QStringList DocumentIntake::converting() const {
+    QStringList names;
+    for (const Conversion& conversion : m_conversions) {
+        names.append(conversion.name);
+    }
+    return names;
+}
+
+void DocumentIntake::takeFiles(QList<NamedPath> files) {
+    m_pending.append(Pending{std::move(files), false});
+    if (!m_reading) {
+        readPending();
+    }
+}
+
+void DocumentIntake::takeSharedFiles(const QStringList& paths) {
+    QList<NamedPath> files;
+    for (const QString& path : paths) {
+        files.append(NamedPath{path.mid(path.lastIndexOf(u'/') + 1), path});
+    }
+    m_pending.append(Pending{std::move(files), true});
+    if (!m_reading) {
+        readPending();
+    }
+}
+
+// Takes no parameters on purpose: GCC 12 miscompiles by-value parameters of some coroutines.
+QCoro::Task<> DocumentIntake::readPending() {
+    QPointer self(this);
+    m_reading = true;
+    while (!m_pending.isEmpty()) {
+        const Pending pending = m_pending.takeFirst();
+        if (pending.shared && m_app.platform == TargetPlatform::Android) {
+            co_await askForStorage();
+            if (!self) {
+                co_return;
+            }
+        }
+        auto batch = std::make_shared<Batch>();
+        batch->files = batch->open = pending.shared ? 0 : static_cast<int>(pending.files.size());
+        for (qsizetype i = 0; i < pending.files.size(); ++i) {
+            const NamedPath file = pending.files.at(i);
+            const FileKind kind = fileKindOf(file.name);
+            if (pending.shared) {
+                writeConsole(u"upload filename "_s + file.name);
+                if (kind != FileKind::Pdf && kind != FileKind::Image) {
+                    continue;
+                }
+            } else if (kind == FileKind::Unsupported) {
+                say(u"Nicht unterstütztes Dateiformat in "_s + file.name +
+                        u". Es werden nur PDF Dokumente, Bilder und einfacher Text unterstützt."_s,
+                    kMessageTime);
+                ended(batch, file.name, false);
+                continue;
+            }
+            std::optional<QByteArray> bytes = co_await readFile(file.path);
+            if (!self) {
+                co_return;
+            }
+            if (!bytes) {
+                say(u"Die Datei "_s + file.name + u" konnte nicht gelesen werden."_s, kMessageTime);
+                ended(batch, file.name, false);
+            } else if (pending.shared) {
+                takeShared(file.name, *bytes);
+            } else {
+                take(file, *bytes, batch);
+            }
+        }
+    }
+    m_reading = false;
+}
+
+QCoro::Task<> DocumentIntake::askForStorage() {
+    if (StoragePermission* permission = m_app.plugins.find<StoragePermission>()) {
+        QPointer self(this);
+        const bool granted = co_await permission->request();
+        if (self) {
+            writeConsole(u"storage permission "_s + (granted ? u"granted"_s : u"denied"_s));
+        }
+    }
+}
+
+void DocumentIntake::takeShared(const QString& name, const QByteArray& bytes) {
+    if (fileKindOf(name) == FileKind::Pdf) {
+        // A bare number is a provider's id, not a name: the service names the job then.
+        std::optional<QString> uploadName;
+        if (!isWholeNumber(QFileInfo(name).completeBaseName())) {
+            uploadName = name;
+        }
+        upload(bytes, uploadName, nullptr);
+    } else {
+        convertImage(name, bytes, nullptr);
+    }
+}
+
+void DocumentIntake::take(const NamedPath& file, const QByteArray& bytes, const std::shared_ptr<Batch>& batch) {
+    switch (fileKindOf(file.name)) {
+    case FileKind::Pdf:
+    case FileKind::PostScript:
+        upload(bytes, file.name, batch);
+        break;
+    case FileKind::Image:
+        convertImage(file.name, bytes, batch);
+        break;
+    case FileKind::Text: {
+        // CSV and other text kinds keep their columns in a monospaced font.
+        const quint64 id = m_units.pdfCreation.onCreateFromText(decodeText(bytes), !file.path.endsWith(u"txt"_s));
+        m_conversions.insert(id, Conversion{file.name, batch});
+        emit convertingChanged();
+        break;
+    }
+    case FileKind::Unsupported:
+        break;
+    }
+}
+
+void DocumentIntake::convertImage(const QString& name, const QByteArray& bytes, const std::shared_ptr<Batch>& batch) {
+    const quint64 id = m_units.pdfCreation.onCreateFromImage(bytes);
+    m_conversions.insert(id, Conversion{name, batch});
+    emit convertingChanged();
+}
+
+void DocumentIntake::onCreation(const PdfCreationState::Ptr& state) {
+    if (state->isBusy || !m_conversions.contains(state->requestId)) {
+        return;
+    }
+    const Conversion conversion = m_conversions.take(state->requestId);
+    emit convertingChanged();
+    if (state->isResult && state->value) {
+        upload(*state->value, conversion.name, conversion.batch);
+    } else {
+        say(u"Aus "_s + conversion.name + u" konnte kein PDF erstellt werden."_s, kMessageTime);
+        ended(conversion.batch, conversion.name, false);
+    }
+}
+
+void DocumentIntake::upload(const QByteArray& pdf, std::optional<QString> name, const std::shared_ptr<Batch>& batch) {
+    const QString shown = name.value_or(QString());
+    m_tracker->upload(pdf, std::move(name), {}, this,
+                      [this, batch, shown](bool accepted) { ended(batch, shown, accepted); });
+}
+
+void DocumentIntake::ended(const std::shared_ptr<Batch>& batch, const QString& name, bool added) {
+    if (!batch || batch->files == 0) {
+        return;
+    }
+    --batch->open;
+    if (added) {
+        ++batch->added;
+    } else {
+        batch->notAdded.append(name);
+    }
+    if (batch->open > 0 || batch->files < 2) {
+        return;
+    }
+    if (batch->notAdded.isEmpty()) {
+        say(QString::number(batch->added) + u" Dateien hinzugefügt"_s, kSummaryTime);
+    } else {
+        say(QString::number(batch->added) + u" von "_s + QString::number(batch->files) +
+                u" Dateien hinzugefügt. Nicht hinzugefügt: "_s + batch->notAdded.join(u", "_s),
+            kSummaryTime);
+    }
+}
+
+void DocumentIntake::takeSharedText(const QString& text) {
+    const QString name = u"text_"_s + isoLocalTime(m_app.clock.now()) + u".txt"_s;
+    const quint64 id = m_units.pdfCreation.onCreateFromText(text, false);
+    m_conversions.insert(id, Conversion{name, nullptr});
+    emit convertingChanged();
+}
+
+void DocumentIntake::say(const QString& text, std::chrono::milliseconds duration) {
+    if (m_messages) {
+        showSnackBar(m_messages, m_app.clock, text, duration);
+    }
+}
+
+} // namespace quirevo

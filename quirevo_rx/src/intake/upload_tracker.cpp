@@ -1,0 +1,27 @@
+#include "upload_tracker.h"
+
+#include "upload/upload_bloc.h"
+
+namespace quirevo {
+
+UploadTracker::UploadTracker(UploadBloc& uploads, QObject* parent)
+    : QObject(parent)
+    , m_uploads(uploads) {
+    m_uploads.listen(this, [this](const UploadState::Ptr& state) {
+        if (!state->uploadId) {
+            return;
+        }
+        const Waiter waiter = m_waiting.take(*state->uploadId);
+        if (waiter.context && waiter.done) {
+            waiter.done(state->isResult);
+        }
+    });
+}
+
+void UploadTracker::upload(QByteArray data, std::optional<QString> filename, UploadOptions options, QObject* context,
+                           std::function<void(bool)> done) {
+    const int id = m_uploads.onUpload(std::move(data), std::move(filename), options);
+    m_waiting.insert(id, Waiter{context, std::move(done)});
+}
+
+} // namespace quirevo

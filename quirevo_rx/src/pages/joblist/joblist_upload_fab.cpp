@@ -1,0 +1,105 @@
+#include "joblist_upload_fab.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+#include "common/clock.h"
+#include "intake/document_intake.h"
+#include "platform/file_selector.h"
+#include "platform/plugin_registry.h"
+#include "upload/upload_bloc.h"
+#include "widgets/floating_button.h"
+#include "widgets/snack_bar.h"
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One entry per name, in the order chosen; a later file of the same name takes its place.
+QList<NamedPath> byName(const QStringList& paths) {
+    QList<NamedPath> files;
+    for (const QString& path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        const auto same = std::find_if(files.begin(), files.end(), [&](const NamedPath& f) { return f.name == name; });
+        if (same != files.end()) {
+            same->path = path;
+        } else {
+            files.append(NamedPath{name, path});
+        }
+    }
+    return files;
+}
+
+} // namespace
+
+JoblistUploadFab::JoblistUploadFab(const AppScope& app, const SessionUnits& units, DocumentIntake& intake,
+                                   QWidget* parent)
+    : QPushButton(parent)
+    , m_app(app)
+    , m_units(units)
+    , m_intake(intake) {
+    setUpFloatingButton(*this, u"uploadFab"_s, icons::Material::upload, u"Dokumente hinzufügen"_s);
+    connect(this, &QPushButton::clicked, this, [this] { chooseFiles(); });
+    m_units.upload.listen(this, [this](const UploadState::Ptr& state) {
+        // Only while the button is on the screen, i.e. in print mode with nothing selected.
+        if (state->isException && state->error && !isHidden()) {
+            onUploadError(*state->error);
+        }
+    });
+}
+
+QString JoblistUploadFab::fileFilter() {
+    QStringList patterns;
+    const QStringList extensions{u"pdf"_s, u"png"_s, u"jpg"_s, u"jpeg"_s, u"tiff"_s, u"ai"_s, u"txt"_s};
+    for (QString extension : extensions) {
+        while (extension.startsWith(u'.')) {
+            extension.remove(0, 1);
+        }
+        patterns.append(u"*."_s + extension);
+    }
+    return u"zip-archive ("_s + patterns.join(u' ') + u')';
+}
+
+QCoro::Task<> JoblistUploadFab::chooseFiles() {
+    FileSelector* selector = m_app.plugins.find<FileSelector>();
+    if (!selector) {
+        m_log.warning(u"no file selection on this platform"_s);
+        co_return;
+    }
+    QPointer self(this);
+    QPointer<DocumentIntake> intake(&m_intake);
+    const QStringList filters{fileFilter()};
+    const QStringList paths = co_await selector->openFiles(u"Dokumente hinzufügen"_s, filters);
+    if (!self || !intake) {
+        co_return;
+    }
+    // Handed over, not awaited: GCC 12 destroys the by-value argument of a co_awaited call twice.
+    intake->takeFiles(byName(paths));
+}
+
+QString JoblistUploadFab::errorMessage(int status) {
+    switch (status) {
+    case 400:
+        return u"Die hochgeladene Datei ist defekt. Überprüfe deine Datei und versuche es noch ein Mal."_s;
+    case 401: // the session logs out
+    case 502:
+        return {};
+    case 415:
+        return u"Das Format der hochgeladenen Datei wird nicht unterstützt."_s;
+    default:
+        return u"Beim Hochladen ist ein unbekannter Fehler aufgetreten."_s;
+    }
+}
+
+void JoblistUploadFab::onUploadError(const ApiException& error) {
+    const int status = error.statusCode();
+    const QString message = errorMessage(status);
+    if (!message.isEmpty()) {
+        showSnackBar(this, m_app.clock, message + u" ("_s + QString::number(status) + u")"_s, kMessageTime);
+    }
+    m_app.clock.callAfter(kRefreshAfterError, this, [this] { m_units.upload.onRefresh(); });
+}
+
+} // namespace quirevo

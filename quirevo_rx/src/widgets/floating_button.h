@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include "material_icons.h"
+
+class QPushButton;
+class QWidget;
+
+namespace quirevo {
+
+// Gives `button` the look of a round floating action button with a white symbol; `label` is its
+// tooltip and accessible name.
+void setUpFloatingButton(QPushButton& button, const QString& objectName, icons::Material glyph, const QString& label);
+
+QPushButton* makeFloatingButton(QWidget* parent, const QString& objectName, icons::Material glyph,
+                                const QString& label);
+
+} // namespace quirevo

@@ -1,0 +1,565 @@
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app_settings.h"
+#include "blocs/camera_bloc.h"
+#include "blocs/locale_bloc.h"
+#include "blocs/theme_bloc.h"
+#include "case_name.h"
+#include "drain_events.h"
+#include "fake_clock.h"
+#include "fake_db_store.h"
+#include "intake/document_intake.h"
+#include "intake/file_kind.h"
+#include "intake/regular_file.h"
+#include "intake/spool_options.h"
+#include "intake/spool_watcher.h"
+#include "pages/joblist/joblist_page.h"
+#include "pdf_creation/pdf_creation_bloc.h"
+#include "upload/upload_bloc.h"
+#include "pages/joblist/joblist_upload_fab.h"
+#include "pages/joblist/joblist_upload_queue.h"
+#include "pages/joblist/upload_queue_model.h"
+#include "pdf_readers.h"
+#include "platform/drop_receiver.h"
+#include "platform/file_selector.h"
+#include "platform/notifier.h"
+#include "platform/plugin_registry.h"
+#include "platform/share_receiver.h"
+#include "routing_backend.h"
+#include "session.h"
+#include "snack_bar_log.h"
+#include "widgets/navigator.h"
+
+namespace quirevo {
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+// ---- The kinds of files, the options file, text decoding, reading spooled files ----
+
+struct KindCase {
+    const char* name;
+    QString file;
+    FileKind kind;
+};
+
+class FileKinds : public testing::TestWithParam<KindCase> {};
+
+TEST_P(FileKinds, FollowTheExtensionTable) {
+    EXPECT_EQ(fileKindOf(GetParam().file), GetParam().kind) << mimeTypeForFileName(GetParam().file).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, FileKinds,
+    testing::Values(KindCase{"Pdf", u"brief.pdf"_s, FileKind::Pdf},
+                    KindCase{"UpperCase", u"SCAN.PDF"_s, FileKind::Pdf},
+                    KindCase{"PostScript", u"plakat.ps"_s, FileKind::PostScript},
+                    KindCase{"IllustratorIsPostScript", u"logo.ai"_s, FileKind::PostScript},
+                    KindCase{"Png", u"bild.png"_s, FileKind::Image},
+                    KindCase{"Jpeg", u"foto.jpg"_s, FileKind::Image},
+                    KindCase{"Tiff", u"fax.tiff"_s, FileKind::Image},
+                    KindCase{"Text", u"notes.txt"_s, FileKind::Text},
+                    KindCase{"Csv", u"data.csv"_s, FileKind::Text},
+                    KindCase{"Zip", u"archive.zip"_s, FileKind::Unsupported},
+                    KindCase{"NoExtension", u"README"_s, FileKind::Unsupported},
+                    KindCase{"UnknownExtension", u"data.quirevo"_s, FileKind::Unsupported},
+                    KindCase{"DotInAFolderOnly", u"/home/a.b/README"_s, FileKind::Unsupported}),
+    test::CaseName());
+
+struct OptionsCase {
+    const char* name;
+    QByteArray json;
+    bool damaged;
+    std::optional<QString> filename{};
+    UploadOptions options{};
+};
+
+class SpoolOptionFiles : public testing::TestWithParam<OptionsCase> {};
+
+TEST_P(SpoolOptionFiles, AreReadOrRefusedAsAWhole) {
+    const auto parsed = SpoolOptions::parse(GetParam().json);
+    ASSERT_EQ(!parsed, GetParam().damaged);
+    if (parsed) {
+        EXPECT_EQ(parsed->filename, GetParam().filename);
+        EXPECT_EQ(parsed->options.copies, GetParam().options.copies);
+        EXPECT_EQ(parsed->options.duplex, GetParam().options.duplex);
+        EXPECT_EQ(parsed->options.color, GetParam().options.color);
+        EXPECT_EQ(parsed->options.a3, GetParam().options.a3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, SpoolOptionFiles,
+    testing::Values(
+        OptionsCase{"Full", R"({"filename":"Bericht","copies":2,"duplex":1,"color":true,"a3":false,"x":1})", false,
+                    u"Bericht"_s, UploadOptions{.a3 = false, .color = true, .copies = 2, .duplex = 1}},
+        OptionsCase{"MissingAndNullAreNotSent", R"({"copies":3,"color":null})", false, std::nullopt,
+                    UploadOptions{.copies = 3}},
+        OptionsCase{"NotJson", "{copies: 2", true}, OptionsCase{"NotAnObject", "[1,2]", true},
+        OptionsCase{"CopiesAsText", R"({"copies":"2"})", true}, OptionsCase{"ColourAsNumber", R"({"color":1})", true},
+        OptionsCase{"CopiesBeyondInt", R"({"copies":99999999999})", true},
+        OptionsCase{"FractionalDuplex", R"({"duplex":1.5})", true}, OptionsCase{"Empty", "", true}),
+    test::CaseName());
+
+TEST(SpoolOptionDefaults, NameTheDocumentByTheTimeAndPrintPlainly) {
+    const auto defaults = SpoolOptions::defaults(QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7, 42)));
+    EXPECT_EQ(defaults.filename, u"document_2026-12-15T09:05:07.042"_s);
+    EXPECT_EQ(defaults.options.color, false);
+    EXPECT_EQ(defaults.options.a3, false);
+    EXPECT_EQ(defaults.options.duplex, 0);
+    EXPECT_EQ(defaults.options.copies, 1);
+}
+
+TEST(DecodeText, ReadsUtf8AndFallsBackToLatin1) {
+    EXPECT_EQ(decodeText(u"Grüße aus Köln"_s.toUtf8()), u"Grüße aus Köln"_s);
+    EXPECT_EQ(decodeText(u"Grüße aus Köln"_s.toLatin1()), u"Grüße aus Köln"_s) << "not garbage";
+    EXPECT_EQ(decodeText("\xEF\xBB\xBFohne BOM"), u"ohne BOM"_s);
+}
+
+TEST(ReadRegularFile, TakesOnlyRegularFilesWithinTheLimit) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"a.pdf"_s);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("%PDF-1.4");
+    out.close();
+    ASSERT_TRUE(QFile::link(file, dir.filePath(u"link.pdf"_s)));
+    EXPECT_EQ(readRegularFile(file, 100), QByteArray("%PDF-1.4"));
+    EXPECT_EQ(readRegularFile(file, 7), std::nullopt) << "too large";
+    EXPECT_EQ(readRegularFile(dir.filePath(u"link.pdf"_s), 100), std::nullopt) << "a link is not followed";
+    EXPECT_EQ(readRegularFile(dir.path(), 100), std::nullopt) << "a folder";
+    EXPECT_EQ(readRegularFile(dir.filePath(u"gone.pdf"_s), 100), std::nullopt);
+}
+
+// ---- The home screen taking documents in ----
+
+class FakeFileSelector final : public FileSelector {
+public:
+    QCoro::Task<QStringList> openFiles(QString title, QStringList filters) override {
+        lastTitle = title;
+        lastFilters = filters;
+        co_return chosen;
+    }
+    QStringList chosen;
+    QString lastTitle;
+    QStringList lastFilters;
+};
+
+class FakeDropReceiver final : public DropReceiver {
+public:
+    void drop(const QStringList& paths) { emit filesDropped(paths); }
+};
+
+class FakeShareReceiver final : public ShareReceiver {
+public:
+    void deliverPending() override {}
+    void shareText(const QString& text) { emit textShared(text); }
+    void shareFiles(const QStringList& paths) { emit filesShared(paths); }
+};
+
+class FakeNotifier final : public Notifier {
+public:
+    void notify(const QString& title, const QString& body) override { shown.append(title + u": "_s + body); }
+    QStringList shown;
+};
+
+struct Upload {
+    QString call;
+    QByteArray body;
+};
+
+QImage photo(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    return image;
+}
+
+class DocumentIntakeTest : public testing::Test {
+protected:
+    DocumentIntakeTest() {
+        backend.on(u"GET"_s, u"/jobs"_s, 200, "[]");
+        backend.on(u"GET"_s, u"/user"_s, 200, R"({"name":"demo","credit":1250})");
+        backend.on(u"GET"_s, u"/jobs/queue"_s, 200, "[]");
+        acceptUploads();
+        auto selector = std::make_unique<FakeFileSelector>();
+        files = selector.get();
+        plugins.add(u"file_selector"_s, std::move(selector));
+        auto dropReceiver = std::make_unique<FakeDropReceiver>();
+        drops = dropReceiver.get();
+        plugins.add(u"drop"_s, std::move(dropReceiver));
+        auto shareReceiver = std::make_unique<FakeShareReceiver>();
+        shares = shareReceiver.get();
+        plugins.add(u"share"_s, std::move(shareReceiver));
+        auto fakeNotifier = std::make_unique<FakeNotifier>();
+        notifier = fakeNotifier.get();
+        plugins.add(u"notifications"_s, std::move(fakeNotifier));
+        settings.spoolDir = QString(); // no spool folder unless a test asks for one
+    }
+    ~DocumentIntakeTest() override { close(); }
+
+    void acceptUploads(int status = 202) {
+        backend.on(u"POST"_s, u"/jobs/queue"_s, [this, status](const ApiRequest& request) {
+            uploads.append(Upload{backend.calls().last(), request.body()});
+            return ApiResponse(status, status == 202 ? QByteArray("\"uid-" + QByteArray::number(uploads.size()) + '"')
+                                                     : QByteArray("{}"));
+        });
+    }
+
+    void open(TargetPlatform platform = TargetPlatform::Linux) {
+        scope.platform = platform;
+        session = std::make_unique<Session>(scope, clock, &backend);
+        navigator = new Navigator;
+        page = new JoblistPage(scope, session->units());
+        navigator->push(page);
+        window.setCentralWidget(navigator);
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void close() {
+        delete navigator;
+        navigator = nullptr;
+        page = nullptr;
+        session.reset();
+    }
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QString writeImage(const QString& name, const QImage& image, const char* format) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path, format));
+        return path;
+    }
+    // Waits until `count` uploads arrived and every unit involved is idle again.
+    bool waitForUploads(qsizetype count) {
+        return QTest::qWaitFor(
+            [&] {
+                return uploads.size() >= count && session->units().upload.isIdle() &&
+                       session->units().pdfCreation.isIdle();
+            },
+            20000);
+    }
+    bool settledAll() {
+        test::drainEvents();
+        return QTest::qWaitFor(
+            [&] { return session->units().upload.isIdle() && session->units().pdfCreation.isIdle(); }, 20000);
+    }
+
+    QTemporaryDir dir;
+    test::RoutingBackend backend;
+    QList<Upload> uploads;
+    test::FakeClock clock;
+    test::FakeDBStore store;
+    AppSettings settings;
+    PluginRegistry plugins;
+    FakeFileSelector* files = nullptr;
+    FakeDropReceiver* drops = nullptr;
+    FakeShareReceiver* shares = nullptr;
+    FakeNotifier* notifier = nullptr;
+    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
+    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
+    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
+    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
+    QMainWindow window;
+    test::SnackBarLog messages{window};
+    std::unique_ptr<Session> session;
+    Navigator* navigator = nullptr;
+    JoblistPage* page = nullptr;
+};
+
+TEST_F(DocumentIntakeTest, PdfAndPhotoChosenTogetherAreEachUploadedOnceUnderTheirOwnNames) {
+    files->chosen = {write(u"brief.pdf"_s, "%PDF-1.4 brief"), writeImage(u"foto.jpg"_s, photo(400, 300), "JPEG")};
+    open();
+    QTest::mouseClick(page->uploadFab(), Qt::LeftButton);
+    ASSERT_TRUE(waitForUploads(2));
+    EXPECT_EQ(files->lastFilters, QStringList{u"zip-archive (*.pdf *.png *.jpg *.jpeg *.tiff *.ai *.txt)"_s});
+    ASSERT_EQ(uploads.size(), 2);
+    EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=brief.pdf"_s);
+    EXPECT_EQ(uploads[0].body, QByteArray("%PDF-1.4 brief")) << "a PDF goes as it is";
+    EXPECT_EQ(uploads[1].call, u"POST /jobs/queue?filename=foto.jpg"_s);
+    EXPECT_TRUE(uploads[1].body.startsWith("%PDF")) << "the photo goes as a PDF";
+    EXPECT_EQ(test::PdfDocument(uploads[1].body).pageCount(), 1);
+    EXPECT_EQ(messages.texts(), QStringList{u"2 Dateien hinzugefügt"_s});
+}
+
+TEST_F(DocumentIntakeTest, TextsAreSetProportionalAndOtherTextKindsMonospaced) {
+    open();
+    drops->drop({write(u"notes.txt"_s, "Liebe Grüße"), write(u"data.csv"_s, "a,b\r\n1,2")});
+    ASSERT_TRUE(waitForUploads(2));
+    ASSERT_EQ(uploads.size(), 2);
+    EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=notes.txt"_s);
+    EXPECT_EQ(uploads[1].call, u"POST /jobs/queue?filename=data.csv"_s);
+    const QString proportional = test::PdfDocument(uploads[0].body).fonts();
+    const QString monospaced = test::PdfDocument(uploads[1].body).fonts();
+    EXPECT_TRUE(proportional.contains(u"DejaVuSans"_s) && !proportional.contains(u"Mono"_s)) << proportional.toStdString();
+    EXPECT_TRUE(monospaced.contains(u"DejaVuSansMono"_s)) << monospaced.toStdString();
+}
+
+TEST_F(DocumentIntakeTest, UnsupportedFilesAreRefusedByNameAndTheRestStillGoes) {
+    open();
+    drops->drop({write(u"archive.zip"_s, "PK\x03\x04"), write(u"brief.pdf"_s, "%PDF-1.4")});
+    ASSERT_TRUE(waitForUploads(1));
+    ASSERT_TRUE(settledAll());
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=brief.pdf"_s);
+    ASSERT_FALSE(messages.entries().isEmpty());
+    EXPECT_EQ(messages.entries()[0].text, u"Nicht unterstütztes Dateiformat in archive.zip. Es werden nur PDF Dokumente, "
+                                          u"Bilder und einfacher Text unterstützt."_s);
+    EXPECT_EQ(messages.entries()[0].duration, 3s);
+    EXPECT_EQ(messages.texts().last(), u"1 von 2 Dateien hinzugefügt. Nicht hinzugefügt: archive.zip"_s);
+}
+
+// A conversion that fails in the middle of a batch must not shift the names of those after it.
+TEST_F(DocumentIntakeTest, AFailedConversionIsNamedAndTheOthersKeepTheirNames) {
+    open();
+    drops->drop({write(u"eins.txt"_s, "Eins"), write(u"kaputt.png"_s, QByteArray()), write(u"drei.png"_s, [] {
+                     QByteArray png;
+                     QBuffer buffer(&png);
+                     buffer.open(QIODevice::WriteOnly);
+                     photo(30, 20).save(&buffer, "PNG");
+                     return png;
+                 }())});
+    ASSERT_TRUE(waitForUploads(2));
+    ASSERT_TRUE(settledAll());
+    ASSERT_EQ(uploads.size(), 2);
+    EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=eins.txt"_s);
+    EXPECT_TRUE(test::PdfDocument(uploads[0].body).text().contains(u"Eins"_s));
+    EXPECT_EQ(uploads[1].call, u"POST /jobs/queue?filename=drei.png"_s);
+    EXPECT_TRUE(test::PdfDocument(uploads[1].body).imageList().contains(u"30"_s));
+    EXPECT_TRUE(messages.texts().contains(u"Aus kaputt.png konnte kein PDF erstellt werden."_s))
+        << messages.texts().join(u" | ").toStdString();
+}
+
+TEST_F(DocumentIntakeTest, DroppedNamesOnLinuxHaveBlanksForPercentTwenty) {
+    open();
+    drops->drop({write(u"mein%20brief.pdf"_s, "%PDF-1.4")});
+    ASSERT_TRUE(waitForUploads(1));
+    EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=mein brief.pdf"_s);
+}
+
+TEST_F(DocumentIntakeTest, AFileGoneBeforeItIsReadIsNamedInAMessage) {
+    open();
+    drops->drop({dir.filePath(u"weg.pdf"_s)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 5000));
+    EXPECT_EQ(messages.texts().first(), u"Die Datei weg.pdf konnte nicht gelesen werden."_s);
+    EXPECT_TRUE(uploads.isEmpty());
+}
+
+TEST_F(DocumentIntakeTest, SharedFilesOnPhones) {
+    open(TargetPlatform::Android);
+    shares->shareFiles({write(u"12345.pdf"_s, "%PDF-1.4 a"), write(u"notiz.txt"_s, "Text"),
+                        write(u"brief.pdf"_s, "%PDF-1.4 b")});
+    ASSERT_TRUE(waitForUploads(2));
+    ASSERT_TRUE(settledAll());
+    ASSERT_EQ(uploads.size(), 2) << "a shared text file is skipped";
+    EXPECT_EQ(uploads[0].call, u"POST /jobs/queue"_s) << "an all-digit name is no name";
+    EXPECT_EQ(uploads[1].call, u"POST /jobs/queue?filename=brief.pdf"_s);
+
+    shares->shareText(u"Hallo vom Telefon"_s);
+    ASSERT_TRUE(waitForUploads(3));
+    EXPECT_TRUE(uploads[2].call.startsWith(u"POST /jobs/queue?filename=text_2026-01-15T"_s)) << uploads[2].call.toStdString();
+    EXPECT_TRUE(uploads[2].call.endsWith(u".txt"_s));
+    EXPECT_TRUE(test::PdfDocument(uploads[2].body).text().contains(u"Hallo vom Telefon"_s));
+}
+
+struct UploadErrorCase {
+    const char* name;
+    int status;
+    QString message; // empty: none
+};
+
+class UploadErrors : public DocumentIntakeTest, public testing::WithParamInterface<UploadErrorCase> {};
+
+TEST_P(UploadErrors, AreAnsweredByStatusAndTheQueueIsFetchedASecondLater) {
+    acceptUploads(GetParam().status);
+    open();
+    drops->drop({write(u"brief.pdf"_s, "%PDF-1.4")});
+    ASSERT_TRUE(waitForUploads(1));
+    ASSERT_TRUE(settledAll());
+    const QStringList expected =
+        GetParam().message.isEmpty()
+            ? QStringList{}
+            : QStringList{GetParam().message + u" ("_s + QString::number(GetParam().status) + u")"_s};
+    EXPECT_EQ(messages.texts(), expected);
+    const qsizetype fetches = backend.count(u"GET /jobs/queue"_s);
+    clock.advance(999ms);
+    EXPECT_EQ(backend.count(u"GET /jobs/queue"_s), fetches);
+    clock.advance(1ms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backend.count(u"GET /jobs/queue"_s) == fetches + 1; }, 2000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, UploadErrors,
+    testing::Values(
+        UploadErrorCase{"Defect", 400,
+                        u"Die hochgeladene Datei ist defekt. Überprüfe deine Datei und versuche es noch ein Mal."_s},
+        UploadErrorCase{"Format", 415, u"Das Format der hochgeladenen Datei wird nicht unterstützt."_s},
+        UploadErrorCase{"BadGateway", 502, QString()},
+        UploadErrorCase{"Teapot", 418, u"Beim Hochladen ist ein unbekannter Fehler aufgetreten."_s}),
+    test::CaseName());
+
+TEST_F(DocumentIntakeTest, QueueShowsFilesBeingConvertedAndUploadsNewestFirst) {
+    open();
+    auto& queue = *page->uploadQueue();
+    EXPECT_FALSE(queue.isVisible()) << "nothing on its way";
+    UploadQueueModel model;
+    model.setRows({u"foto.jpg"_s}, {DispatcherTask{u"a.pdf"_s, u"u1"_s, false, 1}, DispatcherTask{u"b.pdf"_s, {}, true, 2}});
+    ASSERT_EQ(model.rowCount(), 3);
+    const auto row = [&](int i) -> QString {
+        return model.index(i).data().toString() + u" "_s + model.index(i).data(UploadQueueModel::SubtitleRole).toString();
+    };
+    EXPECT_EQ(row(0), u"foto.jpg Am Umwandeln..."_s);
+    EXPECT_EQ(row(1), u"b.pdf Am Hochladen..."_s);
+    EXPECT_EQ(row(2), u"a.pdf Am Verarbeiten..."_s);
+
+    backend.on(u"GET"_s, u"/jobs/queue"_s, 200, R"([{"filename":"x.pdf","uid":"1"},{"filename":"y.pdf","uid":"2"}])");
+    session->units().upload.onRefresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.isVisible(); }, 2000));
+    EXPECT_EQ(queue.subtitle(), u"2 Jobs am hochladen..."_s);
+    EXPECT_EQ(queue.model().index(0).data().toString(), u"y.pdf"_s);
+}
+
+// ---- The spool folder ----
+
+class SpoolTest : public DocumentIntakeTest {
+protected:
+    SpoolTest() { settings.spoolDir = spool.path(); }
+
+    QString spoolFile(const QString& name, const QByteArray& bytes) {
+        const QString path = spool.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    // Lets the watcher see the folder change and the settle time pass.
+    bool settleAndWaitForUploads(qsizetype count) {
+        return QTest::qWaitFor(
+            [&] {
+                clock.advance(SpoolWatcher::kSettleTime);
+                return uploads.size() >= count && session->units().upload.isIdle();
+            },
+            10000);
+    }
+
+    QTemporaryDir spool;
+};
+
+TEST_F(SpoolTest, APdfWithoutOptionsIsUploadedPlainlyAndThenDeleted) {
+    const QString pdf = spoolFile(u"a.pdf"_s, "%PDF-1.4 spooled");
+    const QDateTime sent = clock.now().addMSecs(SpoolWatcher::kSettleTime.count());
+    open();
+    ASSERT_TRUE(page->spoolWatcher());
+    ASSERT_TRUE(settleAndWaitForUploads(1));
+    EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=document_"_s + isoLocalTime(sent) +
+                                   u"&a3=false&color=false&duplex=0&copies=1"_s);
+    EXPECT_EQ(uploads[0].body, QByteArray("%PDF-1.4 spooled"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(pdf); }, 2000));
+    EXPECT_TRUE(notifier->shown.isEmpty()) << "files found at start bring no notification";
+}
+
+TEST_F(SpoolTest, ANewPdfIsUploadedWithItsOptionsAndAnnounced) {
+    open();
+    ASSERT_TRUE(page->spoolWatcher());
+    spoolFile(u"b.pdf.options"_s, R"({"filename":"Bericht","copies":2,"duplex":1,"color":false,"a3":false})");
+    const QString pdf = spoolFile(u"b.pdf"_s, "%PDF-1.4 b");
+    ASSERT_TRUE(settleAndWaitForUploads(1));
+    EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=Bericht&a3=false&color=false&duplex=1&copies=2"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(pdf) && !QFile::exists(pdf + u".options"_s); }, 2000));
+    EXPECT_EQ(notifier->shown, QStringList{u"Neuer Druckjob: \"Bericht\" wird hochgeladen"_s});
+}
+
+TEST_F(SpoolTest, ADamagedOptionsFileKeepsBothFilesAndUploadsNothing) {
+    const QString pdf = spoolFile(u"c.pdf"_s, "%PDF-1.4 c");
+    spoolFile(u"c.pdf.options"_s, "{kaputt");
+    open();
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(SpoolWatcher::kSettleTime);
+    }
+    ASSERT_TRUE(settledAll());
+    EXPECT_TRUE(uploads.isEmpty());
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(QFile::exists(pdf + u".options"_s));
+}
+
+TEST_F(SpoolTest, ARefusedUploadKeepsThePdfAndTriesAgainLater) {
+    acceptUploads(500);
+    const QString pdf = spoolFile(u"d.pdf"_s, "%PDF-1.4 d");
+    open();
+    ASSERT_TRUE(settleAndWaitForUploads(1));
+    ASSERT_TRUE(settledAll());
+    EXPECT_TRUE(QFile::exists(pdf)) << "kept after the refusal";
+
+    acceptUploads(202);
+    clock.advance(SpoolWatcher::kFirstRetry);
+    ASSERT_TRUE(settleAndWaitForUploads(2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(pdf); }, 2000));
+}
+
+TEST_F(SpoolTest, AKeptPdfIsUploadedAtTheNextStart) {
+    acceptUploads(500);
+    const QString pdf = spoolFile(u"e.pdf"_s, "%PDF-1.4 e");
+    open();
+    ASSERT_TRUE(settleAndWaitForUploads(1));
+    ASSERT_TRUE(settledAll());
+    close();
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    acceptUploads(202);
+    open();
+    ASSERT_TRUE(settleAndWaitForUploads(2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(pdf); }, 2000));
+}
+
+TEST_F(SpoolTest, LinksAndGrowingFilesAreNotTakenAsTheyAre) {
+    QTemporaryDir elsewhere;
+    QFile secret(elsewhere.filePath(u"geheim.pdf"_s));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("%PDF-1.4 geheim");
+    secret.close();
+    ASSERT_TRUE(QFile::link(secret.fileName(), spool.filePath(u"link.pdf"_s)));
+    open();
+    QFile growing(spool.filePath(u"wachsend.pdf"_s));
+    ASSERT_TRUE(growing.open(QIODevice::WriteOnly));
+    growing.write("%PDF-1.4 ");
+    growing.flush();
+    for (int i = 0; i < 3; ++i) {
+        growing.write("weiter ");
+        growing.flush();
+        clock.advance(SpoolWatcher::kSettleTime);
+        test::drainEvents();
+    }
+    EXPECT_TRUE(uploads.isEmpty()) << "still growing";
+    growing.close();
+    ASSERT_TRUE(settleAndWaitForUploads(1));
+    ASSERT_TRUE(settledAll());
+    ASSERT_EQ(uploads.size(), 1) << "the link is never uploaded";
+    EXPECT_EQ(uploads[0].body, QByteArray("%PDF-1.4 weiter weiter weiter "));
+    EXPECT_TRUE(QFile::exists(secret.fileName()));
+}
+
+TEST_F(SpoolTest, AFolderThatCannotBeMadeStartsNoWatcher) {
+    const QString blocker = write(u"datei"_s, "x");
+    settings.spoolDir = blocker + u"/spool"_s;
+    open();
+    EXPECT_EQ(page->spoolWatcher(), nullptr);
+}
+
+} // namespace
+} // namespace quirevo

@@ -26,6 +26,7 @@
 #include "fake_url_opener.h"
 #include "journal/journal_bloc.h"
 #include "pages/credit/credit_page.h"
+#include "pages/credit/transaction_list_model.h"
 #include "pages/settings/account_dialogs.h"
 #include "pages/settings/user_settings_page.h"
 #include "platform/plugin_registry.h"
@@ -60,12 +61,14 @@ protected:
         // A fresh account: its journal holds only what this test books.
         const QString name = test::uniqueUserName(u"guthaben"_s);
         AuthBloc& auth = session->authBloc();
+        ASSERT_TRUE(test::eventually([&] { return session->isStartCheckDone(); }, kWait));
+        ASSERT_TRUE(test::settled(auth, kWait));
         auth.onRegister(name, u"Geheim123"_s, QString());
-        ASSERT_TRUE(
-            test::eventually([&] { return auth.state()->isRegistered || auth.state()->isUnauthorized; }, kWait));
+        ASSERT_TRUE(test::settled(auth, kWait));
         ASSERT_TRUE(auth.state()->isRegistered) << auth.state()->toString().toStdString();
         auth.onLogin(name, u"Geheim123"_s, false);
-        ASSERT_TRUE(test::eventually([&] { return auth.state()->isAuthorized; }, kWait));
+        ASSERT_TRUE(test::settled(auth, kWait));
+        ASSERT_TRUE(auth.state()->isAuthorized) << auth.state()->toString().toStdString();
         UserBloc& user = session->units().user;
         ASSERT_TRUE(test::eventually([&] { return user.state()->isResult && user.state()->value; }, kWait));
 
@@ -137,7 +140,7 @@ TEST_F(CreditIntegrationTest, ADesktopTopUpShowsTheNewCreditThroughThePoll) {
     // The poll finds the booking on one of its next ticks and stops.
     for (int tick = 0; tick < 5 && page->isPolling(); ++tick) {
         clock.advance(CreditPage::kPollInterval);
-        QTest::qWaitFor([&] { return session->units().journal.isIdle(); }, 20000);
+        ASSERT_TRUE(test::settled(session->units().journal, kWait));
     }
     EXPECT_FALSE(page->isPolling());
     EXPECT_EQ(credit->text(), u"15.00 €"_s);
@@ -157,7 +160,12 @@ TEST_F(CreditIntegrationTest, AMintedCodeRaisesTheCreditOnTheAccountCard) {
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QLineEdit*>(u"topUpCode"_s)->setText(code);
     dialog->confirm();
-    ASSERT_TRUE(test::eventually([&] { return session->units().journal.state()->isResult; }, kWait));
+    JournalBloc& journal = session->units().journal;
+    ASSERT_TRUE(
+        test::eventually([&] { return journal.state()->isResult && journal.state()->value->credit == 750; }, kWait))
+        << journal.state()->toString().toStdString();
+    ASSERT_TRUE(test::eventually([&] { return clock.pendingCalls() > 0; })) << "the refresh is due later";
+    EXPECT_EQ(credit->text(), u"0.00€"_s);
     clock.advance(UserSettingsPage::kRefreshAfterCode);
     EXPECT_TRUE(test::eventually([&] { return credit->text() == u"7.50€"_s; }, kWait)) << credit->text().toStdString();
 }

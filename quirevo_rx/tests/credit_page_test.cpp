@@ -326,9 +326,14 @@ TEST_F(CreditPageTest, WarnsWhenTheCreditDoesNotCoverTheListedJobs) {
 }
 
 TEST(TransactionsTile, ChargesAreRedAndEveryOtherRowIsGrey) {
-    QPalette palette;
-    EXPECT_EQ(TransactionsTile::amountColour(-1, palette), QColor(0xd3, 0x2f, 0x2f));
-    EXPECT_EQ(TransactionsTile::amountColour(0, palette), palette.color(QPalette::Text));
+    QPalette light;
+    light.setColor(QPalette::Text, Qt::black);
+    EXPECT_EQ(TransactionsTile::amountColour(-1, light), QColor(0xd3, 0x2f, 0x2f));
+    EXPECT_EQ(TransactionsTile::amountColour(0, light), QColor(Qt::black));
+    QPalette dark;
+    dark.setColor(QPalette::Text, Qt::white);
+    EXPECT_EQ(TransactionsTile::amountColour(-50, dark), QColor(0xef, 0x53, 0x50)) << "readable on dark";
+    EXPECT_EQ(TransactionsTile::amountColour(50, dark), QColor(Qt::white));
     EXPECT_TRUE(TransactionsTile::isGreyRow(0));
     EXPECT_FALSE(TransactionsTile::isGreyRow(1));
     EXPECT_TRUE(TransactionsTile::isGreyRow(2));

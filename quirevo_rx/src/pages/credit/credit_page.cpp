@@ -162,6 +162,9 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
     m_latestView->setModel(m_latest);
     m_latestView->setItemDelegate(new TransactionsTile(false, m_latestView));
     m_latestView->setFrameShape(QFrame::NoFrame);
+    // The rows lie on the page's own background.
+    m_latestView->viewport()->setAutoFillBackground(false);
+    m_latestView->setStyleSheet(u"QListView { background: transparent; }"_s);
     m_latestView->setSelectionMode(QAbstractItemView::NoSelection);
     m_latestView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_latestView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -96,6 +96,9 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
     m_view->setModel(m_model);
     m_view->setItemDelegate(new TransactionsTile(true, m_view));
     m_view->setFrameShape(QFrame::NoFrame);
+    // The rows lie on the page's own background.
+    m_view->viewport()->setAutoFillBackground(false);
+    m_view->setStyleSheet(u"QListView { background: transparent; }"_s);
     m_view->setUniformItemSizes(true);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -18,7 +18,12 @@ TransactionsTile::TransactionsTile(bool alternate, QObject* parent)
     , m_alternate(alternate) {}
 
 QColor TransactionsTile::amountColour(qint64 cents, const QPalette& palette) {
-    return cents < 0 ? QColor(0xd3, 0x2f, 0x2f) : palette.color(QPalette::Text);
+    const QColor text = palette.color(QPalette::Text);
+    if (cents >= 0) {
+        return text;
+    }
+    // A lighter red on dark themes, where the deep one is hard to read.
+    return text.lightness() > 128 ? QColor(0xef, 0x53, 0x50) : QColor(0xd3, 0x2f, 0x2f);
 }
 
 void TransactionsTile::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -44,6 +44,9 @@ SecuritySettingsPage::SecuritySettingsPage(const AppScope&, const SessionUnits& 
     connect(tile, &TokenTile::deleteRequested, this, &SecuritySettingsPage::onPressedDelete);
     m_view->setItemDelegate(tile);
     m_view->setFrameShape(QFrame::NoFrame);
+    // The rows lie on the page's own background.
+    m_view->viewport()->setAutoFillBackground(false);
+    m_view->setStyleSheet(u"QListView { background: transparent; }"_s);
     m_view->setUniformItemSizes(true);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setMouseTracking(true);

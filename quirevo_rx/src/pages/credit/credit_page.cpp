@@ -238,11 +238,14 @@ void CreditPage::drawJournal(const JournalState::Ptr& state) {
 }
 
 void CreditPage::drawNotice() {
-    const JoblistState::Ptr& jobs = m_units.joblist.state();
+    // While the list refreshes its state carries no jobs: the last list still stands.
+    if (const JoblistState::Ptr& jobs = m_units.joblist.state(); jobs->value) {
+        m_jobs = jobs->value;
+    }
     qint64 needed = 0;
-    if (jobs->value) {
+    if (m_jobs) {
         const QDateTime now = m_app.clock.now();
-        for (const Job& job : *jobs->value) {
+        for (const Job& job : *m_jobs) {
             needed += job.priceEstimation(now);
         }
     }

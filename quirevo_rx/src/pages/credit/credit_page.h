@@ -10,6 +10,7 @@
 
 #include "app_scope.h"
 #include "journal/journal_state.h"
+#include "models/job.h"
 
 class QComboBox;
 class QLabel;
@@ -66,6 +67,7 @@ private:
     std::optional<int> m_custom = 5;
     std::optional<qint64> m_userId;
     std::optional<qint64> m_credit;
+    std::shared_ptr<const JobList> m_jobs;
     qsizetype m_lastCount = 0;
     qsizetype m_pollBaseline = 0;
     std::unique_ptr<PeriodicTimer> m_poll;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "exceptions/api_exception.h"
 #include "fake_url_opener.h"
 #include "fake_web_view.h"
 #include "joblist/joblist_bloc.h"
@@ -254,14 +255,19 @@ TEST_F(CreditPageTest, ASecondTopUpReplacesThePollAndClosingEndsIt) {
 
 struct BadServiceCase {
     const char* name;
-    int status;
+    int status; // 0: no answer at all
     QByteArray body;
 };
 
 class CreditPageBadService : public CreditPageTest, public testing::WithParamInterface<BadServiceCase> {};
 
 TEST_P(CreditPageBadService, OpensNothingAndKeepsWorking) {
-    backend.on(u"POST"_s, u"/aufwerter/create/5"_s, GetParam().status, GetParam().body);
+    if (GetParam().status == 0) {
+        backend.on(u"POST"_s, u"/aufwerter/create/5"_s,
+                   [](const ApiRequest&) -> ApiResponse { throw NetworkError(u"connection refused"_s); });
+    } else {
+        backend.on(u"POST"_s, u"/aufwerter/create/5"_s, GetParam().status, GetParam().body);
+    }
     open();
     pay();
     ASSERT_TRUE(test::eventually([&] { return topUpCalls().size() == 1; }));
@@ -279,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CreditPageBadService,
                                          BadServiceCase{"ServerError", 500, R"({"link":"https://web.test/x"})"},
                                          BadServiceCase{"Garbage", 200, "<html>no json</html>"},
                                          BadServiceCase{"NoLink", 200, R"({"url":"https://web.test/x"})"},
-                                         BadServiceCase{"LinkNotText", 200, R"({"link":5})"}),
+                                         BadServiceCase{"LinkNotText", 200, R"({"link":5})"},
+                                         BadServiceCase{"NoAnswer", 0, {}}),
                          test::CaseName());
 
 TEST_F(CreditPageTest, PhonePaymentPageClosesThreeSecondsAfterTheOutcomeThenRefreshes) {

@@ -24,9 +24,16 @@ if(QUIREVO_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Precompiled Qt headers for a target; each target compiles its own copy because flags differ.
+# Precompiled Qt headers for a library; each library compiles its own copy because flags differ.
 function(quirevo_precompile_qt target)
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/qt_pch.h)
+endfunction()
+
+# Test programs share the test support library's copy: the header holds only QtCore and the
+# standard library, which every test program compiles alike, and one copy instead of one per
+# program saves most of a cold build's time on two cores.
+function(quirevo_precompile_qt_for_test target)
+    target_precompile_headers(${target} REUSE_FROM quirevo_test_support)
 endfunction()
 
 # quirevo_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...] [FIXTURES ...])
@@ -37,7 +44,7 @@ function(quirevo_add_test)
     if(NOT T_LIBS MATCHES "quirevo_test_main")
         target_link_libraries(${T_NAME} PRIVATE quirevo_test_main_core)
     endif()
-    quirevo_precompile_qt(${T_NAME})
+    quirevo_precompile_qt_for_test(${T_NAME})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()

@@ -6,6 +6,7 @@
 namespace quirevo {
 
 class AuthBloc;
+class Backend;
 class CameraBloc;
 class Clock;
 class JoblistBloc;
@@ -47,6 +48,8 @@ struct SessionUnits {
     PrintQueueBloc& printQueue;
     TokensBloc& tokens;
     PdfCreationBloc& pdfCreation;
+    // The service's web site (top-up service, payment pages): the same HTTP client, no API path.
+    Backend& webHost;
 };
 
 } // namespace quirevo

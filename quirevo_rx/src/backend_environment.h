@@ -22,12 +22,15 @@ public:
         QString caFile; // extra CA certificates (PEM) to trust besides the system's; may be empty
         // The HTTP client gives up when no byte moved for this long; 0 waits for ever.
         std::chrono::milliseconds transferTimeout{std::chrono::minutes(2)};
+        // The path before every request's own; none: the service's API path.
+        std::optional<QString> basePath;
     };
 
     // `client` must outlive the environment. Throws std::runtime_error when the CA file is unusable.
     BackendEnvironment(QNetworkAccessManager& client, Options options);
 
     QString host() const override { return m_options.host; }
+    QString basePath() const override { return m_options.basePath.value_or(Backend::basePath()); }
     QCoro::Task<ApiResponse> send(const ApiRequest& request, ConnectionMode mode) override;
 
     // "OrbelQuirevo/<version> (<os>; <cpu>) Qt/<version>"

@@ -2,9 +2,16 @@
 
 #include "app_scope.h"
 #include "common/logger.h"
+#include "pages/credit/credit_page.h"
+#include "pages/credit/transactions_page.h"
 #include "pages/joblist/joblist_page.h"
-#include "pages/placeholder_page.h"
 #include "pages/register_page.h"
+#include "pages/settings/advanced_settings_page.h"
+#include "pages/settings/appearance_settings_page.h"
+#include "pages/settings/language_settings_page.h"
+#include "pages/settings/security_settings_page.h"
+#include "pages/settings/settings_page.h"
+#include "pages/settings/user_settings_page.h"
 #include "platform/crash_reporter.h"
 #include "widgets/navigator.h"
 
@@ -14,10 +21,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Route placeholder(QString name, QString screen) {
-    return Route{name, screen, [name, screen](const AppScope&, const SessionUnits&) -> QWidget* {
-                     return new PlaceholderPage(name, screen);
-                 }};
+// A screen built from what the app and the session hand down.
+template <class Page>
+Route screen(QString name, QString className) {
+    return Route{std::move(name), std::move(className),
+                 [](const AppScope& app, const SessionUnits& units) -> QWidget* { return new Page(app, units); }};
+}
+
+// A screen that needs only what the app holds.
+template <class Page>
+Route appScreen(QString name, QString className) {
+    return Route{std::move(name), std::move(className),
+                 [](const AppScope& app, const SessionUnits&) -> QWidget* { return new Page(app); }};
 }
 
 } // namespace
@@ -26,18 +41,18 @@ const std::vector<Route>& routeTable() {
     static const std::vector<Route> table{
         Route{u"/"_s, u"JoblistPage"_s,
               [](const AppScope& app, const SessionUnits& units) -> QWidget* { return new JoblistPage(app, units); }},
-        placeholder(u"/settings"_s, u"SettingsPage"_s),
-        placeholder(u"/settings/user"_s, u"UserSettingsPage"_s),
-        placeholder(u"/settings/advanced"_s, u"AdvancedSettingsPage"_s),
-        placeholder(u"/settings/appearance"_s, u"AppearanceSettingsPage"_s),
-        placeholder(u"/settings/security"_s, u"SecuritySettingsPage"_s),
-        placeholder(u"/settings/language"_s, u"LanguageSettingsPage"_s),
+        screen<SettingsPage>(u"/settings"_s, u"SettingsPage"_s),
+        screen<UserSettingsPage>(u"/settings/user"_s, u"UserSettingsPage"_s),
+        appScreen<AdvancedSettingsPage>(u"/settings/advanced"_s, u"AdvancedSettingsPage"_s),
+        appScreen<AppearanceSettingsPage>(u"/settings/appearance"_s, u"AppearanceSettingsPage"_s),
+        screen<SecuritySettingsPage>(u"/settings/security"_s, u"SecuritySettingsPage"_s),
+        appScreen<LanguageSettingsPage>(u"/settings/language"_s, u"LanguageSettingsPage"_s),
         Route{u"/register"_s, u"RegisterPage"_s,
               [](const AppScope& app, const SessionUnits& units) -> QWidget* {
                   return new RegisterPage(units.auth, app.clock);
               }},
-        placeholder(u"/credit/transactions"_s, u"TransactionsPage"_s),
-        placeholder(u"/credit"_s, u"CreditPage"_s),
+        screen<TransactionsPage>(u"/credit/transactions"_s, u"TransactionsPage"_s),
+        screen<CreditPage>(u"/credit"_s, u"CreditPage"_s),
     };
     return table;
 }

@@ -47,6 +47,14 @@ std::unique_ptr<BackendEnvironment> environmentFor(QNetworkAccessManager* client
         *client, BackendEnvironment::Options{.host = settings.backendHost, .caFile = settings.caFile});
 }
 
+std::unique_ptr<BackendEnvironment> webEnvironmentFor(QNetworkAccessManager* client, const AppSettings& settings) {
+    if (!client) {
+        return nullptr;
+    }
+    return std::make_unique<BackendEnvironment>(
+        *client, BackendEnvironment::Options{.host = settings.webHost, .caFile = settings.caFile, .basePath = u""_s});
+}
+
 } // namespace
 
 template <class Fn>
@@ -75,7 +83,9 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
     , m_app(app)
     , m_client(backend ? nullptr : std::make_unique<QNetworkAccessManager>())
     , m_environment(environmentFor(m_client.get(), app.settings))
+    , m_webEnvironment(webEnvironmentFor(m_client.get(), app.settings))
     , m_backend(backend ? *backend : *m_environment)
+    , m_webHost(backend ? *backend : *m_webEnvironment)
     , m_auth(makeUnit<AuthBloc>(m_backend, clock)) {
     m_owned = std::make_unique<OwnedUnits>(OwnedUnits{
         makeUnit<JoblistBloc>(m_backend),
@@ -90,7 +100,7 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
     });
     m_units = std::make_unique<SessionUnits>(
         SessionUnits{*m_auth, *m_owned->joblist, *m_owned->user, *m_owned->upload, *m_owned->journal, *m_owned->preview,
-                     *m_owned->pdf, *m_owned->printQueue, *m_owned->tokens, *m_owned->pdfCreation});
+                     *m_owned->pdf, *m_owned->printQueue, *m_owned->tokens, *m_owned->pdfCreation, m_webHost});
     // One subscription per unit for the whole run: every state after a login passes the 401 check.
     forEachBackendUnit([this](auto& unit) { watchFor401(unit); });
     // Listens before any screen does, so the units hold the token before a screen asks them for data.

@@ -27,8 +27,9 @@ class Session final : public QObject {
     Q_DISABLE_COPY_MOVE(Session)
 
 public:
-    // Without `backend` the session talks to the configured service through its own HTTP client;
-    // tests hand in their own. `clock` drives the login's time limit and the previews.
+    // Without `backend` the session talks to the configured service and web site through its own
+    // HTTP client; tests hand in their own, which then answers for the web site too. `clock` drives the login's time
+    // limit and the previews.
     Session(const AppScope& app, Clock& clock, Backend* backend = nullptr, QObject* parent = nullptr);
     ~Session() override;
 
@@ -59,7 +60,9 @@ private:
     Logger m_log{QStringLiteral("Session")};
     std::unique_ptr<QNetworkAccessManager> m_client;
     std::unique_ptr<BackendEnvironment> m_environment;
+    std::unique_ptr<BackendEnvironment> m_webEnvironment;
     Backend& m_backend;
+    Backend& m_webHost;
     UnitPtr<AuthBloc> m_auth;
     struct OwnedUnits;
     std::unique_ptr<OwnedUnits> m_owned;

@@ -48,7 +48,8 @@ public:
     virtual ~Backend() = default;
 
     virtual QString host() const = 0;
-    QString basePath() const;
+    // "/api/v1" for the print service; a web address outside the API has its own.
+    virtual QString basePath() const;
     // The map {host, basePath} as a text form.
     QString toString() const;
 

@@ -1,0 +1,151 @@
+#include "journal_export.h"
+
+#include <QDir>
+#include <QWidget>
+
+#include "app_scope.h"
+#include "common/clock.h"
+#include "console.h"
+#include "pages/job_pdf_sharing.h"
+#include "platform/file_opener.h"
+#include "platform/path_provider.h"
+#include "platform/plugin_registry.h"
+#include "platform/share_sheet.h"
+#include "platform/storage_permission.h"
+#include "widgets/snack_bar.h"
+#include "write_new_file.h"
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kSaveFailed = u"Die PDF konnte nicht gespeichert werden"_s;
+
+QString isoNow(const QDateTime& now) {
+    return now.toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
+}
+
+} // namespace
+
+const QStringList& JournalExport::headings() {
+    static const QStringList titles{u"Betrag in Euro"_s, u"Beschreibung"_s, u"Zeit"_s};
+    return titles;
+}
+
+QString JournalExport::title(const QString& userName, const QList<Transaction>& transactions) {
+    return u"Orbel Dadevavarad Druckvolumen und Aufladungen für \""_s + userName + u"\" seit "_s +
+           (transactions.isEmpty() ? QString() : transactions.last().timestamp);
+}
+
+QString JournalExport::fileName(const QDateTime& now) {
+    return u"transaktionen_"_s + isoNow(now) + u".pdf"_s;
+}
+
+void JournalExport::start(QWidget* screen, const AppScope& app, Choice choice, const QList<Transaction>& transactions,
+                          const QString& title) {
+    QWidget* window = screen ? screen->window() : nullptr;
+    if (!window) {
+        return;
+    }
+    auto* job = new JournalExport(window, app, choice);
+    job->m_creation->listen(job, [job](const PdfCreationState::Ptr& state) { job->onState(state); });
+    job->m_creation->onCreateFromCsv(journalToCsv(transactions), title, headings());
+}
+
+JournalExport::JournalExport(QWidget* window, const AppScope& app, Choice choice)
+    : QObject(window)
+    , m_window(window)
+    , m_app(app)
+    , m_choice(choice) {}
+
+JournalExport::~JournalExport() = default;
+
+void JournalExport::onState(const PdfCreationState::Ptr& state) {
+    if (m_done) {
+        return;
+    }
+    if (state->isException) {
+        m_done = true;
+        fail(u"Die PDF konnte nicht erstellt werden"_s);
+        return;
+    }
+    if (!state->isResult || !state->value) {
+        return;
+    }
+    m_done = true;
+    if (m_choice == Choice::share) {
+        share(*state->value);
+        deleteLater();
+    } else {
+        save(*state->value);
+    }
+}
+
+void JournalExport::fail(const QString& message) {
+    if (m_window) {
+        showSnackBar(m_window, m_app.clock, message, 3s);
+    }
+    deleteLater();
+}
+
+QCoro::Task<> JournalExport::save(QByteArray document) {
+    QPointer self(this);
+    if (isMobile(m_app.platform)) {
+        if (StoragePermission* permission = m_app.plugins.find<StoragePermission>()) {
+            if (!co_await permission->isGranted()) {
+                // Saving goes on either way; the write tells whether it was allowed.
+                const bool answer = co_await permission->request();
+                writeConsole(u"storage permission "_s + (answer ? u"granted"_s : u"denied"_s));
+            }
+            if (!self) {
+                co_return;
+            }
+        }
+    }
+    const PathProvider* paths = m_app.plugins.find<PathProvider>();
+    const QString downloads = paths ? getDownloadPath(m_app.platform, *paths) : QString();
+    const QString folder = downloads.isEmpty() ? QString() : downloads + u"/transactions"_s;
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        fail(kSaveFailed);
+        co_return;
+    }
+    const std::optional<QString> path = writeNewFile(folder, fileName(m_app.clock.now()), document);
+    if (!path) {
+        fail(kSaveFailed);
+        co_return;
+    }
+    FileOpener* opener = m_app.plugins.find<FileOpener>();
+    if (m_window) {
+        showSnackBar(m_window, m_app.clock, u"PDF unter \""_s + folder + u"\" gespeichert"_s, 3s, u"Öffnen"_s,
+                     [opener, file = *path] {
+                         if (opener) {
+                             opener->openFile(file);
+                         }
+                     });
+    }
+    deleteLater();
+}
+
+void JournalExport::share(const QByteArray& document) {
+    const PathProvider* paths = m_app.plugins.find<PathProvider>();
+    ShareSheet* sheet = m_app.plugins.find<ShareSheet>();
+    if (!paths || !sheet) {
+        return;
+    }
+    const QString folder = paths->temporaryDirectory();
+    const QDateTime now = m_app.clock.now();
+    const std::optional<QString> path =
+        QDir().mkpath(folder) ? writeNewFile(folder, fileName(now), document) : std::nullopt;
+    if (!path) {
+        if (m_window) {
+            showSnackBar(m_window, m_app.clock, u"Die PDF konnte nicht zum Teilen abgelegt werden"_s, 3s);
+        }
+        return;
+    }
+    sheet->share(ShareRequest{{*path}, {u"application/pdf"_s}, u"Transaktionen vom "_s + isoNow(now), QString()});
+}
+
+} // namespace quirevo

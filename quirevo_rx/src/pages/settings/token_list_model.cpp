@@ -1,0 +1,48 @@
+#include "token_list_model.h"
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+QString TokenListModel::title(const Token& token) {
+    return u"Ort: "_s + token.location + u", IP: "_s + token.ip;
+}
+
+QString TokenListModel::subtitle(const Token& token) {
+    return u"Erstellt: "_s + token.created.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+}
+
+void TokenListModel::setTokens(QList<Token> tokens) {
+    beginResetModel();
+    m_tokens = std::move(tokens);
+    endResetModel();
+}
+
+int TokenListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_tokens.size());
+}
+
+QVariant TokenListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_tokens.size()) {
+        return {};
+    }
+    const Token& token = m_tokens.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return title(token);
+    case SubtitleRole:
+        return subtitle(token);
+    case Qt::AccessibleTextRole:
+        return QString(title(token) + u", "_s + subtitle(token));
+    case Qt::ToolTipRole:
+        return token.userAgent;
+    case ClientTypeRole:
+        return static_cast<int>(token.clientType);
+    case IdRole:
+        return token.id;
+    default:
+        return {};
+    }
+}
+
+} // namespace quirevo

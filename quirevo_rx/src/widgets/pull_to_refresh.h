@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+class QAbstractScrollArea;
+
+namespace quirevo {
+
+// Pull to refresh for a scroll area: pressing while the content is at its top and dragging
+// down far enough emits pulled() once per drag. Works with the mouse as with a finger.
+class PullToRefresh final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PullToRefresh)
+
+public:
+    static constexpr int kPullDistance = 60;
+
+    // Watches `area`'s viewport; ends with the area.
+    explicit PullToRefresh(QAbstractScrollArea& area);
+
+signals:
+    void pulled();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAbstractScrollArea& m_area;
+    QPoint m_pressPos;
+    bool m_armed = false;
+};
+
+} // namespace quirevo

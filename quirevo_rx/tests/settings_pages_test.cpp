@@ -1,0 +1,468 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "auth/auth_bloc.h"
+#include "case_name.h"
+#include "pages/settings/account_dialogs.h"
+#include "pages/settings/advanced_settings_page.h"
+#include "pages/settings/appearance_settings_page.h"
+#include "pages/settings/client_type_icon.h"
+#include "pages/settings/default_options_dialog.h"
+#include "pages/settings/language_settings_page.h"
+#include "pages/settings/security_settings_page.h"
+#include "pages/settings/settings_page.h"
+#include "pages/settings/settings_tile.h"
+#include "pages/settings/token_list_model.h"
+#include "pages/settings/token_tile.h"
+#include "pages/settings/user_settings_page.h"
+#include "run_task.h"
+#include "session_screen_fixture.h"
+#include "snack_bar_log.h"
+#include "tokens/tokens_bloc.h"
+#include "widgets/snack_bar.h"
+
+namespace quirevo {
+namespace {
+
+using test::PrintTo;
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+QByteArray userJson(qint64 card, qint64 credit = 250) {
+    return R"({"name":"demo","email":"demo@example.org","id":42,"card":)" + QByteArray::number(card) +
+           R"(,"pin":1234,"credit":)" + QByteArray::number(credit) + R"(,"tokens":1,"token_id":1})";
+}
+
+class SettingsTest : public test::SessionScreenTest {
+protected:
+    SettingsTest() {
+        backend.on(u"GET"_s, u"/user"_s, 200, userJson(81234567));
+        backend.on(u"PUT"_s, u"/user/password"_s, [this](const ApiRequest& request) {
+            sentBodies.append(request.body());
+            return ApiResponse(204, {});
+        });
+        backend.on(u"POST"_s, u"/journal"_s, [this](const ApiRequest& request) {
+            sentBodies.append(request.body());
+            return ApiResponse(204, {});
+        });
+        backend.on(u"GET"_s, u"/journal"_s, 200, "[]");
+        backend.on(u"GET"_s, u"/journal/credit"_s, 200, "0");
+    }
+
+    template <class Dialog>
+    Dialog* openDialog(Dialog* dialog) {
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+        return dialog;
+    }
+    static QLineEdit* field(QWidget* dialog, const QString& name) { return dialog->findChild<QLineEdit*>(name); }
+    static QString error(QWidget* dialog, const QString& name) {
+        auto* label = dialog->findChild<QLabel*>(name + u"Error"_s);
+        return label && !label->isHidden() ? label->text() : QString();
+    }
+
+    QList<QByteArray> sentBodies;
+};
+
+struct PasswordCase {
+    const char* name;
+    QString old;
+    QString first;
+    QString second;
+    QString oldError;
+    QString newError;
+    bool sent;
+};
+
+class PasswordRules : public SettingsTest, public testing::WithParamInterface<PasswordCase> {};
+
+TEST_P(PasswordRules, SendOnlyWhatPassesAndMatches) {
+    startSession();
+    auto* dialog = openDialog(new ChangePasswordDialog(user(), &window));
+    QPointer<QDialog> alive(dialog);
+    field(dialog, u"oldPassword"_s)->setText(GetParam().old);
+    field(dialog, u"newPassword"_s)->setText(GetParam().first);
+    field(dialog, u"newPasswordConfirmation"_s)->setText(GetParam().second);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirmButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(test::settled(user()));
+    if (GetParam().sent) {
+        ASSERT_EQ(sentBodies.size(), 1);
+        const auto body = nlohmann::json::parse(sentBodies.first().toStdString());
+        EXPECT_EQ(body["password"]["old"], GetParam().old.toStdString());
+        EXPECT_EQ(body["password"]["new"], GetParam().first.toStdString());
+        EXPECT_TRUE(test::eventually([&] { return !alive || !alive->isVisible(); })) << "closes";
+        return;
+    }
+    EXPECT_TRUE(sentBodies.isEmpty());
+    ASSERT_TRUE(alive && alive->isVisible()) << "stays open";
+    EXPECT_EQ(error(dialog, u"oldPassword"_s), GetParam().oldError);
+    EXPECT_EQ(error(dialog, u"newPassword"_s), GetParam().newError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PasswordRules,
+    testing::Values(PasswordCase{"SixCharacters", u"alt"_s, u"sechs6"_s, u"sechs6"_s, {}, {}, true},
+                    PasswordCase{"FiveCharacters",
+                                 u"alt"_s,
+                                 u"fuenf"_s,
+                                 u"fuenf"_s,
+                                 {},
+                                 u"Das neue Passwort sollte länger als 5 Zeichen sein"_s,
+                                 false},
+                    PasswordCase{
+                        "NoOldPassword", {}, u"sechs6"_s, u"sechs6"_s, u"Altes Passwort benötigt"_s, {}, false},
+                    PasswordCase{"DifferentConfirmation", u"alt"_s, u"sechs6"_s, u"sechs7"_s, {}, {}, false}),
+    test::CaseName());
+
+TEST_F(SettingsTest, APasswordChangeEndsTheLoginHere) {
+    backend.on(u"POST"_s, u"/user/logout"_s, 205);
+    test::runTask(store.insertToken(u"dG9rZW4="_s));
+    startSession();
+    auto* page = push(new UserSettingsPage(scope, units()));
+    page->showPasswordDialog();
+    auto* dialog = window.findChild<ChangePasswordDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    field(dialog, u"oldPassword"_s)->setText(u"alt"_s);
+    field(dialog, u"newPassword"_s)->setText(u"sechs6"_s);
+    field(dialog, u"newPasswordConfirmation"_s)->setText(u"sechs6"_s);
+    dialog->confirm();
+    EXPECT_TRUE(test::eventually([&] { return !store.token().has_value(); }));
+    EXPECT_TRUE(test::eventually([&] { return units().auth.state()->isUnauthorized; }))
+        << units().auth.state()->toString().toStdString();
+    EXPECT_EQ(backend.count(u"POST /user/logout"_s), 1);
+}
+
+struct CodeCase {
+    const char* name;
+    QString code;
+    QByteArray sentBody; // empty: refused
+};
+
+class RedeemCodes : public SettingsTest, public testing::WithParamInterface<CodeCase> {};
+
+TEST_P(RedeemCodes, SendsCodesOfSixteenOrMoreAsAJsonString) {
+    startSession();
+    auto* dialog = openDialog(new RedeemTokenDialog(journal(), &window));
+    field(dialog, u"topUpCode"_s)->setText(GetParam().code);
+    dialog->confirm();
+    ASSERT_TRUE(test::settled(journal()));
+    if (GetParam().sentBody.isEmpty()) {
+        EXPECT_TRUE(sentBodies.isEmpty());
+        EXPECT_EQ(error(dialog, u"topUpCode"_s), u"Code ist mindestens 16-stellig"_s);
+        return;
+    }
+    EXPECT_EQ(sentBodies, QList<QByteArray>{GetParam().sentBody});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RedeemCodes,
+                         testing::Values(CodeCase{"Fifteen", u"ABCDEFGHIJKLMNO"_s, {}},
+                                         CodeCase{"Sixteen", u"ABCDEFGHIJKLMNOP"_s, "\"ABCDEFGHIJKLMNOP\""},
+                                         CodeCase{"QuoteInside", u"ABCDEFGH\"JKLMNOP"_s, "\"ABCDEFGH\\\"JKLMNOP\""}),
+                         test::CaseName());
+
+TEST_F(SettingsTest, TheUserIsRefreshedTwoSecondsAfterTheCodeDialogHoweverItClosed) {
+    startSession();
+    auto* page = push(new UserSettingsPage(scope, units()));
+    for (const bool redeem : {true, false}) {
+        page->showCreditTokenDialog();
+        auto* dialog = window.findChild<RedeemTokenDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        if (redeem) {
+            field(dialog, u"topUpCode"_s)->setText(u"ABCDEFGHIJKLMNOP"_s);
+            dialog->confirm();
+        } else {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(u"closeButton"_s), Qt::LeftButton);
+        }
+        ASSERT_TRUE(test::eventually([&] { return !window.findChild<RedeemTokenDialog*>(); }));
+        const qsizetype before = backend.count(u"GET /user"_s);
+        clock.advance(1900ms);
+        ASSERT_TRUE(test::settled(user()));
+        EXPECT_EQ(backend.count(u"GET /user"_s), before);
+        clock.advance(100ms);
+        ASSERT_TRUE(test::settled(user()));
+        EXPECT_EQ(backend.count(u"GET /user"_s), before + 1) << (redeem ? "after redeeming" : "after Schließen");
+    }
+}
+
+TEST_F(SettingsTest, NameAndEmailDialogsCheckTheirRulesAndSend) {
+    backend.on(u"PUT"_s, u"/user/name"_s, 205);
+    backend.on(u"PUT"_s, u"/user/email"_s, 205);
+    startSession();
+    auto* email = openDialog(new ChangeEmailDialog(user(), &window));
+    EXPECT_EQ(field(email, u"newEmail"_s)->text(), u"demo@example.org"_s) << "starts with the current address";
+    field(email, u"newEmail"_s)->setText(u"kein-at"_s);
+    email->confirm();
+    EXPECT_FALSE(error(email, u"newEmail"_s).isEmpty());
+    field(email, u"newEmail"_s)->setText(u"neu@example.org"_s);
+    email->confirm();
+    ASSERT_TRUE(test::settled(user()));
+    EXPECT_EQ(backend.count(u"PUT /user/email?email=neu@example.org"_s), 1);
+
+    auto* name = openDialog(new ChangeNameDialog(user(), &window));
+    field(name, u"newName"_s)->setText(u"mit blank"_s);
+    name->confirm();
+    EXPECT_FALSE(error(name, u"newName"_s).isEmpty());
+    EXPECT_EQ(backend.count(u"PUT /user/name"_s), 0);
+    field(name, u"newName"_s)->setText(u"neuername"_s);
+    name->confirm();
+    ASSERT_TRUE(test::settled(user()));
+    EXPECT_EQ(backend.count(u"PUT /user/name"_s), 1);
+}
+
+struct CardCase {
+    const char* name;
+    qint64 card;
+    qint64 credit;
+    QString creditText;
+    bool printCard;
+};
+
+class AccountCard : public SettingsTest, public testing::WithParamInterface<CardCase> {};
+
+TEST_P(AccountCard, ShowsCreditAndThePrintCardOnlyWithACardNumber) {
+    backend.on(u"GET"_s, u"/user"_s, 200, userJson(GetParam().card, GetParam().credit));
+    startSession();
+    push(new UserSettingsPage(scope, units()));
+    EXPECT_EQ(find<QLabel>(u"userName"_s)->text(), u"demo"_s);
+    EXPECT_EQ(find<QLabel>(u"userCredit"_s)->text(), GetParam().creditText);
+    EXPECT_EQ(find<QLabel>(u"userEmail"_s)->text(), u"demo@example.org"_s);
+    EXPECT_EQ(find<QLabel>(u"userId"_s)->text(), u"42"_s);
+    EXPECT_EQ(visible(u"printCard"_s), GetParam().printCard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AccountCard,
+                         testing::Values(CardCase{"WithCard", 81234567, 250, u"2.50€"_s, true},
+                                         CardCase{"WithoutCard", 0, 0, u"0.00€"_s, false}),
+                         test::CaseName());
+
+TEST_F(SettingsTest, ThePinIsMaskedAndShownOnlyForAFewSeconds) {
+    startSession();
+    auto* page = push(new UserSettingsPage(scope, units()));
+    auto* pin = find<QLabel>(u"cardPin"_s);
+    EXPECT_EQ(find<QLabel>(u"cardNumber"_s)->text(), u"81234567"_s);
+    EXPECT_EQ(pin->text(), u"••••"_s);
+    EXPECT_FALSE(pin->accessibleName().contains(u"1234"_s));
+    QTest::mouseClick(find<QToolButton>(u"revealPin"_s), Qt::LeftButton);
+    EXPECT_EQ(pin->text(), u"1234"_s);
+    clock.advance(UserSettingsPage::kPinShown - 1s);
+    EXPECT_TRUE(page->isPinShown());
+    clock.advance(1s);
+    EXPECT_EQ(pin->text(), u"••••"_s);
+}
+
+TEST_F(SettingsTest, TheOptionsDialogWaitsForTheOptionsAndSendsTheEditedOnes) {
+    backend.on(u"GET"_s, u"/user/options"_s, 200,
+               R"({"color":false,"duplex":1,"copies":2,"collate":false,"a3":false,"range":"","nup":1,)"
+               R"("nuppageorder":0,"keep":true,"bypass":false,"displayname":""})");
+    QByteArray sent;
+    backend.on(u"PUT"_s, u"/user/options"_s, [&](const ApiRequest& request) {
+        sent = request.body();
+        return ApiResponse(205, {});
+    });
+    startSession();
+    auto* dialog = openDialog(new DefaultOptionsDialog(user(), &window));
+    EXPECT_FALSE(dialog->isLoaded());
+    EXPECT_TRUE(dialog->findChild<QWidget*>(u"optionsProgress"_s)->isVisible());
+    ASSERT_TRUE(test::settled(user()));
+    ASSERT_TRUE(test::eventually([&] { return dialog->isLoaded(); }));
+    EXPECT_EQ(dialog->findChild<QComboBox*>(u"optionDuplex"_s)->currentText(), u"Lange Kante"_s);
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(u"optionCopies"_s)->text(), u"2"_s);
+
+    dialog->findChild<QCheckBox*>(u"optionColor"_s)->click();
+    QLineEdit* copies = dialog->findChild<QLineEdit*>(u"optionCopies"_s);
+    copies->selectAll();
+    QTest::keyClicks(copies, u"x"_s);
+    auto* order = dialog->findChild<QComboBox*>(u"optionOrder"_s);
+    EXPECT_EQ(order->itemText(3), u"Runter dann Links"_s);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(u"saveButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(test::settled(user()));
+    ASSERT_FALSE(sent.isEmpty());
+    const auto body = nlohmann::json::parse(sent.toStdString());
+    EXPECT_EQ(body["color"], true);
+    EXPECT_TRUE(body["copies"].is_null()) << "a copies text that is no number";
+    EXPECT_EQ(body["keep"], true) << "untouched options stay as delivered";
+    EXPECT_EQ(body["duplex"], 1);
+}
+
+TEST_F(SettingsTest, TheHubOpensFourScreensButNotTheAdvancedOne) {
+    backend.on(u"GET"_s, u"/user/tokens"_s, 200, "[]");
+    startSession();
+    push(new SettingsPage(scope, units()));
+    const QList<SettingsTile*> entries = navigator->top()->findChildren<SettingsTile*>();
+    QStringList titles;
+    for (SettingsTile* tile : entries) {
+        titles.append(tile->title());
+    }
+    EXPECT_EQ(titles, (QStringList{u"Benutzer"_s, u"Aussehen"_s, u"Sprache"_s, u"Angemeldete Geräte"_s}));
+    for (const QString& route :
+         {u"/settings/user"_s, u"/settings/appearance"_s, u"/settings/language"_s, u"/settings/security"_s}) {
+        find<SettingsTile>(u"entry:"_s + route)->click();
+        ASSERT_TRUE(test::eventually([&] { return navigator->top()->objectName() == u"page:"_s + route; }))
+            << route.toStdString();
+        navigator->pop();
+    }
+}
+
+// Tokens as the service lists them: oldest first.
+const QByteArray kTokens =
+    R"json([{"id":1,"user_agent":"QuirevoRx/1.0 (Linux)","ip":"10.0.0.1","location":"Berlin","created":0,)json"
+    R"json("updated":0},)json"
+    R"json({"id":2,"user_agent":"OrbelQuirevo/3 Chrome/90","ip":"10.0.0.2","location":"Köln",)json"
+    R"json("created":1700000000,"updated":1700000000},)json"
+    R"json({"id":3,"user_agent":"Wget/1.21","ip":"10.0.0.3","location":"Bonn","created":1700000500,)json"
+    R"json("updated":0}])json";
+
+TEST_F(SettingsTest, DevicesAreListedNewestFirstAndLoggedOutOneByOne) {
+    backend.on(u"GET"_s, u"/user/tokens"_s, 200, kTokens);
+    backend.on(u"DELETE"_s, u"/user/tokens/3"_s, 205);
+    backend.on(u"DELETE"_s, u"/user/tokens"_s, 205);
+    startSession();
+    auto* page = push(new SecuritySettingsPage(scope, units()));
+    ASSERT_TRUE(test::settled(units().tokens));
+    ASSERT_EQ(page->devices().rowCount(), 3);
+    const QList<Token>& shown = page->devices().tokens();
+    EXPECT_EQ(shown[0].id, 3);
+    EXPECT_EQ(shown[2].id, 1);
+    EXPECT_EQ(shown[0].clientType, ClientType::unknown);
+    EXPECT_EQ(page->devices().data(page->devices().index(0), Qt::DisplayRole).toString(), u"Ort: Bonn, IP: 10.0.0.3"_s);
+
+    auto* view = find<QListView>(u"deviceRows"_s);
+    const QRect row = view->visualRect(view->model()->index(0, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, TokenTile::buttonRect(row).center());
+    ASSERT_TRUE(test::settled(units().tokens));
+    EXPECT_EQ(backend.count(u"DELETE /user/tokens/3"_s), 1);
+    EXPECT_EQ(page->devices().rowCount(), 2);
+
+    backend.on(u"DELETE"_s, u"/user/tokens/1"_s, 500);
+    page->onPressedDelete(1);
+    ASSERT_TRUE(test::settled(units().tokens));
+    EXPECT_EQ(page->devices().rowCount(), 2) << "a refused logout changes nothing";
+
+    page->onSelectActionMenu(ActionButton::deleteAll);
+    ASSERT_TRUE(test::settled(units().tokens));
+    EXPECT_EQ(backend.count(u"DELETE /user/tokens"_s), 1);
+}
+
+TEST(TokenListModel, CreationTimeIsLocalWithoutFractions) {
+    Token token;
+    token.location = u"Berlin"_s;
+    token.ip = u"1.2.3.4"_s;
+    token.created = QDateTime(QDate(2026, 1, 15), QTime(12, 30, 5, 678));
+    EXPECT_EQ(TokenListModel::subtitle(token), u"Erstellt: 2026-01-15 12:30:05"_s);
+    EXPECT_EQ(TokenListModel::title(token), u"Ort: Berlin, IP: 1.2.3.4"_s);
+}
+
+struct IconCase {
+    const char* name;
+    ClientType type;
+    std::optional<char32_t> glyph;
+    QString appLabel;
+    bool unknown;
+};
+
+class ClientTypeIcons : public testing::TestWithParam<IconCase> {};
+
+TEST_P(ClientTypeIcons, MapsEachClientToItsSymbol) {
+    const ClientTypeIcon icon = clientTypeIcon(GetParam().type);
+    EXPECT_EQ(icon.glyph, GetParam().glyph);
+    EXPECT_EQ(icon.appLabel, GetParam().appLabel);
+    EXPECT_EQ(icon.unknownDevice, GetParam().unknown);
+    EXPECT_FALSE(clientTypePixmap(GetParam().type, 40, Qt::black).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClientTypeIcons,
+                         testing::Values(IconCase{"Chrome", ClientType::chrome, 0xF268, {}, false},
+                                         IconCase{"Firefox", ClientType::firefox, 0xF269, {}, false},
+                                         IconCase{"Safari", ClientType::safari, 0xF267, {}, false},
+                                         IconCase{"Curl", ClientType::curl, 0xE800, {}, false},
+                                         IconCase{"Native", ClientType::native, std::nullopt, u"App"_s, false},
+                                         IconCase{"Electron", ClientType::electron, std::nullopt, u"PC"_s, false},
+                                         IconCase{"Unknown", ClientType::unknown, std::nullopt, {}, true}),
+                         test::CaseName());
+
+TEST_F(SettingsTest, LanguageScreenWithoutASettingShowsLeerAndOffersBoth) {
+    startSession();
+    auto* page = push(new LanguageSettingsPage(scope));
+    ASSERT_TRUE(test::eventually([&] { return page->isReady(); }));
+    EXPECT_EQ(page->currentTag(), std::nullopt);
+    auto* current = find<SettingsTile>(u"currentLanguage"_s);
+    EXPECT_EQ(current->title(), u"Leer"_s);
+    EXPECT_EQ(current->findChild<QLabel*>(u"tag"_s)->text(), u"Leer"_s);
+    EXPECT_NE(find<SettingsTile>(u"language:en"_s), nullptr);
+    EXPECT_NE(find<SettingsTile>(u"language:de"_s), nullptr);
+    EXPECT_EQ(find<SettingsTile>(u"language:en"_s)->title(), u"Englisch"_s);
+}
+
+TEST_F(SettingsTest, ChoosingALanguageStoresItAndNeustartSwitchesTheProgram) {
+    test::SnackBarLog snacks(window);
+    startSession();
+    auto* page = push(new LanguageSettingsPage(scope));
+    ASSERT_TRUE(test::eventually([&] { return page->isReady(); }));
+    find<SettingsTile>(u"language:de"_s)->click();
+    ASSERT_TRUE(test::eventually([&] { return find<SettingsTile>(u"currentLanguage"_s)->title() == u"Deutsch"_s; }));
+    EXPECT_EQ(find<SettingsTile>(u"currentLanguage"_s)->findChild<QLabel*>(u"tag"_s)->text(), u"de"_s);
+    EXPECT_EQ(find<SettingsTile>(u"language:de"_s), nullptr);
+    EXPECT_NE(find<SettingsTile>(u"language:en"_s), nullptr);
+    ASSERT_TRUE(test::eventually([&] { return store.rows().value(u"locale"_s) == u"de"_s; }));
+    ASSERT_EQ(snacks.texts(),
+              QStringList{u"Sprache auf Deutsch eingestellt, die Änderungen werden nach einem Neustart komplett "
+                          u"wirksam."_s});
+
+    find<SettingsTile>(u"language:en"_s)->click();
+    ASSERT_TRUE(test::eventually([&] { return snacks.entries().size() == 2; }));
+    EXPECT_EQ(locale->state(), u"de"_s) << "not before Neustart";
+    snacks.entries().last().bar->actionButton()->click();
+    EXPECT_TRUE(test::eventually([&] { return locale->state() == u"en"_s; }));
+}
+
+TEST_F(SettingsTest, LanguageNames) {
+    EXPECT_EQ(LanguageSettingsPage::tagToName(std::nullopt), u"Leer"_s);
+    EXPECT_EQ(LanguageSettingsPage::tagToName(u""_s), u"Leer"_s);
+    EXPECT_EQ(LanguageSettingsPage::tagToName(u"de_DE"_s), u"Deutsch"_s);
+    EXPECT_EQ(LanguageSettingsPage::tagToName(u"en"_s), u"Englisch"_s);
+    EXPECT_EQ(LanguageSettingsPage::tagToName(u"fr"_s), u"fr"_s);
+}
+
+TEST_F(SettingsTest, TheCheckMarkFollowsTheThemeAndTheMarkedThemeIsStillSent) {
+    startSession();
+    auto* page = push(new AppearanceSettingsPage(scope));
+    EXPECT_EQ(page->checkedTheme(), QuirevoTheme::orbel);
+    find<SettingsTile>(u"theme:dark"_s)->click();
+    ASSERT_TRUE(test::settled(*theme));
+    EXPECT_EQ(page->checkedTheme(), QuirevoTheme::dark);
+    const qsizetype writes = store.writes().size();
+    find<SettingsTile>(u"theme:dark"_s)->click();
+    ASSERT_TRUE(test::settled(*theme));
+    EXPECT_EQ(store.writes().size(), writes + 1);
+    EXPECT_EQ(store.writes().last(), (test::FakeDBStore::Write{u"theme"_s, u"dark"_s}));
+    find<SettingsTile>(u"theme:neutral"_s)->click();
+    ASSERT_TRUE(test::settled(*theme));
+    EXPECT_EQ(page->checkedTheme(), QuirevoTheme::neutral);
+}
+
+TEST_F(SettingsTest, TheCameraSwitchAndItsRowAskTheCameraUnit) {
+    startSession();
+    auto* page = push(new AdvancedSettingsPage(scope));
+    QCheckBox* box = page->cameraSwitch();
+    EXPECT_FALSE(box->isChecked());
+    box->click();
+    ASSERT_TRUE(test::settled(*camera));
+    EXPECT_TRUE(camera->state()->cameraDisabled);
+    EXPECT_TRUE(box->isChecked());
+    find<SettingsTile>(u"cameraRow"_s)->click();
+    ASSERT_TRUE(test::settled(*camera));
+    EXPECT_FALSE(camera->state()->cameraDisabled);
+    EXPECT_FALSE(box->isChecked());
+}
+
+} // namespace
+} // namespace quirevo

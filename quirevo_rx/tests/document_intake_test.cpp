@@ -24,11 +24,10 @@
 #include "intake/spool_options.h"
 #include "intake/spool_watcher.h"
 #include "pages/joblist/joblist_page.h"
-#include "pdf_creation/pdf_creation_bloc.h"
-#include "upload/upload_bloc.h"
 #include "pages/joblist/joblist_upload_fab.h"
 #include "pages/joblist/joblist_upload_queue.h"
 #include "pages/joblist/upload_queue_model.h"
+#include "pdf_creation/pdf_creation_bloc.h"
 #include "pdf_readers.h"
 #include "platform/drop_receiver.h"
 #include "platform/file_selector.h"
@@ -38,6 +37,7 @@
 #include "routing_backend.h"
 #include "session.h"
 #include "snack_bar_log.h"
+#include "upload/upload_bloc.h"
 #include "widgets/navigator.h"
 
 namespace quirevo {
@@ -62,14 +62,11 @@ TEST_P(FileKinds, FollowTheExtensionTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, FileKinds,
-    testing::Values(KindCase{"Pdf", u"brief.pdf"_s, FileKind::Pdf},
-                    KindCase{"UpperCase", u"SCAN.PDF"_s, FileKind::Pdf},
+    testing::Values(KindCase{"Pdf", u"brief.pdf"_s, FileKind::Pdf}, KindCase{"UpperCase", u"SCAN.PDF"_s, FileKind::Pdf},
                     KindCase{"PostScript", u"plakat.ps"_s, FileKind::PostScript},
                     KindCase{"IllustratorIsPostScript", u"logo.ai"_s, FileKind::PostScript},
-                    KindCase{"Png", u"bild.png"_s, FileKind::Image},
-                    KindCase{"Jpeg", u"foto.jpg"_s, FileKind::Image},
-                    KindCase{"Tiff", u"fax.tiff"_s, FileKind::Image},
-                    KindCase{"Text", u"notes.txt"_s, FileKind::Text},
+                    KindCase{"Png", u"bild.png"_s, FileKind::Image}, KindCase{"Jpeg", u"foto.jpg"_s, FileKind::Image},
+                    KindCase{"Tiff", u"fax.tiff"_s, FileKind::Image}, KindCase{"Text", u"notes.txt"_s, FileKind::Text},
                     KindCase{"Csv", u"data.csv"_s, FileKind::Text},
                     KindCase{"Zip", u"archive.zip"_s, FileKind::Unsupported},
                     KindCase{"NoExtension", u"README"_s, FileKind::Unsupported},
@@ -101,15 +98,16 @@ TEST_P(SpoolOptionFiles, AreReadOrRefusedAsAWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, SpoolOptionFiles,
-    testing::Values(
-        OptionsCase{"Full", R"({"filename":"Bericht","copies":2,"duplex":1,"color":true,"a3":false,"x":1})", false,
-                    u"Bericht"_s, UploadOptions{.a3 = false, .color = true, .copies = 2, .duplex = 1}},
-        OptionsCase{"MissingAndNullAreNotSent", R"({"copies":3,"color":null})", false, std::nullopt,
-                    UploadOptions{.copies = 3}},
-        OptionsCase{"NotJson", "{copies: 2", true}, OptionsCase{"NotAnObject", "[1,2]", true},
-        OptionsCase{"CopiesAsText", R"({"copies":"2"})", true}, OptionsCase{"ColourAsNumber", R"({"color":1})", true},
-        OptionsCase{"CopiesBeyondInt", R"({"copies":99999999999})", true},
-        OptionsCase{"FractionalDuplex", R"({"duplex":1.5})", true}, OptionsCase{"Empty", "", true}),
+    testing::Values(OptionsCase{"Full", R"({"filename":"Bericht","copies":2,"duplex":1,"color":true,"a3":false,"x":1})",
+                                false, u"Bericht"_s,
+                                UploadOptions{.a3 = false, .color = true, .copies = 2, .duplex = 1}},
+                    OptionsCase{"MissingAndNullAreNotSent", R"({"copies":3,"color":null})", false, std::nullopt,
+                                UploadOptions{.copies = 3}},
+                    OptionsCase{"NotJson", "{copies: 2", true}, OptionsCase{"NotAnObject", "[1,2]", true},
+                    OptionsCase{"CopiesAsText", R"({"copies":"2"})", true},
+                    OptionsCase{"ColourAsNumber", R"({"color":1})", true},
+                    OptionsCase{"CopiesBeyondInt", R"({"copies":99999999999})", true},
+                    OptionsCase{"FractionalDuplex", R"({"duplex":1.5})", true}, OptionsCase{"Empty", "", true}),
     test::CaseName());
 
 TEST(SpoolOptionDefaults, NameTheDocumentByTheTimeAndPrintPlainly) {
@@ -307,7 +305,8 @@ TEST_F(DocumentIntakeTest, TextsAreSetProportionalAndOtherTextKindsMonospaced) {
     EXPECT_EQ(uploads[1].call, u"POST /jobs/queue?filename=data.csv"_s);
     const QString proportional = test::PdfDocument(uploads[0].body).fonts();
     const QString monospaced = test::PdfDocument(uploads[1].body).fonts();
-    EXPECT_TRUE(proportional.contains(u"DejaVuSans"_s) && !proportional.contains(u"Mono"_s)) << proportional.toStdString();
+    EXPECT_TRUE(proportional.contains(u"DejaVuSans"_s) && !proportional.contains(u"Mono"_s))
+        << proportional.toStdString();
     EXPECT_TRUE(monospaced.contains(u"DejaVuSansMono"_s)) << monospaced.toStdString();
 }
 
@@ -319,8 +318,9 @@ TEST_F(DocumentIntakeTest, UnsupportedFilesAreRefusedByNameAndTheRestStillGoes) 
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=brief.pdf"_s);
     ASSERT_FALSE(messages.entries().isEmpty());
-    EXPECT_EQ(messages.entries()[0].text, u"Nicht unterstütztes Dateiformat in archive.zip. Es werden nur PDF Dokumente, "
-                                          u"Bilder und einfacher Text unterstützt."_s);
+    EXPECT_EQ(messages.entries()[0].text,
+              u"Nicht unterstütztes Dateiformat in archive.zip. Es werden nur PDF Dokumente, "
+              u"Bilder und einfacher Text unterstützt."_s);
     EXPECT_EQ(messages.entries()[0].duration, 3s);
     EXPECT_EQ(messages.texts().last(), u"1 von 2 Dateien hinzugefügt. Nicht hinzugefügt: archive.zip"_s);
 }
@@ -363,8 +363,8 @@ TEST_F(DocumentIntakeTest, AFileGoneBeforeItIsReadIsNamedInAMessage) {
 
 TEST_F(DocumentIntakeTest, SharedFilesOnPhones) {
     open(TargetPlatform::Android);
-    shares->shareFiles({write(u"12345.pdf"_s, "%PDF-1.4 a"), write(u"notiz.txt"_s, "Text"),
-                        write(u"brief.pdf"_s, "%PDF-1.4 b")});
+    shares->shareFiles(
+        {write(u"12345.pdf"_s, "%PDF-1.4 a"), write(u"notiz.txt"_s, "Text"), write(u"brief.pdf"_s, "%PDF-1.4 b")});
     ASSERT_TRUE(waitForUploads(2));
     ASSERT_TRUE(settledAll());
     ASSERT_EQ(uploads.size(), 2) << "a shared text file is skipped";
@@ -373,7 +373,8 @@ TEST_F(DocumentIntakeTest, SharedFilesOnPhones) {
 
     shares->shareText(u"Hallo vom Telefon"_s);
     ASSERT_TRUE(waitForUploads(3));
-    EXPECT_TRUE(uploads[2].call.startsWith(u"POST /jobs/queue?filename=text_2026-01-15T"_s)) << uploads[2].call.toStdString();
+    EXPECT_TRUE(uploads[2].call.startsWith(u"POST /jobs/queue?filename=text_2026-01-15T"_s))
+        << uploads[2].call.toStdString();
     EXPECT_TRUE(uploads[2].call.endsWith(u".txt"_s));
     EXPECT_TRUE(test::PdfDocument(uploads[2].body).text().contains(u"Hallo vom Telefon"_s));
 }
@@ -419,10 +420,12 @@ TEST_F(DocumentIntakeTest, QueueShowsFilesBeingConvertedAndUploadsNewestFirst) {
     auto& queue = *page->uploadQueue();
     EXPECT_FALSE(queue.isVisible()) << "nothing on its way";
     UploadQueueModel model;
-    model.setRows({u"foto.jpg"_s}, {DispatcherTask{u"a.pdf"_s, u"u1"_s, false, 1}, DispatcherTask{u"b.pdf"_s, {}, true, 2}});
+    model.setRows({u"foto.jpg"_s},
+                  {DispatcherTask{u"a.pdf"_s, u"u1"_s, false, 1}, DispatcherTask{u"b.pdf"_s, {}, true, 2}});
     ASSERT_EQ(model.rowCount(), 3);
     const auto row = [&](int i) -> QString {
-        return model.index(i).data().toString() + u" "_s + model.index(i).data(UploadQueueModel::SubtitleRole).toString();
+        return model.index(i).data().toString() + u" "_s +
+               model.index(i).data(UploadQueueModel::SubtitleRole).toString();
     };
     EXPECT_EQ(row(0), u"foto.jpg Am Umwandeln..."_s);
     EXPECT_EQ(row(1), u"b.pdf Am Hochladen..."_s);

@@ -42,7 +42,8 @@ QString isoLocalTime(const QDateTime& now) {
 }
 
 SpoolOptions SpoolOptions::defaults(const QDateTime& now) {
-    return SpoolOptions{u"document_"_s + isoLocalTime(now), UploadOptions{.a3 = false, .color = false, .copies = 1, .duplex = 0}};
+    return SpoolOptions{u"document_"_s + isoLocalTime(now),
+                        UploadOptions{.a3 = false, .color = false, .copies = 1, .duplex = 0}};
 }
 
 std::optional<SpoolOptions> SpoolOptions::parse(const QByteArray& json) {
@@ -51,11 +52,10 @@ std::optional<SpoolOptions> SpoolOptions::parse(const QByteArray& json) {
         return std::nullopt;
     }
     try {
-        return SpoolOptions{valueOf<QString>(map, "filename"),
-                            UploadOptions{.a3 = valueOf<bool>(map, "a3"),
-                                          .color = valueOf<bool>(map, "color"),
-                                          .copies = valueOf<int>(map, "copies"),
-                                          .duplex = valueOf<int>(map, "duplex")}};
+        return SpoolOptions{valueOf<QString>(map, "filename"), UploadOptions{.a3 = valueOf<bool>(map, "a3"),
+                                                                             .color = valueOf<bool>(map, "color"),
+                                                                             .copies = valueOf<int>(map, "copies"),
+                                                                             .duplex = valueOf<int>(map, "duplex")}};
     } catch (const Damaged&) {
         return std::nullopt;
     }

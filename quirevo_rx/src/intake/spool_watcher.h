@@ -61,9 +61,9 @@ private:
     QString m_folder;
     Logger m_log{QStringLiteral("SpoolWatcher")};
     QFileSystemWatcher* m_watcher = nullptr;
-    QSet<QString> m_entries;                                // the folder's entries at the last look
-    QSet<QString> m_inFlight;                               // PDFs being waited for, read or uploaded
-    QHash<QString, std::chrono::milliseconds> m_nextRetry;  // after a refused upload
+    QSet<QString> m_entries;                               // the folder's entries at the last look
+    QSet<QString> m_inFlight;                              // PDFs being waited for, read or uploaded
+    QHash<QString, std::chrono::milliseconds> m_nextRetry; // after a refused upload
 };
 
 } // namespace quirevo

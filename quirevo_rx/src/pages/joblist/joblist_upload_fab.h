@@ -23,8 +23,7 @@ public:
     static constexpr std::chrono::seconds kRefreshAfterError{1};
     static constexpr std::chrono::seconds kMessageTime{3};
 
-    JoblistUploadFab(const AppScope& app, const SessionUnits& units, DocumentIntake& intake,
-                     QWidget* parent = nullptr);
+    JoblistUploadFab(const AppScope& app, const SessionUnits& units, DocumentIntake& intake, QWidget* parent = nullptr);
 
     QCoro::Task<> chooseFiles();
 

@@ -10,7 +10,8 @@ void UploadQueueModel::setRows(const QStringList& converting, const DispatcherTa
         rows.append(Row{*it, u"Am Umwandeln..."_s});
     }
     for (auto it = tasks.crbegin(); it != tasks.crend(); ++it) {
-        rows.append(Row{it->filename.value_or(QString()), it->isUploading ? u"Am Hochladen..."_s : u"Am Verarbeiten..."_s});
+        rows.append(
+            Row{it->filename.value_or(QString()), it->isUploading ? u"Am Hochladen..."_s : u"Am Verarbeiten..."_s});
     }
     beginResetModel();
     m_rows = std::move(rows);

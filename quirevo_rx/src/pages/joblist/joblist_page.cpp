@@ -18,6 +18,7 @@
 #include "job_texts.h"
 #include "joblist/joblist_bloc.h"
 #include "joblist_job_list.h"
+#include "pages/jobdetails/jobdetails_page.h"
 #include "models/transaction.h"
 #include "pages/alert_dialog.h"
 #include "pages/drawer/main_drawer.h"
@@ -468,8 +469,11 @@ std::shared_ptr<const JobList> JoblistPage::currentJobs() const {
 }
 
 void JoblistPage::openJob(qint64 id) {
-    // The job details screen opens here once it exists.
-    m_log.fine(u"open job "_s + QString::number(id));
+    const Job* job = m_printList ? m_printList->jobById(id) : nullptr;
+    Navigator* navigator = Navigator::of(this);
+    if (job && navigator) {
+        navigator->push(new JobdetailsPage(m_app, m_units, *job));
+    }
 }
 
 void JoblistPage::leadingAction(qint64 id) {

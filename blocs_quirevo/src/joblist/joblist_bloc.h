@@ -25,6 +25,9 @@ public:
     void onCopyById(qint64 id, bool image);
     void onUpdateOptionsById(qint64 id, const JobOptions& options);
 
+    // The jobs as last fetched and changed, kept also while a request is on its way (when the
+    // state carries no list).
+    std::shared_ptr<const JobList> jobs() const { return m_jobs; }
     // Position of the first job with `id` in the unit's list, or -1.
     int getIndexById(qint64 id) const;
 

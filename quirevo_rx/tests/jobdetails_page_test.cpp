@@ -22,6 +22,7 @@
 #include "eventually.h"
 #include "fake_clock.h"
 #include "fake_db_store.h"
+#include "fake_qr_scanner.h"
 #include "joblist/joblist_bloc.h"
 #include "pages/jobdetails/details_dialog.h"
 #include "pages/jobdetails/header_tile.h"
@@ -66,9 +67,17 @@ json jobJson(qint64 id, int pagecount, int colored, json options) {
 }
 
 json optionsJson(int copies = 1, const std::string& range = "", const std::string& displayname = "Bericht") {
-    return {{"color", false}, {"duplex", 0},        {"copies", copies}, {"collate", false},
-            {"a3", false},    {"range", range},     {"nup", 1},         {"nuppageorder", 0},
-            {"keep", false},  {"bypass", false},    {"displayname", displayname}};
+    return {{"color", false},
+            {"duplex", 0},
+            {"copies", copies},
+            {"collate", false},
+            {"a3", false},
+            {"range", range},
+            {"nup", 1},
+            {"nuppageorder", 0},
+            {"keep", false},
+            {"bypass", false},
+            {"displayname", displayname}};
 }
 
 class JobdetailsTest : public testing::Test {
@@ -77,10 +86,15 @@ protected:
         setJobs(json::array({jobJson(1, 4, 0, optionsJson())}));
         backend.on(u"GET"_s, u"/jobs"_s, [this](const ApiRequest&) { return ApiResponse(200, jobsBody); });
         backend.on(u"GET"_s, u"/user"_s, [this](const ApiRequest&) {
-            return ApiResponse(200, QByteArray::fromStdString(
-                                        json{{"name", "demo"}, {"email", ""}, {"id", 1}, {"card", 1}, {"pin", 1},
-                                             {"credit", credit}, {"tokens", 1}, {"token_id", 1}}
-                                            .dump()));
+            return ApiResponse(200, QByteArray::fromStdString(json{
+                                        {"name", "demo"},
+                                        {"email", ""},
+                                        {"id", 1},
+                                        {"card", 1},
+                                        {"pin", 1},
+                                        {"credit", credit},
+                                        {"tokens", 1},
+                                        {"token_id", 1}}.dump()));
         });
         backend.on(u"GET"_s, u"/jobs/queue"_s, 200, "[]");
         backend.on(u"PUT"_s, u"/jobs/1/options"_s, [this](const ApiRequest& request) {
@@ -386,12 +400,49 @@ TEST_P(JobdetailsTitle, SendsOnlyAChangedName) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Names, JobdetailsTitle,
+                         testing::Values(TitleCase{"FileNameClearsTheDisplayName", "Bericht", u"bericht.pdf"_s, ""},
+                                         TitleCase{"FileNameWithoutDisplayNameSendsNothing", "", u"bericht.pdf"_s,
+                                                   std::nullopt},
+                                         TitleCase{"NewName", "Bericht", u"Neu"_s, "Neu"},
+                                         TitleCase{"SameName", "Bericht", u"Bericht"_s, std::nullopt}),
+                         test::CaseName());
+
+// The header's print button on a phone: the scanned text is the printer, whatever its form.
+struct HeaderPrintCase {
+    const char* name;
+    QrScanResult scan;
+    const char* call; // empty: nothing is printed
+};
+
+class JobdetailsHeaderPrint : public JobdetailsTest, public testing::WithParamInterface<HeaderPrintCase> {};
+
+TEST_P(JobdetailsHeaderPrint, PrintsOnTheScannedPrinterAndCloses) {
+    const HeaderPrintCase& row = GetParam();
+    auto scanner = std::make_unique<test::FakeQrScanner>();
+    scanner->setResult(row.scan);
+    plugins.add(u"QrScannerPlugin"_s, std::move(scanner));
+    backend.on(u"POST"_s, u"/printers/12/queue"_s, 202);
+    open(1, QSize(900, 700), TargetPlatform::Android);
+    auto* print = find<QAbstractButton>(u"printJob"_s);
+    ASSERT_TRUE(print->isEnabled());
+    QTest::mouseClick(print, Qt::LeftButton);
+    if (QString::fromLatin1(row.call).isEmpty()) {
+        ASSERT_TRUE(test::eventually([&] { return !snacks.texts().isEmpty(); }));
+        EXPECT_EQ(snacks.texts(), QStringList{u"Es wurde kein Drucker ausgewählt"_s});
+        EXPECT_FALSE(pageClosed());
+        EXPECT_TRUE(backend.calls().filter(u"/printers/"_s).isEmpty());
+    } else {
+        ASSERT_TRUE(test::eventually([&] { return backend.count(QString::fromLatin1(row.call)) == 1; }));
+        EXPECT_TRUE(pageClosed());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Names, JobdetailsTitle,
-    testing::Values(TitleCase{"FileNameClearsTheDisplayName", "Bericht", u"bericht.pdf"_s, ""},
-                    TitleCase{"FileNameWithoutDisplayNameSendsNothing", "", u"bericht.pdf"_s, std::nullopt},
-                    TitleCase{"NewName", "Bericht", u"Neu"_s, "Neu"},
-                    TitleCase{"SameName", "Bericht", u"Bericht"_s, std::nullopt}),
+    Scans, JobdetailsHeaderPrint,
+    testing::Values(HeaderPrintCase{"AnyText", QrScanText{u"12"_s}, "POST /printers/12/queue?id=1"},
+                    HeaderPrintCase{"Cancelled", QrScanFormatError{u"Invalid envelope"_s}, ""},
+                    HeaderPrintCase{"NoCamera", QrScanPlatformError{u"PERMISSION_NOT_GRANTED"_s}, ""}),
     test::CaseName());
 
 TEST_F(JobdetailsTest, HeartInvertsKeep) {
@@ -477,8 +528,7 @@ TEST_P(JobdetailsDuplicate, CopiesRefreshesAfterASecondAndCloses) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, JobdetailsDuplicate,
                          testing::Values(DuplicateCase{"AsDocument", JobdetailsPage::PopupMenuEntry::copy, "false"},
-                                         DuplicateCase{"AsImage", JobdetailsPage::PopupMenuEntry::copyImage,
-                                                       "true"}),
+                                         DuplicateCase{"AsImage", JobdetailsPage::PopupMenuEntry::copyImage, "true"}),
                          test::CaseName());
 
 TEST_F(JobdetailsTest, MenuHasItsFourEntriesInOrder) {
@@ -643,14 +693,13 @@ TEST_P(PreviewGridNup, PlacesThePagesAsOnTheSheet) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sheets, PreviewGridNup,
-    testing::Values(NupCase{"PortraitFourUpFourPages", 4, 4, QSize(210, 297), {{1, 2}, {3, 4}}},
-                    NupCase{"PortraitFourUpThreePages", 3, 4, QSize(210, 297), {{1, 2}, {3, 0}}},
-                    NupCase{"LandscapeTwoUp", 2, 2, QSize(297, 210), {{1}, {2}}},
-                    NupCase{"PortraitTwoUp", 2, 2, QSize(210, 297), {{1, 2}}},
-                    NupCase{"OnePerSheet", 3, 1, QSize(210, 297), {{1}}}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Sheets, PreviewGridNup,
+                         testing::Values(NupCase{"PortraitFourUpFourPages", 4, 4, QSize(210, 297), {{1, 2}, {3, 4}}},
+                                         NupCase{"PortraitFourUpThreePages", 3, 4, QSize(210, 297), {{1, 2}, {3, 0}}},
+                                         NupCase{"LandscapeTwoUp", 2, 2, QSize(297, 210), {{1}, {2}}},
+                                         NupCase{"PortraitTwoUp", 2, 2, QSize(210, 297), {{1, 2}}},
+                                         NupCase{"OnePerSheet", 3, 1, QSize(210, 297), {{1}}}),
+                         test::CaseName());
 
 TEST_F(PreviewGridTest, BlackAndWhiteJobsShowGreyPages) {
     openWithPreviews(1, 1, QSize(210, 297), false);

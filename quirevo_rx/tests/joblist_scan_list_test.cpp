@@ -95,9 +95,7 @@ protected:
         ASSERT_TRUE(settled());
     }
     JoblistScanList* list() const { return window.findChild<JoblistScanList*>(); }
-    bool settled() {
-        return test::settled(session->units().joblist) && test::settled(session->units().printQueue);
-    }
+    bool settled() { return test::settled(session->units().joblist) && test::settled(session->units().printQueue); }
     // One tick of the one-second poll, with the fetch it starts and what follows from it.
     void tick() {
         const qsizetype fetches = backend.count(u"GET /jobs"_s);

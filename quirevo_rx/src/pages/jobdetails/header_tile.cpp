@@ -9,7 +9,9 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "blocs/camera_bloc.h"
 #include "common/clock.h"
+#include "console.h"
 #include "heart_pin.h"
 #include "job_lookup.h"
 #include "joblist/joblist_bloc.h"
@@ -17,14 +19,35 @@
 #include "pages/joblist/job_texts.h"
 #include "pages/printer_choice.h"
 #include "pdf_download/pdf_bloc.h"
+#include "platform/plugin_registry.h"
+#include "platform/qr_scanner.h"
 #include "user/user_bloc.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
+#include "widgets/snack_bar.h"
 
 namespace quirevo {
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using icons::Material;
+
+namespace {
+
+QString scanErrorText(const QrScanResult& result) {
+    if (const auto* platform = std::get_if<QrScanPlatformError>(&result)) {
+        return u"PlatformException("_s + platform->code + u", "_s + platform->message.value_or(u"null"_s) + u")"_s;
+    }
+    if (const auto* format = std::get_if<QrScanFormatError>(&result)) {
+        return u"FormatException: "_s + format->message;
+    }
+    if (const auto* other = std::get_if<QrScanOtherError>(&result)) {
+        return other->description;
+    }
+    return {};
+}
+
+} // namespace
 
 HeaderTile::HeaderTile(const AppScope& app, const SessionUnits& units, const Job& opened, QWidget* parent)
     : QWidget(parent)
@@ -47,7 +70,7 @@ HeaderTile::HeaderTile(const AppScope& app, const SessionUnits& units, const Job
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(20);
     m_title->setFont(titleFont);
-    m_title->setStyleSheet(u"QLineEdit { background: transparent; }"_s);
+    m_title->setStyleSheet(u"QLineEdit { background: transparent; border: none; }"_s);
     QAction* edit = m_title->addAction(icons::material(Material::edit), QLineEdit::TrailingPosition);
     edit->setToolTip(u"Titel ändern"_s);
     connect(edit, &QAction::triggered, m_title, [this] {
@@ -133,8 +156,8 @@ QString HeaderTile::downloadText(const PdfState& state, qint64 id) {
     if (!state.isResult && !state.isInit) {
         return {};
     }
-    const bool downloaded =
-        state.value && std::any_of(state.value->begin(), state.value->end(), [id](const PdfFile& f) { return f.id == id; });
+    const bool downloaded = state.value && std::any_of(state.value->begin(), state.value->end(),
+                                                       [id](const PdfFile& f) { return f.id == id; });
     return downloaded ? u"Heruntergeladen"_s : u"Nicht heruntergeladen"_s;
 }
 
@@ -211,14 +234,33 @@ QCoro::Task<> HeaderTile::print() {
     QPointer self(this);
     JoblistBloc& jobs = m_units.joblist;
     const qint64 id = m_id;
-    const std::optional<QString> deviceId = co_await choosePrintDeviceId(this, m_app);
+    std::optional<QString> deviceId;
+    if (!m_app.cameraBloc.state()->cameraDisabled) {
+        // Whatever the code holds is taken as the printer: no check of its form here.
+        QrScanner* scanner = m_app.plugins.find<QrScanner>();
+        const QrScanResult result =
+            scanner ? co_await scanner->scan() : QrScanResult(QrScanOtherError{u"no QR scanner on this system"_s});
+        if (!self) {
+            co_return;
+        }
+        if (const auto* scanned = std::get_if<QrScanText>(&result)) {
+            deviceId = scanned->text;
+        } else {
+            writeConsole(u"MetaTile: "_s + scanErrorText(result));
+            showSnackBar(this, m_app.clock, u"Es wurde kein Drucker ausgewählt"_s, 4s);
+            co_return;
+        }
+    } else {
+        deviceId = co_await selectPrinterDialog(this);
+        if (!self) {
+            co_return;
+        }
+    }
     if (!deviceId || deviceId->isEmpty()) {
         co_return;
     }
     jobs.onPrintById(*deviceId, id);
-    if (self) {
-        emit printed();
-    }
+    emit printed();
 }
 
 } // namespace quirevo

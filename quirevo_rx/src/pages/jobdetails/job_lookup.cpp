@@ -6,7 +6,8 @@ const Job* findJob(const JoblistState& state, qint64 id) {
     if (!state.isResult || !state.value) {
         return nullptr;
     }
-    const auto found = std::find_if(state.value->begin(), state.value->end(), [id](const Job& j) { return j.id == id; });
+    const auto found =
+        std::find_if(state.value->begin(), state.value->end(), [id](const Job& j) { return j.id == id; });
     return found == state.value->end() ? nullptr : &*found;
 }
 

@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -101,12 +102,17 @@ JobdetailsPage::JobdetailsPage(const AppScope& app, const SessionUnits& units, J
     cards->setSpacing(12);
     m_header = new HeaderTile(app, units, m_job);
     connect(m_header, &HeaderTile::printed, this, &JobdetailsPage::closePage);
-    cards->addWidget(card(m_header, m_cards));
+    cards->addWidget(card(m_header, m_cards), 0, Qt::AlignTop);
     m_options = new JoboptionSwitches(app, units.joblist, m_job);
-    cards->addWidget(card(m_options, m_cards));
+    cards->addWidget(card(m_options, m_cards), 0, Qt::AlignTop);
     cards->addStretch();
     m_scroll->setWidget(body);
     layout->addWidget(m_scroll, 1);
+    for (const QKeySequence& key : {QKeySequence(QKeySequence::Back), QKeySequence(Qt::Key_Escape)}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &JobdetailsPage::closePage);
+    }
     arrange();
 }
 

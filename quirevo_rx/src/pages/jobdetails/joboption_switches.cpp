@@ -92,8 +92,8 @@ JoboptionSwitches::JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, con
     auto* copiesLine = new QHBoxLayout(copiesGroup);
     copiesLine->setContentsMargins(0, 0, 0, 0);
     copiesLine->setSpacing(0);
-    m_copiesDown = makeIconButton(copiesGroup, u"copiesDown"_s, icons::material(Material::arrowDown), 24,
-                                  u"Eine Kopie weniger"_s);
+    m_copiesDown =
+        makeIconButton(copiesGroup, u"copiesDown"_s, icons::material(Material::arrowDown), 24, u"Eine Kopie weniger"_s);
     m_copies = new QLabel(copiesGroup);
     m_copies->setObjectName(u"copiesCount"_s);
     m_copies->setAlignment(Qt::AlignCenter);

@@ -48,16 +48,18 @@ QCoro::Task<std::optional<int>> askCopies(QWidget* screen, Clock& clock, int cur
     auto buffer = std::make_shared<int>(current);
     // The message shows at the bottom of the screen, under the dialog.
     QPointer<QWidget> messages = screen;
-    QObject::connect(dialog->field(), &QLineEdit::textEdited, dialog, [messages, dialog, &clock, buffer](const QString& text) {
-        bool ok = false;
-        const int copies = text.trimmed().toInt(&ok);
-        if (ok) {
-            *buffer = copies;
-        } else {
-            showSnackBar(messages ? messages.data() : dialog, clock,
-                         u"Fehler beim Lesen der angebenen Kopien. Die Anzahl der Kopien sollte eine Zahl sein."_s, 3s);
-        }
-    });
+    QObject::connect(
+        dialog->field(), &QLineEdit::textEdited, dialog, [messages, dialog, &clock, buffer](const QString& text) {
+            bool ok = false;
+            const int copies = text.trimmed().toInt(&ok);
+            if (ok) {
+                *buffer = copies;
+            } else {
+                showSnackBar(messages ? messages.data() : dialog, clock,
+                             u"Fehler beim Lesen der angebenen Kopien. Die Anzahl der Kopien sollte eine Zahl sein."_s,
+                             3s);
+            }
+        });
     dialog->open();
     if (co_await DialogResult(dialog) != QDialog::Accepted) {
         co_return std::nullopt;

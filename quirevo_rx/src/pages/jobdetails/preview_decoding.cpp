@@ -94,8 +94,8 @@ DecodedPreviews decodePreviews(const QList<QByteArray>& previews) {
         // Blurred at a quarter of the size: the same look for a sixteenth of the work.
         const QSize enlarged = (QSizeF(first.size()) * kBackdropScale).toSize();
         const QImage small = first.scaled(enlarged / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        result.backdrop = gaussianBlur(small, kBackdropSigma / 4)
-                              .scaled(enlarged, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        result.backdrop =
+            gaussianBlur(small, kBackdropSigma / 4).scaled(enlarged, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return result;
 }

@@ -16,8 +16,8 @@
 #include "joblist/joblist_bloc.h"
 #include "joblist_tile.h"
 #include "lock_mark.h"
-#include "pages/jobdetails/jobdetails_page.h"
 #include "pages/job_pdf_sharing.h"
+#include "pages/jobdetails/jobdetails_page.h"
 #include "print_queue/print_queue_bloc.h"
 #include "upload/upload_bloc.h"
 #include "widgets/divider.h"
@@ -43,8 +43,8 @@ QFont scaled(QFont font, qreal scale) {
 
 } // namespace
 
-JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units, std::optional<int> device,
-                                 bool copies, JoblistModeBloc& mode, RefreshingBloc& refresh, QWidget* parent)
+JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units, std::optional<int> device, bool copies,
+                                 JoblistModeBloc& mode, RefreshingBloc& refresh, QWidget* parent)
     : QWidget(parent)
     , m_app(app)
     , m_units(units)
@@ -117,10 +117,11 @@ JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units,
     m_explanation->setObjectName(u"scanExplanation"_s);
     auto* explanation = new QVBoxLayout(m_explanation);
     explanation->setContentsMargins(16, 16, 16, 16);
-    auto* text = new QLabel(u"Es sind noch keine "_s + noun +
-                                u" in dieser Liste.\n\nWähle von der Startseite des Druckers \"Scanner\" und dort das "
-                                u"Ziel \"scan2orbel\" um Dokumente in diese Liste zu senden.\n\nAusgewählter Drucker:"_s,
-                            m_explanation);
+    auto* text =
+        new QLabel(u"Es sind noch keine "_s + noun +
+                       u" in dieser Liste.\n\nWähle von der Startseite des Druckers \"Scanner\" und dort das "
+                       u"Ziel \"scan2orbel\" um Dokumente in diese Liste zu senden.\n\nAusgewählter Drucker:"_s,
+                   m_explanation);
     text->setObjectName(u"scanExplanationText"_s);
     text->setWordWrap(true);
     explanation->addWidget(text);
@@ -257,7 +258,8 @@ void JoblistScanList::handleJoblistError(const ApiException& error) {
     }
     showMessage(joblistErrorMessage(status), status);
     const QDateTime now = m_app.clock.now();
-    if (!m_lastErrorRefresh || m_lastErrorRefresh->msecsTo(now) >= std::chrono::milliseconds(kErrorRefreshGap).count()) {
+    if (!m_lastErrorRefresh ||
+        m_lastErrorRefresh->msecsTo(now) >= std::chrono::milliseconds(kErrorRefreshGap).count()) {
         m_lastErrorRefresh = now;
         m_units.joblist.onRefresh();
     }

@@ -1,9 +1,11 @@
 #include "joblist_scan_list.h"
 
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -297,6 +299,33 @@ void JoblistScanList::openJob(qint64 id) {
     m_refresh.onDisableForce();
     m_mode.onSwitch(JoblistMode::print);
     navigator->push(new JobdetailsPage(m_app, m_units, opened));
+}
+
+void JoblistScanList::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint inView = m_view->viewport()->mapFrom(this, event->pos());
+    const QModelIndex index =
+        event->reason() == QContextMenuEvent::Keyboard ? m_view->currentIndex() : m_view->indexAt(inView);
+    const Job* job = m_model->jobAt(index.row());
+    if (!job) {
+        return;
+    }
+    const qint64 id = job->id;
+    QMenu menu(this);
+    menu.setObjectName(u"scanRowMenu"_s);
+    menu.addAction(u"Öffnen"_s, this, [this, id] { openJob(id); });
+    if (!m_copies) {
+        menu.addAction(u"Drucken"_s, this, [this, id] { printJob(id); });
+    }
+    menu.addSeparator();
+    std::vector<SlideActionInfo> actions = startActions(m_app.platform);
+    for (SlideActionInfo& info : endActions(*job)) {
+        actions.push_back(std::move(info));
+    }
+    for (const SlideActionInfo& info : actions) {
+        const SlideAction action = info.action;
+        menu.addAction(info.label, this, [this, id, action] { runAction(id, action); });
+    }
+    menu.exec(event->globalPos());
 }
 
 void JoblistScanList::runAction(qint64 id, SlideAction action) {

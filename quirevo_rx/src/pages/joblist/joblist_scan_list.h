@@ -54,6 +54,9 @@ public:
 signals:
     void creditClicked();
 
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     void drawJobs(const JoblistState::Ptr& state);
     void drawQueue(const PrintQueueState::Ptr& state);

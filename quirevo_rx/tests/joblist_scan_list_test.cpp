@@ -9,7 +9,9 @@
 
 #include "app_settings.h"
 #include "blocs/camera_bloc.h"
+#include "blocs/joblist_mode_bloc.h"
 #include "blocs/locale_bloc.h"
+#include "blocs/refreshing_bloc.h"
 #include "blocs/theme_bloc.h"
 #include "case_name.h"
 #include "eventually.h"
@@ -147,6 +149,24 @@ TEST_F(ScanListTest, CopyListPrintsNoOldJobAndEveryNewJobExactlyOnce) {
     EXPECT_EQ(list()->handledIds(), (QSet<qint64>{5, 6, 7}));
     EXPECT_EQ(list()->model().rowCount(), 3);
     EXPECT_EQ(window.findChild<QLabel*>(u"scanSubtitle"_s)->text(), u"3 Kopien in der Liste"_s);
+}
+
+TEST_F(ScanListTest, CopyListOpenedBeforeTheFirstFetchPrintsNoneOfTheJobsItFinds) {
+    session = std::make_unique<Session>(scope, clock, &backend);
+    auto mode = makeUnit<JoblistModeBloc>();
+    auto refresh = makeUnit<RefreshingBloc>(clock);
+    navigator = new Navigator;
+    navigator->push(new JoblistScanList(scope, session->units(), 44332, true, *mode, *refresh));
+    window.setCentralWidget(navigator);
+    window.show();
+    JoblistBloc& jobs = session->units().joblist;
+    jobs.onRefresh();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(prints().isEmpty()) << "the jobs of the first fetch were there before";
+    setJobs({1, 2, 5});
+    jobs.onRefresh();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(prints(), QStringList{u"POST /printers/44332/queue?id=5"_s});
 }
 
 TEST_F(ScanListTest, ScanListExplainsUntilTheFirstScanAndPrintsOnlyOnRequest) {

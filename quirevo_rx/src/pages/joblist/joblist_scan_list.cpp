@@ -148,7 +148,11 @@ JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units,
     // Opening, in this order: the heartbeat, the existing jobs, the subscriptions, the
     // reservation, the poll and the first beat.
     m_heartbeat = makeUnit<ScanBloc>(app.clock);
-    if (const std::shared_ptr<const JobList> existing = m_units.joblist.jobs()) {
+    const std::shared_ptr<const JobList> existing = m_units.joblist.jobs();
+    // Before the first fetch nobody knows which jobs exist: the first result tells, or the copy
+    // list would print every job of the account.
+    m_existingPending = !m_units.joblist.state()->isResult && (!existing || existing->isEmpty());
+    if (existing) {
         for (const Job& job : *existing) {
             m_existing.insert(job.id);
         }
@@ -204,6 +208,11 @@ QString JoblistScanList::printQueueErrorMessage(int status) {
 }
 
 void JoblistScanList::drawJobs(const JoblistState::Ptr& state) {
+    if (state->isResult && state->value && std::exchange(m_existingPending, false)) {
+        for (const Job& job : *state->value) {
+            m_existing.insert(job.id);
+        }
+    }
     if (state->isResult && state->value) {
         auto shown = std::make_shared<JobList>();
         for (const Job& job : *state->value) {

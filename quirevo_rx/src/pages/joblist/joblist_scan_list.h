@@ -75,6 +75,7 @@ private:
     Logger m_log{QStringLiteral("JoblistScanList")};
     UnitPtr<ScanBloc> m_heartbeat;
     QSet<qint64> m_existing;
+    bool m_existingPending = false;
     QSet<qint64> m_handled;
     std::optional<QDateTime> m_lastErrorRefresh;
 

@@ -216,6 +216,40 @@ INSTANTIATE_TEST_SUITE_P(Units, ScanListReserved,
                          testing::Values(ReservedCase{"PrintQueue", true}, ReservedCase{"JobList", false}),
                          test::CaseName());
 
+// Refused fetches of the job list while the scan list is open.
+struct JoblistErrorCase {
+    const char* name;
+    int status;
+    const char* message; // empty: none
+    bool backToFirstPage;
+};
+
+class ScanListJoblistErrors : public ScanListTest, public testing::WithParamInterface<JoblistErrorCase> {};
+
+TEST_P(ScanListJoblistErrors, ShowTheirMessageAndFetchAgainAtOnce) {
+    const JoblistErrorCase& row = GetParam();
+    open(1);
+    navigator->push(new QWidget); // a screen above the home screen
+    jobsStatus = row.status;
+    const qsizetype fetches = backend.count(u"GET /jobs"_s);
+    clock.advance(1s);
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"GET /jobs"_s) >= fetches + 2; }))
+        << "the refused fetch and the one right after it";
+    const QString expected = QString::fromUtf8(row.message);
+    EXPECT_EQ(snacks.texts(), expected.isEmpty() ? QStringList() : QStringList{expected});
+    EXPECT_EQ(navigator->depth() == 1, row.backToFirstPage);
+    EXPECT_EQ(page->mode(), JoblistMode::scan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ScanListJoblistErrors,
+    testing::Values(JoblistErrorCase{"Forbidden", 403, "", false},
+                    JoblistErrorCase{"Gone", 404, "Dieser Job war nie da oder ist nicht mehr da. (404)", true},
+                    JoblistErrorCase{"FailedDependency", 424, "", false},
+                    JoblistErrorCase{"ServerError", 500,
+                                     "Ein unbekannter Fehler ist auf der Jobliste aufgetreten. (500)", false}),
+    test::CaseName());
+
 TEST_F(ScanListTest, UnknownPrinterKeepsTheListWithItsMessage) {
     queueStatus = 404;
     open(1);

@@ -151,7 +151,7 @@ JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units,
     const std::shared_ptr<const JobList> existing = m_units.joblist.jobs();
     // Before the first fetch nobody knows which jobs exist: the first result tells, or the copy
     // list would print every job of the account.
-    m_existingPending = !m_units.joblist.state()->isResult && (!existing || existing->isEmpty());
+    m_existingPending = !m_units.joblist.hasFetched();
     if (existing) {
         for (const Job& job : *existing) {
             m_existing.insert(job.id);

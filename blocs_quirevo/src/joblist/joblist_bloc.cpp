@@ -75,6 +75,7 @@ QCoro::Task<> JoblistBloc::run(const InitJobs& event) {
 QCoro::Task<> JoblistBloc::run(const RefreshJobs&) {
     // The list is replaced only once every job of the answer has been read.
     m_jobs = std::make_shared<JobList>(co_await _getJobs());
+    m_fetched = true;
     publishJobs();
 }
 

@@ -25,6 +25,11 @@ public:
     void onCopyById(qint64 id, bool image);
     void onUpdateOptionsById(qint64 id, const JobOptions& options);
 
+    // The jobs as last fetched and changed, kept also while a request is on its way (when the
+    // state carries no list).
+    std::shared_ptr<const JobList> jobs() const { return m_jobs; }
+    // True once a fetch of the list has succeeded: before that, jobs() knows nothing.
+    bool hasFetched() const { return m_fetched; }
     // Position of the first job with `id` in the unit's list, or -1.
     int getIndexById(qint64 id) const;
 
@@ -58,6 +63,7 @@ private:
     ApiCaller m_api;
     std::shared_ptr<JobList> m_jobs = std::make_shared<JobList>();
     JobListReader m_reader;
+    bool m_fetched = false;
 };
 
 } // namespace quirevo

@@ -187,4 +187,20 @@ QCoro::Task<> onShowShare(QWidget* screen, const AppScope& app, PdfBloc& pdfBloc
     }
 }
 
+void downloadJobPdf(QWidget* screen, const AppScope& app, PdfBloc& pdfBloc, const Job& job) {
+    switch (app.platform) {
+    case TargetPlatform::Ios:
+        onShare(screen, app, pdfBloc, job);
+        break;
+    case TargetPlatform::Linux:
+    case TargetPlatform::Windows:
+        onPdfDownload(screen, app, pdfBloc, job);
+        break;
+    case TargetPlatform::MacOs:
+    case TargetPlatform::Android:
+        onShowShare(screen, app, pdfBloc, job);
+        break;
+    }
+}
+
 } // namespace quirevo

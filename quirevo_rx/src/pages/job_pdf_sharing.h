@@ -26,6 +26,9 @@ QCoro::Task<> onPdfDownload(QWidget* screen, const AppScope& app, PdfBloc& pdfBl
 // Fetches the job's PDF and hands it to the share sheet once it has arrived.
 void onShare(QWidget* screen, const AppScope& app, PdfBloc& pdfBloc, Job job);
 
+// Shares (iOS), saves (Linux, Windows) or offers both (elsewhere) the job's PDF.
+void downloadJobPdf(QWidget* screen, const AppScope& app, PdfBloc& pdfBloc, const Job& job);
+
 // Offers saving (not on iOS) and sharing in a sheet at the bottom of the window. Completes when
 // the sheet has been closed.
 QCoro::Task<> onShowShare(QWidget* screen, const AppScope& app, PdfBloc& pdfBloc, Job job);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QToolButton>
 
 namespace quirevo {
@@ -24,6 +25,17 @@ BottomSheet::~BottomSheet() {
     if (m_window) {
         m_window->removeEventFilter(this);
     }
+}
+
+QLabel* BottomSheet::addTitle(const QString& text) {
+    auto* title = new QLabel(text, this);
+    title->setObjectName(u"bottomSheetTitle"_s);
+    QFont font = title->font();
+    font.setPointSizeF(font.pointSizeF() * 1.35);
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    m_row->addWidget(title, 2);
+    return title;
 }
 
 QAbstractButton* BottomSheet::addButton(const QString& objectName, const QIcon& icon, const QString& label) {

@@ -4,6 +4,7 @@
 
 class QAbstractButton;
 class QHBoxLayout;
+class QLabel;
 class QIcon;
 
 namespace quirevo {
@@ -17,6 +18,8 @@ public:
     explicit BottomSheet(QWidget* anyWidgetInWindow);
     ~BottomSheet() override;
 
+    // Puts a text in a title style at the start of the row.
+    QLabel* addTitle(const QString& text);
     // Adds a button to the row; the buttons share the width evenly.
     QAbstractButton* addButton(const QString& objectName, const QIcon& icon, const QString& label);
 

@@ -36,6 +36,12 @@ enum class Material : char16_t {
     folderOpen = 0xe2c8,
     email = 0xe0be,
     openInNew = 0xe89e,
+    edit = 0xe3c9,
+    photoLibrary = 0xe413,
+    landscape = 0xe3c3,
+    arrowUp = 0xe316,
+    arrowDown = 0xe313,
+    lines = 0xe8ee,
 };
 
 // The font's family after it was registered; registers it on first use.

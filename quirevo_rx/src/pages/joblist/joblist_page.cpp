@@ -23,6 +23,7 @@
 #include "job_texts.h"
 #include "joblist/joblist_bloc.h"
 #include "joblist_job_list.h"
+#include "joblist_scan_list.h"
 #include "joblist_upload_fab.h"
 #include "joblist_upload_queue.h"
 #include "models/transaction.h"
@@ -30,6 +31,7 @@
 #include "pages/drawer/main_drawer.h"
 #include "pages/exit_app_alert.h"
 #include "pages/job_pdf_sharing.h"
+#include "pages/jobdetails/jobdetails_page.h"
 #include "pages/printer_choice.h"
 #include "platform/drop_receiver.h"
 #include "platform/plugin_registry.h"
@@ -335,14 +337,11 @@ void JoblistPage::drawMode() {
     } else {
         // The print list is made anew (and fetches at once) whenever the mode returns to print.
         delete m_printList;
-        // The scan and copy lists come with the job details; until then the mode shows its printer.
-        auto* placeholder =
-            new QLabel((m_mode == JoblistMode::scan ? u"Scans von Drucker "_s : u"Kopien von Drucker "_s) +
-                           QString::number(m_deviceId.value_or(0)),
-                       m_lists);
-        placeholder->setAlignment(Qt::AlignCenter);
-        m_lists->addWidget(placeholder);
-        m_lists->setCurrentWidget(placeholder);
+        auto* list = new JoblistScanList(m_app, m_units, m_deviceId, m_mode == JoblistMode::copy, *m_modeBloc,
+                                         *m_refresh, m_lists);
+        connect(list, &JoblistScanList::creditClicked, this, [this] { openRoute(u"/credit"_s); });
+        m_lists->addWidget(list);
+        m_lists->setCurrentWidget(list);
     }
     // Only the current list stays.
     for (int i = m_lists->count() - 1; i >= 0; --i) {
@@ -529,8 +528,11 @@ std::shared_ptr<const JobList> JoblistPage::currentJobs() const {
 }
 
 void JoblistPage::openJob(qint64 id) {
-    // The job details screen opens here once it exists.
-    m_log.fine(u"open job "_s + QString::number(id));
+    const Job* job = m_printList ? m_printList->jobById(id) : nullptr;
+    Navigator* navigator = Navigator::of(this);
+    if (job && navigator) {
+        navigator->push(new JobdetailsPage(m_app, m_units, *job));
+    }
 }
 
 void JoblistPage::leadingAction(qint64 id) {

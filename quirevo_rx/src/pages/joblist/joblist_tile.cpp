@@ -98,16 +98,18 @@ void JoblistTile::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         icons::paintMaterial(*painter, leading.adjusted(8, 8, -8, -8),
                              selected ? Material::checkBox : Material::checkBoxBlank,
                              selected ? theme.primary : palette.color(QPalette::PlaceholderText));
-    } else {
+    } else if (m_leading != Leading::none) {
+        const bool print = m_leading == Leading::print || isMobile(m_platform);
         painter->setPen(Qt::NoPen);
         painter->setBrush(theme.secondary);
         painter->drawEllipse(leading);
-        icons::paintMaterial(*painter, leading.adjusted(9, 9, -9, -9),
-                             isMobile(m_platform) ? Material::print : Material::download, Qt::white);
+        icons::paintMaterial(*painter, leading.adjusted(9, 9, -9, -9), print ? Material::print : Material::download,
+                             Qt::white);
     }
 
     // Title (two lines at most) and date.
-    const int textLeft = leading.right() + 1 + kPadding;
+    const bool noLeading = m_leading == Leading::none && !m_model.hasSelection();
+    const int textLeft = noLeading ? row.left() + kPadding : leading.right() + 1 + kPadding;
     const QRect trailing(row.right() + 1 - kPadding - kTrailingWidth, row.top(), kTrailingWidth, row.height());
     const int textWidth = std::max(10, trailing.left() - kPadding - textLeft);
     QFont titleFont = option.font;
@@ -191,9 +193,10 @@ void JoblistTile::paintActions(QPainter& painter, const QRect& row, const Job& j
 
 bool JoblistTile::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                             const QModelIndex& index) {
-    if (event->type() == QEvent::ToolTip && !m_model.hasSelection() &&
+    if (event->type() == QEvent::ToolTip && !m_model.hasSelection() && m_leading != Leading::none &&
         leadingRect(option.rect).contains(event->pos())) {
-        QToolTip::showText(event->globalPos(), leadingLabel(m_platform), view);
+        QToolTip::showText(event->globalPos(), m_leading == Leading::print ? u"Drucken"_s : leadingLabel(m_platform),
+                           view);
         return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);

@@ -18,6 +18,13 @@ class JoblistTile final : public QStyledItemDelegate {
     Q_DISABLE_COPY_MOVE(JoblistTile)
 
 public:
+    // What sits in front of a row while nothing is selected.
+    enum class Leading {
+        platform, // print on phones, download on desktops
+        print,
+        none,
+    };
+
     static constexpr int kHeight = 72;
     static constexpr int kTrailingWidth = 72;
 
@@ -28,6 +35,8 @@ public:
     static QRect leadingRect(const QRect& row);
     // The leading control's tooltip: "Drucken" on phones, "Download" on desktops.
     static QString leadingLabel(TargetPlatform platform);
+
+    void setLeading(Leading leading) { m_leading = leading; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -41,6 +50,7 @@ private:
     const JoblistSlidable& m_slidable;
     const ThemeBloc& m_theme;
     TargetPlatform m_platform;
+    Leading m_leading = Leading::platform;
 };
 
 } // namespace quirevo

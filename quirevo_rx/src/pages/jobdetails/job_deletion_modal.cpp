@@ -1,0 +1,28 @@
+#include "job_deletion_modal.h"
+
+#include <QAbstractButton>
+#include <QIcon>
+#include <QPointer>
+
+#include "widgets/bottom_sheet.h"
+#include "widgets/dialog_result.h"
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<bool> askJobDeletion(QWidget* screen) {
+    auto* sheet = new BottomSheet(screen);
+    sheet->setObjectName(u"jobDeletionModal"_s);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->addTitle(u"Wirklich löschen?"_s);
+    QAbstractButton* no = sheet->addButton(u"deletionNo"_s, QIcon(), u"Nein"_s);
+    QAbstractButton* yes = sheet->addButton(u"deletionYes"_s, QIcon(), u"Ja"_s);
+    QObject::connect(no, &QAbstractButton::clicked, sheet, &QDialog::reject);
+    QObject::connect(yes, &QAbstractButton::clicked, sheet, &QDialog::accept);
+    sheet->open();
+    no->setFocus();
+    co_return co_await DialogResult(sheet) == QDialog::Accepted;
+}
+
+} // namespace quirevo

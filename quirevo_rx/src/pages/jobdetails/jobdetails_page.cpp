@@ -1,0 +1,209 @@
+#include "jobdetails_page.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QMenu>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/clock.h"
+#include "details_dialog.h"
+#include "header_tile.h"
+#include "job_deletion_modal.h"
+#include "job_lookup.h"
+#include "joblist/joblist_bloc.h"
+#include "joboption_switches.h"
+#include "pages/job_pdf_sharing.h"
+#include "preview_grid.h"
+#include "upload/upload_bloc.h"
+#include "widgets/icon_button.h"
+#include "widgets/material_icons.h"
+#include "widgets/navigator.h"
+#include "widgets/page_top_bar.h"
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+using icons::Material;
+
+namespace {
+
+QFrame* card(QWidget* content, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setProperty("card", true);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    content->setParent(frame);
+    layout->addWidget(content);
+    return frame;
+}
+
+} // namespace
+
+JobdetailsPage::JobdetailsPage(const AppScope& app, const SessionUnits& units, Job job, QWidget* parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_units(units)
+    , m_job(std::move(job)) {
+    setObjectName(u"page:jobdetails"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* topBar = new PageTopBar(u"Jobdetails"_s, PageTopBar::Back::shown, this);
+    connect(topBar, &PageTopBar::backRequested, this, &JobdetailsPage::closePage);
+    QToolButton* downloadButton =
+        makeIconButton(topBar, u"downloadJob"_s, icons::material(Material::download), 24, u"Job teilen"_s);
+    connect(downloadButton, &QToolButton::clicked, this, &JobdetailsPage::download);
+    topBar->addTrailing(downloadButton);
+    QToolButton* menuButton = makeIconButton(topBar, u"detailsMenu"_s, icons::material(Material::more), 24, u"Mehr"_s);
+    m_menu = new QMenu(menuButton);
+    m_menu->setObjectName(u"detailsMenuEntries"_s);
+    const std::tuple<PopupMenuEntry, Material, QString> entries[] = {
+        {PopupMenuEntry::deleteJob, Material::deleteIcon, u" Job löschen"_s},
+        {PopupMenuEntry::info, Material::info, u" Details anzeigen"_s},
+        {PopupMenuEntry::copy, Material::copy, u" Job duplizieren"_s},
+        {PopupMenuEntry::copyImage, Material::photoLibrary, u" Job als Bild duplizieren"_s},
+    };
+    for (const auto& [entry, icon, text] : entries) {
+        m_menu->addAction(icons::material(icon), text, this, [this, entry] { runMenuEntry(entry); });
+    }
+    m_menu->setStyleSheet(u"QMenu::item { min-height: 40px; }"_s);
+    menuButton->setMenu(m_menu);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; }"_s);
+    topBar->addTrailing(menuButton);
+    layout->addWidget(topBar);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(u"detailsScroll"_s);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(m_scroll);
+    body->setObjectName(u"detailsBody"_s);
+    m_grid = new QGridLayout(body);
+    m_grid->setContentsMargins(12, 12, 12, 12);
+    m_grid->setSpacing(12);
+
+    m_preview = new QWidget(body);
+    m_preview->setObjectName(u"previewCell"_s);
+    auto* previewLayout = new QVBoxLayout(m_preview);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->addWidget(new PreviewGrid(app, units, m_job, m_preview));
+    m_cards = new QWidget(body);
+    auto* cards = new QVBoxLayout(m_cards);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(12);
+    m_header = new HeaderTile(app, units, m_job);
+    connect(m_header, &HeaderTile::printed, this, &JobdetailsPage::closePage);
+    cards->addWidget(card(m_header, m_cards), 0, Qt::AlignTop);
+    m_options = new JoboptionSwitches(app, units.joblist, m_job);
+    cards->addWidget(card(m_options, m_cards), 0, Qt::AlignTop);
+    cards->addStretch();
+    m_scroll->setWidget(body);
+    layout->addWidget(m_scroll, 1);
+    for (const QKeySequence& key : {QKeySequence(QKeySequence::Back), QKeySequence(Qt::Key_Escape)}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &JobdetailsPage::closePage);
+    }
+    arrange();
+}
+
+JobdetailsPage::~JobdetailsPage() = default;
+
+void JobdetailsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void JobdetailsPage::arrange() {
+    const bool wide = width() > kTwoColumnWidth;
+    if (wide == m_twoColumns && m_grid->indexOf(m_cards) >= 0) {
+        return;
+    }
+    m_twoColumns = wide;
+    m_grid->removeWidget(m_preview);
+    m_grid->removeWidget(m_cards);
+    m_grid->addWidget(m_preview, 0, 0, Qt::AlignTop);
+    if (wide) {
+        m_grid->addWidget(m_cards, 0, 1);
+        m_grid->setColumnStretch(0, 1);
+        m_grid->setColumnStretch(1, 1);
+    } else {
+        m_grid->addWidget(m_cards, 1, 0);
+        m_grid->setColumnStretch(0, 1);
+        m_grid->setColumnStretch(1, 0);
+    }
+}
+
+Job JobdetailsPage::currentJob() const {
+    const Job* job = findJob(*m_units.joblist.state(), m_job.id);
+    return job ? *job : m_options->job();
+}
+
+void JobdetailsPage::download() {
+    downloadJobPdf(this, m_app, m_units.pdf, currentJob());
+}
+
+void JobdetailsPage::runMenuEntry(PopupMenuEntry entry) {
+    switch (entry) {
+    case PopupMenuEntry::deleteJob:
+        confirmDeletion();
+        break;
+    case PopupMenuEntry::info:
+        showDetails();
+        break;
+    case PopupMenuEntry::copy:
+        duplicate(false);
+        break;
+    case PopupMenuEntry::copyImage:
+        duplicate(true);
+        break;
+    }
+}
+
+QCoro::Task<> JobdetailsPage::duplicate(bool image) {
+    QPointer self(this);
+    // The units outlive this screen; the refresh happens even when the user left meanwhile.
+    JoblistBloc& jobs = m_units.joblist;
+    UploadBloc& uploads = m_units.upload;
+    jobs.onCopyById(m_job.id, image);
+    co_await m_app.clock.sleep(kRefreshAfterCopy);
+    uploads.onRefresh();
+    jobs.onRefresh();
+    if (self) {
+        closePage();
+    }
+}
+
+QCoro::Task<> JobdetailsPage::confirmDeletion() {
+    QPointer self(this);
+    const bool yes = co_await askJobDeletion(this);
+    if (!self || !yes) {
+        co_return;
+    }
+    m_units.joblist.onDeleteById(m_job.id);
+    closePage();
+}
+
+void JobdetailsPage::showDetails() {
+    auto* dialog = new DetailsDialog(currentJob(), m_app.clock, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void JobdetailsPage::closePage() {
+    Navigator* navigator = Navigator::of(this);
+    if (navigator && navigator->top() == this) {
+        navigator->pop();
+    }
+}
+
+} // namespace quirevo

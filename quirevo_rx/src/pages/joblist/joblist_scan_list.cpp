@@ -1,0 +1,368 @@
+#include "joblist_scan_list.h"
+
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "blocs/joblist_mode_bloc.h"
+#include "blocs/refreshing_bloc.h"
+#include "common/clock.h"
+#include "credit_text.h"
+#include "exceptions/api_exception.h"
+#include "job_list_model.h"
+#include "joblist/joblist_bloc.h"
+#include "joblist_tile.h"
+#include "lock_mark.h"
+#include "pages/job_pdf_sharing.h"
+#include "pages/jobdetails/jobdetails_page.h"
+#include "print_queue/print_queue_bloc.h"
+#include "upload/upload_bloc.h"
+#include "widgets/divider.h"
+#include "widgets/material_icons.h"
+#include "widgets/navigator.h"
+#include "widgets/snack_bar.h"
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kMessageTime = 3s;
+// The list fetches every second anyway; a refused fetch is retried at once, but not faster than that.
+constexpr auto kErrorRefreshGap = 1s;
+
+QFont scaled(QFont font, qreal scale) {
+    font.setPointSizeF(font.pointSizeF() * scale);
+    return font;
+}
+
+} // namespace
+
+JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units, std::optional<int> device, bool copies,
+                                 JoblistModeBloc& mode, RefreshingBloc& refresh, QWidget* parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_units(units)
+    , m_device(device)
+    , m_copies(copies)
+    , m_mode(mode)
+    , m_refresh(refresh) {
+    setObjectName(copies ? u"joblistCopyList"_s : u"joblistScanList"_s);
+    const QString noun = copies ? u"Kopien"_s : u"Scans"_s;
+    m_stack = new QStackedLayout(this);
+
+    m_listPage = new QWidget(this);
+    auto* column = new QVBoxLayout(m_listPage);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QWidget(m_listPage);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 8, 8, 8);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    auto* title = new QLabel(noun, header);
+    title->setFont(scaled(title->font(), 1.7));
+    m_subtitle = new QLabel(header);
+    m_subtitle->setObjectName(u"scanSubtitle"_s);
+    titles->addWidget(title);
+    titles->addWidget(m_subtitle);
+    headerRow->addLayout(titles, 1);
+    if (copies) {
+        auto* credit = new CreditText(m_units.user, header);
+        connect(credit, &CreditText::clicked, this, &JoblistScanList::creditClicked);
+        headerRow->addWidget(credit);
+    }
+    m_lock = new LockMark(header);
+    connect(m_lock, &LockMark::doubleTapped, this, &JoblistScanList::toggleLock);
+    headerRow->addWidget(m_lock);
+    column->addWidget(header);
+    column->addWidget(new Divider(Qt::Horizontal, m_listPage));
+
+    m_model = new JobListModel(this);
+    m_view = new QListView(m_listPage);
+    m_view->setObjectName(u"scanRows"_s);
+    m_view->setAccessibleName(noun);
+    m_view->setModel(m_model);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setUniformItemSizes(true);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setMouseTracking(true);
+    m_slidable = new JoblistSlidable(*m_view, *m_model, app.clock, app.platform);
+    auto* tile = new JoblistTile(*m_model, *m_slidable, app.themeBloc, app.platform, m_view);
+    tile->setLeading(copies ? JoblistTile::Leading::none : JoblistTile::Leading::print);
+    m_view->setItemDelegate(tile);
+    column->addWidget(m_view, 1);
+    m_stack->addWidget(m_listPage);
+    connect(m_slidable, &JoblistSlidable::actionTriggered, this, &JoblistScanList::runAction);
+    connect(m_slidable, &JoblistSlidable::tapped, this, [this](qint64 id, bool onLeading) {
+        if (onLeading && !m_copies) {
+            printJob(id);
+        } else {
+            openJob(id);
+        }
+    });
+    connect(m_view, &QListView::activated, this, [this](const QModelIndex& index) {
+        if (const Job* job = m_model->jobAt(index.row())) {
+            openJob(job->id);
+        }
+    });
+
+    m_explanation = new QWidget(this);
+    m_explanation->setObjectName(u"scanExplanation"_s);
+    auto* explanation = new QVBoxLayout(m_explanation);
+    explanation->setContentsMargins(16, 16, 16, 16);
+    auto* text =
+        new QLabel(u"Es sind noch keine "_s + noun +
+                       u" in dieser Liste.\n\nWähle von der Startseite des Druckers \"Scanner\" und dort das "
+                       u"Ziel \"scan2orbel\" um Dokumente in diese Liste zu senden.\n\nAusgewählter Drucker:"_s,
+                   m_explanation);
+    text->setObjectName(u"scanExplanationText"_s);
+    text->setWordWrap(true);
+    explanation->addWidget(text);
+    explanation->addSpacing(64);
+    auto* icon = new QLabel(m_explanation);
+    icon->setPixmap(icons::material(icons::Material::print).pixmap(64, 64));
+    explanation->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* number = new QLabel(deviceId(), m_explanation);
+    number->setObjectName(u"scanDevice"_s);
+    number->setFont(scaled(number->font(), 3));
+    explanation->addWidget(number, 0, Qt::AlignHCenter);
+    explanation->addStretch();
+    m_stack->addWidget(m_explanation);
+    m_stack->setCurrentWidget(m_explanation);
+
+    if (!m_device) {
+        m_explanation->hide();
+        m_listPage->hide();
+        return; // without a printer there is nothing to reserve and nothing to show
+    }
+
+    // Opening, in this order: the heartbeat, the existing jobs, the subscriptions, the
+    // reservation, the poll and the first beat.
+    m_heartbeat = makeUnit<ScanBloc>(app.clock);
+    const std::shared_ptr<const JobList> existing = m_units.joblist.jobs();
+    // Before the first fetch nobody knows which jobs exist: the first result tells, or the copy
+    // list would print every job of the account.
+    m_existingPending = !m_units.joblist.hasFetched();
+    if (existing) {
+        for (const Job& job : *existing) {
+            m_existing.insert(job.id);
+        }
+    }
+    m_heartbeat->listen(this, [this](const ScanState::Ptr& state) {
+        if (state->isActive && state->isBeating) {
+            m_units.printQueue.onLockDevice();
+        }
+    });
+    m_units.joblist.listen(this, [this](const JoblistState::Ptr& state) { drawJobs(state); });
+    m_units.printQueue.listen(this, [this](const PrintQueueState::Ptr& state) { drawQueue(state); });
+    m_units.printQueue.onSetDeviceId(deviceId());
+    m_units.printQueue.onLockDevice();
+    m_refresh.onEnableForce();
+    m_heartbeat->onStart();
+    m_lock->setLocked(m_units.printQueue.state()->isLocked);
+}
+
+JoblistScanList::~JoblistScanList() {
+    if (m_heartbeat) {
+        m_heartbeat->onCancel();
+    }
+}
+
+QString JoblistScanList::joblistErrorMessage(int status) {
+    switch (status) {
+    case 401:
+    case 403:
+    case 424:
+        return {};
+    case 404:
+        return u"Dieser Job war nie da oder ist nicht mehr da."_s;
+    case 423:
+        return u"Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert."_s;
+    default:
+        return u"Ein unbekannter Fehler ist auf der Jobliste aufgetreten."_s;
+    }
+}
+
+QString JoblistScanList::printQueueErrorMessage(int status) {
+    switch (status) {
+    case 400:
+        return u"Problem bei der Anfrage an die Druckerwarteschlange"_s;
+    case 401:
+        return {};
+    case 404:
+        return u"Dieser Drucker konnte nicht im System gefunden werden"_s;
+    case 423:
+        return u"Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert."_s;
+    default:
+        return u"Unbekanntes Problem bei der Druckerwarteschlange aufgetreten"_s;
+    }
+}
+
+void JoblistScanList::drawJobs(const JoblistState::Ptr& state) {
+    if (state->isResult && state->value && std::exchange(m_existingPending, false)) {
+        for (const Job& job : *state->value) {
+            m_existing.insert(job.id);
+        }
+    }
+    if (state->isResult && state->value) {
+        auto shown = std::make_shared<JobList>();
+        for (const Job& job : *state->value) {
+            if (!m_existing.contains(job.id)) {
+                shown->append(job);
+            }
+        }
+        for (const Job& job : *shown) {
+            if (m_handled.contains(job.id)) {
+                continue;
+            }
+            m_handled.insert(job.id);
+            if (m_copies) {
+                m_log.fine(u"printing copy "_s + QString::number(job.id));
+                m_units.joblist.onPrint(PrintJob{deviceId(), job.id});
+            }
+        }
+        m_model->setJobs(shown);
+    }
+    if ((state->isResult || state->isBusy) && m_model->rowCount() > 0) {
+        m_subtitle->setText(QString::number(m_model->rowCount()) + u" "_s + (m_copies ? u"Kopien"_s : u"Scans"_s) +
+                            u" in der Liste"_s);
+        m_stack->setCurrentWidget(m_listPage);
+    } else {
+        m_stack->setCurrentWidget(m_explanation);
+    }
+    if (state->error) {
+        handleJoblistError(*state->error);
+    }
+}
+
+void JoblistScanList::drawQueue(const PrintQueueState::Ptr& state) {
+    m_lock->setLocked(state->isLocked);
+    if (state->error) {
+        handleQueueError(*state->error);
+    }
+}
+
+void JoblistScanList::showMessage(const QString& message, int status) {
+    if (!message.isEmpty()) {
+        showSnackBar(this, m_app.clock, message + u" ("_s + QString::number(status) + u")"_s, kMessageTime);
+    }
+}
+
+void JoblistScanList::handleJoblistError(const ApiException& error) {
+    const int status = error.statusCode();
+    // A refused login (401) is the session's: it logs out once for every unit.
+    if (status == 404) {
+        if (Navigator* navigator = Navigator::of(this)) {
+            navigator->popToFirst();
+        }
+    } else if (status == 423) {
+        m_mode.onSwitch(JoblistMode::print);
+    }
+    showMessage(joblistErrorMessage(status), status);
+    const QDateTime now = m_app.clock.now();
+    if (!m_lastErrorRefresh ||
+        m_lastErrorRefresh->msecsTo(now) >= std::chrono::milliseconds(kErrorRefreshGap).count()) {
+        m_lastErrorRefresh = now;
+        m_units.joblist.onRefresh();
+    }
+}
+
+void JoblistScanList::handleQueueError(const ApiException& error) {
+    const int status = error.statusCode();
+    if (status == 423) {
+        m_mode.onSwitch(JoblistMode::print);
+    }
+    showMessage(printQueueErrorMessage(status), status);
+}
+
+void JoblistScanList::toggleLock() {
+    if (m_units.printQueue.state()->isLocked) {
+        m_units.printQueue.onDelete();
+    } else {
+        m_units.printQueue.onLockDevice();
+    }
+}
+
+void JoblistScanList::printJob(qint64 id) {
+    if (!deviceId().isEmpty()) {
+        m_units.joblist.onPrintById(deviceId(), id);
+    }
+}
+
+void JoblistScanList::openJob(qint64 id) {
+    const Job* job = m_model->jobAt(m_model->rowOf(id));
+    Navigator* navigator = Navigator::of(this);
+    if (!job || !navigator) {
+        return;
+    }
+    const Job opened = *job;
+    m_refresh.onDisableForce();
+    m_mode.onSwitch(JoblistMode::print);
+    navigator->push(new JobdetailsPage(m_app, m_units, opened));
+}
+
+void JoblistScanList::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint inView = m_view->viewport()->mapFrom(this, event->pos());
+    const QModelIndex index =
+        event->reason() == QContextMenuEvent::Keyboard ? m_view->currentIndex() : m_view->indexAt(inView);
+    const Job* job = m_model->jobAt(index.row());
+    if (!job) {
+        return;
+    }
+    const qint64 id = job->id;
+    QMenu menu(this);
+    menu.setObjectName(u"scanRowMenu"_s);
+    menu.addAction(u"Öffnen"_s, this, [this, id] { openJob(id); });
+    if (!m_copies) {
+        menu.addAction(u"Drucken"_s, this, [this, id] { printJob(id); });
+    }
+    menu.addSeparator();
+    std::vector<SlideActionInfo> actions = startActions(m_app.platform);
+    for (SlideActionInfo& info : endActions(*job)) {
+        actions.push_back(std::move(info));
+    }
+    for (const SlideActionInfo& info : actions) {
+        const SlideAction action = info.action;
+        menu.addAction(info.label, this, [this, id, action] { runAction(id, action); });
+    }
+    menu.exec(event->globalPos());
+}
+
+void JoblistScanList::runAction(qint64 id, SlideAction action) {
+    const Job* job = m_model->jobAt(m_model->rowOf(id));
+    if (!job) {
+        return;
+    }
+    switch (action) {
+    case SlideAction::duplicate:
+        m_units.joblist.onCopyById(id, false);
+        m_app.clock.callAfter(JobdetailsPage::kRefreshAfterCopy, this, [this] {
+            m_units.upload.onRefresh();
+            m_units.joblist.onRefresh();
+        });
+        break;
+    case SlideAction::download:
+        downloadJobPdf(this, m_app, m_units.pdf, *job);
+        break;
+    case SlideAction::keep: {
+        JobOptions options = job->options.value_or(JobOptions::fresh());
+        options.keep = !options.keep.value_or(false);
+        m_units.joblist.onUpdateOptionsById(id, options);
+        break;
+    }
+    case SlideAction::remove:
+        m_units.joblist.onDeleteById(id);
+        break;
+    }
+}
+
+} // namespace quirevo

@@ -1,0 +1,305 @@
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListView>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app_settings.h"
+#include "blocs/camera_bloc.h"
+#include "blocs/joblist_mode_bloc.h"
+#include "blocs/locale_bloc.h"
+#include "blocs/refreshing_bloc.h"
+#include "blocs/theme_bloc.h"
+#include "case_name.h"
+#include "eventually.h"
+#include "fake_clock.h"
+#include "fake_db_store.h"
+#include "fake_qr_scanner.h"
+#include "joblist/joblist_bloc.h"
+#include "pages/jobdetails/jobdetails_page.h"
+#include "pages/joblist/job_list_model.h"
+#include "pages/joblist/joblist_job_list.h"
+#include "pages/joblist/joblist_page.h"
+#include "pages/joblist/joblist_scan_list.h"
+#include "pages/joblist/joblist_tile.h"
+#include "pages/joblist/lock_mark.h"
+#include "platform/plugin_registry.h"
+#include "print_queue/print_queue_bloc.h"
+#include "routing_backend.h"
+#include "session.h"
+#include "snack_bar_log.h"
+#include "widgets/navigator.h"
+
+namespace quirevo {
+namespace {
+
+using test::PrintTo;
+using json = nlohmann::json;
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+json job(qint64 id) {
+    return {{"id", id},
+            {"timestamp", 1700000000 + id},
+            {"info", {{"filename", "scan" + std::to_string(id) + ".pdf"}, {"pagecount", 1}, {"colored", 0}}},
+            {"options", {{"copies", 1}, {"keep", false}, {"displayname", ""}}}};
+}
+
+const QString kReserved = u"Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert. (423)"_s;
+
+// The home screen on a phone whose scanner reads printer 44332.
+class ScanListTest : public testing::Test {
+protected:
+    ScanListTest() {
+        auto fake = std::make_unique<test::FakeQrScanner>();
+        fake->setResult(QrScanText{u"44332"_s});
+        plugins.add(u"QrScannerPlugin"_s, std::move(fake));
+        setJobs({1, 2});
+        backend.on(u"GET"_s, u"/jobs"_s, [this](const ApiRequest&) { return ApiResponse(jobsStatus, jobsBody); });
+        backend.on(u"GET"_s, u"/user"_s, 200,
+                   R"({"name":"demo","email":"","id":1,"card":1,"pin":1,"credit":1250,"tokens":1,"token_id":1})");
+        backend.on(u"GET"_s, u"/jobs/queue"_s, 200, "[]");
+        backend.on(u"POST"_s, u"/printers/44332/queue"_s,
+                   [this](const ApiRequest&) { return ApiResponse(queueStatus, "7"); });
+        backend.on(u"DELETE"_s, u"/printers/44332/queue"_s, 205);
+    }
+    ~ScanListTest() override {
+        delete navigator;
+        session.reset();
+    }
+
+    void setJobs(std::initializer_list<qint64> ids) {
+        json list = json::array();
+        for (qint64 id : ids) {
+            list.push_back(job(id));
+        }
+        jobsBody = QByteArray::fromStdString(list.dump());
+    }
+
+    // Opens the home screen, waits for its jobs and switches to the scan (1) or copy (2) list.
+    void open(int tab) {
+        scope.platform = TargetPlatform::Android;
+        session = std::make_unique<Session>(scope, clock, &backend);
+        navigator = new Navigator;
+        page = new JoblistPage(scope, session->units());
+        navigator->push(page);
+        window.setCentralWidget(navigator);
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(test::eventually([&] { return page->printList() && page->printList()->model().rowCount() == 2; }));
+        page->tapTab(tab);
+        ASSERT_TRUE(test::eventually([&] { return list() != nullptr; }));
+        ASSERT_TRUE(settled());
+    }
+    JoblistScanList* list() const { return window.findChild<JoblistScanList*>(); }
+    bool settled() { return test::settled(session->units().joblist) && test::settled(session->units().printQueue); }
+    // One tick of the one-second poll, with the fetch it starts and what follows from it.
+    void tick() {
+        const qsizetype fetches = backend.count(u"GET /jobs"_s);
+        clock.advance(1s);
+        ASSERT_TRUE(test::eventually([&] { return backend.count(u"GET /jobs"_s) > fetches; }));
+        ASSERT_TRUE(settled());
+    }
+    QStringList prints() const { return backend.calls().filter(u"/queue?id="_s); }
+    qsizetype locks() const { return backend.count(u"POST /printers/44332/queue"_s); }
+
+    QByteArray jobsBody;
+    int jobsStatus = 200;
+    int queueStatus = 202;
+    test::RoutingBackend backend;
+    test::FakeClock clock;
+    test::FakeDBStore store;
+    AppSettings settings;
+    PluginRegistry plugins;
+    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
+    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
+    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
+    AppScope scope{settings, TargetPlatform::Android, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
+    QMainWindow window;
+    test::SnackBarLog snacks{window};
+    std::unique_ptr<Session> session;
+    Navigator* navigator = nullptr;
+    JoblistPage* page = nullptr;
+};
+
+TEST_F(ScanListTest, CopyListPrintsNoOldJobAndEveryNewJobExactlyOnce) {
+    open(2);
+    EXPECT_TRUE(list()->isCopyList());
+    EXPECT_EQ(locks(), 1) << "the printer is reserved at opening";
+    for (int i = 0; i < 3; ++i) {
+        tick();
+    }
+    EXPECT_GE(backend.count(u"GET /jobs"_s), 4) << "polled every second";
+    EXPECT_TRUE(prints().isEmpty()) << "jobs that were there before are never printed";
+
+    setJobs({1, 2, 5, 6});
+    tick();
+    setJobs({1, 2, 5, 6, 7});
+    for (int i = 0; i < 4; ++i) {
+        tick();
+    }
+    EXPECT_EQ(prints(), (QStringList{u"POST /printers/44332/queue?id=5"_s, u"POST /printers/44332/queue?id=6"_s,
+                                     u"POST /printers/44332/queue?id=7"_s}))
+        << "each new job once, in list order, although every result holds it";
+    EXPECT_EQ(list()->handledIds(), (QSet<qint64>{5, 6, 7}));
+    EXPECT_EQ(list()->model().rowCount(), 3);
+    EXPECT_EQ(window.findChild<QLabel*>(u"scanSubtitle"_s)->text(), u"3 Kopien in der Liste"_s);
+}
+
+TEST_F(ScanListTest, CopyListOpenedBeforeTheFirstFetchPrintsNoneOfTheJobsItFinds) {
+    session = std::make_unique<Session>(scope, clock, &backend);
+    auto mode = makeUnit<JoblistModeBloc>();
+    auto refresh = makeUnit<RefreshingBloc>(clock);
+    navigator = new Navigator;
+    navigator->push(new JoblistScanList(scope, session->units(), 44332, true, *mode, *refresh));
+    window.setCentralWidget(navigator);
+    window.show();
+    JoblistBloc& jobs = session->units().joblist;
+    jobs.onRefresh();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(prints().isEmpty()) << "the jobs of the first fetch were there before";
+    setJobs({1, 2, 5});
+    jobs.onRefresh();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(prints(), QStringList{u"POST /printers/44332/queue?id=5"_s});
+}
+
+TEST_F(ScanListTest, ScanListExplainsUntilTheFirstScanAndPrintsOnlyOnRequest) {
+    open(1);
+    EXPECT_FALSE(list()->isCopyList());
+    auto* explanation = window.findChild<QWidget*>(u"scanExplanation"_s);
+    EXPECT_TRUE(explanation->isVisible());
+    EXPECT_TRUE(window.findChild<QLabel*>(u"scanExplanationText"_s)->text().startsWith(u"Es sind noch keine Scans"_s));
+    EXPECT_EQ(window.findChild<QLabel*>(u"scanDevice"_s)->text(), u"44332"_s);
+
+    setJobs({1, 2, 9});
+    tick();
+    tick();
+    EXPECT_FALSE(explanation->isVisible());
+    EXPECT_EQ(list()->model().rowCount(), 1);
+    EXPECT_TRUE(prints().isEmpty()) << "the scan list prints nothing by itself";
+
+    QListView* rows = list()->view();
+    const QRect row = rows->visualRect(rows->model()->index(0, 0));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, JoblistTile::leadingRect(row).center());
+    ASSERT_TRUE(test::eventually([&] { return prints() == QStringList{u"POST /printers/44332/queue?id=9"_s}; }));
+}
+
+// A reservation by someone else, reported by either unit.
+struct ReservedCase {
+    const char* name;
+    bool fromQueue;
+};
+
+class ScanListReserved : public ScanListTest, public testing::WithParamInterface<ReservedCase> {};
+
+TEST_P(ScanListReserved, EndsTheModeWithTheMessage) {
+    if (GetParam().fromQueue) {
+        queueStatus = 423;
+        open(2);
+    } else {
+        open(2);
+        jobsStatus = 423;
+        tick();
+    }
+    ASSERT_TRUE(test::eventually([&] { return page->mode() == JoblistMode::print; }));
+    EXPECT_TRUE(snacks.texts().contains(kReserved)) << snacks.texts().join(u" | "_s).toStdString();
+    EXPECT_TRUE(test::eventually([&] { return list() == nullptr && page->printList() != nullptr; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, ScanListReserved,
+                         testing::Values(ReservedCase{"PrintQueue", true}, ReservedCase{"JobList", false}),
+                         test::CaseName());
+
+// Refused fetches of the job list while the scan list is open.
+struct JoblistErrorCase {
+    const char* name;
+    int status;
+    const char* message; // empty: none
+    bool backToFirstPage;
+};
+
+class ScanListJoblistErrors : public ScanListTest, public testing::WithParamInterface<JoblistErrorCase> {};
+
+TEST_P(ScanListJoblistErrors, ShowTheirMessageAndFetchAgainAtOnce) {
+    const JoblistErrorCase& row = GetParam();
+    open(1);
+    navigator->push(new QWidget); // a screen above the home screen
+    jobsStatus = row.status;
+    const qsizetype fetches = backend.count(u"GET /jobs"_s);
+    clock.advance(1s);
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"GET /jobs"_s) >= fetches + 2; }))
+        << "the refused fetch and the one right after it";
+    const QString expected = QString::fromUtf8(row.message);
+    EXPECT_EQ(snacks.texts(), expected.isEmpty() ? QStringList() : QStringList{expected});
+    EXPECT_EQ(navigator->depth() == 1, row.backToFirstPage);
+    EXPECT_EQ(page->mode(), JoblistMode::scan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ScanListJoblistErrors,
+    testing::Values(JoblistErrorCase{"Forbidden", 403, "", false},
+                    JoblistErrorCase{"Gone", 404, "Dieser Job war nie da oder ist nicht mehr da. (404)", true},
+                    JoblistErrorCase{"FailedDependency", 424, "", false},
+                    JoblistErrorCase{"ServerError", 500,
+                                     "Ein unbekannter Fehler ist auf der Jobliste aufgetreten. (500)", false}),
+    test::CaseName());
+
+TEST_F(ScanListTest, UnknownPrinterKeepsTheListWithItsMessage) {
+    queueStatus = 404;
+    open(1);
+    EXPECT_TRUE(snacks.texts().contains(u"Dieser Drucker konnte nicht im System gefunden werden (404)"_s));
+    EXPECT_EQ(page->mode(), JoblistMode::scan);
+    EXPECT_FALSE(list()->lockMark()->isLocked());
+}
+
+TEST_F(ScanListTest, DoubleClickOnTheLockMarkReleasesAndReservesAgain) {
+    open(1);
+    setJobs({1, 2, 9});
+    tick();
+    LockMark* mark = list()->lockMark();
+    ASSERT_TRUE(test::eventually([&] { return mark->isVisible() && mark->isLocked(); }));
+    QTest::mouseDClick(mark, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return !mark->isLocked(); }));
+    EXPECT_EQ(backend.count(u"DELETE /printers/44332/queue"_s), 1);
+    const qsizetype before = locks();
+    QTest::mouseDClick(mark, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return mark->isLocked(); }));
+    EXPECT_EQ(locks(), before + 1);
+}
+
+TEST_F(ScanListTest, HeartbeatRenewsTheReservationEveryFiftySeconds) {
+    open(1);
+    const qsizetype atOpening = locks();
+    clock.advance(49s);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(locks(), atOpening);
+    clock.advance(1s);
+    ASSERT_TRUE(test::eventually([&] { return locks() == atOpening + 1; }));
+}
+
+TEST_F(ScanListTest, TappingAScanOpensItsDetailsAndBackShowsThePrintList) {
+    open(1);
+    setJobs({1, 2, 9});
+    tick();
+    ASSERT_EQ(list()->model().rowCount(), 1);
+    QListView* rows = list()->view();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 0)).center());
+    ASSERT_TRUE(test::eventually([&] { return qobject_cast<JobdetailsPage*>(navigator->top()); }));
+    EXPECT_EQ(qobject_cast<JobdetailsPage*>(navigator->top())->jobId(), 9);
+    ASSERT_TRUE(test::eventually([&] { return page->mode() == JoblistMode::print; }));
+    const qsizetype fetches = backend.count(u"GET /jobs"_s);
+    clock.advance(3s);
+    ASSERT_TRUE(settled());
+    EXPECT_LE(backend.count(u"GET /jobs"_s), fetches + 1) << "the forced poll has stopped";
+    navigator->pop();
+    EXPECT_TRUE(page->printList());
+}
+
+} // namespace
+} // namespace quirevo

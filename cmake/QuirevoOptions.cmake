@@ -29,11 +29,12 @@ function(quirevo_precompile_qt target)
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/qt_pch.h)
 endfunction()
 
-# Test programs share the test support library's copy: the header holds only QtCore and the
-# standard library, which every test program compiles alike, and one copy instead of one per
-# program saves most of a cold build's time on two cores.
+# Test programs share one copy: the header holds only QtCore and the standard library, which every
+# test program compiles alike, and one copy instead of one per program saves most of a cold
+# build's time on two cores. The copy is made without the macros that differ between programs
+# (Qt Test's build folder), or the compiler would refuse it.
 function(quirevo_precompile_qt_for_test target)
-    target_precompile_headers(${target} REUSE_FROM quirevo_test_support)
+    target_precompile_headers(${target} REUSE_FROM quirevo_test_pch)
 endfunction()
 
 # quirevo_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...] [FIXTURES ...])

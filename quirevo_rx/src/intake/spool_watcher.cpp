@@ -112,11 +112,13 @@ void SpoolWatcher::waitUntilSettled(const QString& path, qint64 lastSize, bool n
 }
 
 void SpoolWatcher::send(const QString& path, bool notify) {
-    std::optional<SpoolOptions> options = SpoolOptions::defaults(m_app.clock.now());
+    SpoolOptions options = SpoolOptions::defaults(m_app.clock.now());
     if (QFileInfo(optionsPath(path)).exists() || QFileInfo(optionsPath(path)).isSymLink()) {
         const std::optional<QByteArray> text = readRegularFile(optionsPath(path), kMaxOptionsSize);
-        options = text ? SpoolOptions::parse(*text) : std::nullopt;
-        if (!options) {
+        const std::optional<SpoolOptions> read = text ? SpoolOptions::parse(*text) : std::nullopt;
+        if (read) {
+            options = *read;
+        } else {
             // Kept as it is, for the next start: a guess at the options could print wrongly.
             m_log.warning(u"damaged options file, "_s + path + u" is not uploaded"_s);
             m_inFlight.remove(path);
@@ -129,11 +131,11 @@ void SpoolWatcher::send(const QString& path, bool notify) {
         m_inFlight.remove(path);
         return;
     }
-    m_tracker->upload(std::move(*document), options->filename, options->options, this,
+    m_tracker->upload(std::move(*document), options.filename, options.options, this,
                       [this, path](bool accepted) { finish(path, accepted); });
     emit uploadStarted(path);
     if (notify) {
-        notifyAdded(options->filename.value_or(QFileInfo(path).fileName()));
+        notifyAdded(options.filename.value_or(QFileInfo(path).fileName()));
     }
 }
 

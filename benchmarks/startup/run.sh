@@ -55,7 +55,7 @@ measure() {
 
 run_ours() {
     rm -rf "$data/home"
-    measure ours "Orbel Quirevo" "$ours" --backend-host localhost:1 --data-dir "$data/home"
+    measure ours "Orbel Quirevo" "$ours" --backend-host localhost:1 --data-dir "$data/home" --spool-dir ""
 }
 run_bare() { measure bare "Bare Window" "$bare"; }
 

@@ -65,7 +65,7 @@ export DISPLAY="$display"
 
 unset QT_QPA_PLATFORM
 "$program" --backend-host "localhost:$port" --web-host "localhost:$port" --ca-file "$ca" \
-    --data-dir "$out/data" --log-level fine >"$out/program.log" 2>&1 &
+    --data-dir "$out/data" --spool-dir "$out/spool" --log-level fine >"$out/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
 

@@ -8,12 +8,13 @@ namespace quirevo {
 
 PullToRefresh::PullToRefresh(QAbstractScrollArea& area)
     : QObject(&area)
-    , m_area(area) {
-    area.viewport()->installEventFilter(this);
+    , m_area(area)
+    , m_viewport(area.viewport()) {
+    m_viewport->installEventFilter(this);
 }
 
 bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_area.viewport()) {
+    if (watched != m_viewport) {
         return false;
     }
     switch (event->type()) {

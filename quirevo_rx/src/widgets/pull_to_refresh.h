@@ -27,6 +27,8 @@ protected:
 
 private:
     QAbstractScrollArea& m_area;
+    // Kept, not asked for: the area may be half destroyed when its viewport's last events arrive.
+    QObject* m_viewport;
     QPoint m_pressPos;
     bool m_armed = false;
 };

@@ -33,10 +33,12 @@
 #include "pages/joblist/joblist_scan_list.h"
 #include "pages/joblist/lock_mark.h"
 #include "platform/plugin_registry.h"
+#include "preview/preview_bloc.h"
 #include "print_queue/print_queue_bloc.h"
 #include "session.h"
 #include "stand_in_service.h"
 #include "upload/upload_bloc.h"
+#include "user/user_bloc.h"
 #include "widgets/navigator.h"
 
 namespace quirevo {
@@ -95,6 +97,16 @@ protected:
     }
     void TearDown() override {
         delete navigator;
+        navigator = nullptr;
+        if (session) {
+            // Calls still on their way end before the session goes: nothing is left waiting at exit.
+            const SessionUnits& units = session->units();
+            EXPECT_TRUE(test::settled(units.joblist, kWait));
+            EXPECT_TRUE(test::settled(units.printQueue, kWait));
+            EXPECT_TRUE(test::settled(units.user, kWait));
+            EXPECT_TRUE(test::settled(units.journal, kWait));
+            EXPECT_TRUE(test::settled(units.preview, kWait));
+        }
         session.reset();
     }
 

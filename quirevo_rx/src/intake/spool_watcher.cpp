@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QFutureWatcher>
+
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app_scope.h"
 #include "common/clock.h"
@@ -125,18 +128,24 @@ void SpoolWatcher::send(const QString& path, bool notify) {
             return;
         }
     }
-    std::optional<QByteArray> document = readRegularFile(path, kMaxDocumentSize);
-    if (!document) {
-        m_log.warning(u"cannot read "_s + path);
-        m_inFlight.remove(path);
-        return;
-    }
-    m_tracker->upload(std::move(*document), options.filename, options.options, this,
-                      [this, path](bool accepted) { finish(path, accepted); });
-    emit uploadStarted(path);
-    if (notify) {
-        notifyAdded(options.filename.value_or(QFileInfo(path).fileName()));
-    }
+    // Read off the event loop's thread: a spooled document may be large.
+    auto* reading = new QFutureWatcher<std::optional<QByteArray>>(this);
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading, path, options, notify] {
+        reading->deleteLater();
+        std::optional<QByteArray> document = reading->result();
+        if (!document) {
+            m_log.warning(u"cannot read "_s + path);
+            m_inFlight.remove(path);
+            return;
+        }
+        m_tracker->upload(std::move(*document), options.filename, options.options, this,
+                          [this, path](bool accepted) { finish(path, accepted); });
+        emit uploadStarted(path);
+        if (notify) {
+            notifyAdded(options.filename.value_or(QFileInfo(path).fileName()));
+        }
+    });
+    reading->setFuture(QtConcurrent::run([path] { return readRegularFile(path, kMaxDocumentSize); }));
 }
 
 void SpoolWatcher::finish(const QString& path, bool accepted) {

@@ -235,11 +235,7 @@ void JoblistJobList::contextMenuEvent(QContextMenuEvent* event) {
     menu.setObjectName(u"rowMenu"_s);
     menu.addAction(u"Öffnen"_s, this, [this, id] { emit openRequested(id); });
     menu.addSeparator();
-    std::vector<SlideActionInfo> actions = startActions(m_app.platform);
-    for (SlideActionInfo& info : endActions(*job)) {
-        actions.push_back(std::move(info));
-    }
-    for (const SlideActionInfo& info : actions) {
+    for (const SlideActionInfo& info : allActions(m_app.platform, *job)) {
         const SlideAction action = info.action;
         menu.addAction(info.label, this, [this, id, action] { runAction(id, action); });
     }

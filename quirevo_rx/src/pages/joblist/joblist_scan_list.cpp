@@ -326,11 +326,7 @@ void JoblistScanList::contextMenuEvent(QContextMenuEvent* event) {
         menu.addAction(u"Drucken"_s, this, [this, id] { printJob(id); });
     }
     menu.addSeparator();
-    std::vector<SlideActionInfo> actions = startActions(m_app.platform);
-    for (SlideActionInfo& info : endActions(*job)) {
-        actions.push_back(std::move(info));
-    }
-    for (const SlideActionInfo& info : actions) {
+    for (const SlideActionInfo& info : allActions(m_app.platform, *job)) {
         const SlideAction action = info.action;
         menu.addAction(info.label, this, [this, id, action] { runAction(id, action); });
     }

@@ -34,6 +34,14 @@ std::vector<SlideActionInfo> endActions(const Job& job) {
     };
 }
 
+std::vector<SlideActionInfo> allActions(TargetPlatform platform, const Job& job) {
+    std::vector<SlideActionInfo> actions = startActions(platform);
+    for (SlideActionInfo& info : endActions(job)) {
+        actions.push_back(std::move(info));
+    }
+    return actions;
+}
+
 JoblistSlidable::JoblistSlidable(QAbstractItemView& view, const JobListModel& model, Clock& clock,
                                  TargetPlatform platform)
     : QObject(&view)

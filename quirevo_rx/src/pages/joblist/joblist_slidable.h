@@ -32,6 +32,8 @@ struct SlideActionInfo {
 // and "Delete".
 std::vector<SlideActionInfo> startActions(TargetPlatform platform);
 std::vector<SlideActionInfo> endActions(const Job& job);
+// Both sides' actions of a row, start first: the entries of the row's context menu.
+std::vector<SlideActionInfo> allActions(TargetPlatform platform, const Job& job);
 
 // Swipes on the rows of a job list view, done with a mouse or a finger: dragging a row sideways
 // opens the pane of its actions (half the row wide); a click on an action runs it. Also tells

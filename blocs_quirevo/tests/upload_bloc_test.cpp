@@ -1,4 +1,7 @@
 #include <QCoreApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,34 @@ TEST_F(UploadBlocTest, RefreshQueuedDuringAnUploadWaitsForIt) {
     ASSERT_TRUE(recorder.waitFor(3));
     EXPECT_EQ(recorder.seen,
               QStringList({u"result [a.pdf - 1 (sending)]"_s, u"result [a.pdf u-1 1]"_s, u"result [a.pdf u-1 -1]"_s}));
+}
+
+TEST_F(UploadBlocTest, ProgressIsToldUnderTheUploadsOwnNumberAndNeverOutlivesTheUnit) {
+    start();
+    QSignalSpy progress(bloc.get(), &UploadBloc::uploadProgress);
+    const auto held = backend.hold();
+    backend.reply(202, "\"u-2\"");
+    bloc->onUpload("%PDF", u"a.pdf"_s);
+    const int second = bloc->onUpload("%PDF-2", u"b.pdf"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->isWaiting(); }, 2000));
+    const ApiRequest::UploadProgress tell = backend.lastRequest().uploadProgress();
+    ASSERT_TRUE(tell) << "the upload asks to hear its progress";
+    tell(2, 4);
+    ASSERT_EQ(progress.size(), 1);
+    EXPECT_EQ(progress.at(0), (QVariantList{1, qint64(2), qint64(4)}));
+
+    held->answer(202, "\"u-1\"");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.sent().size() == 3; }, 2000));
+    backend.lastRequest().uploadProgress()(6, 6);
+    EXPECT_EQ(progress.at(1), (QVariantList{second, qint64(6), qint64(6)}));
+    ASSERT_TRUE(recorder.waitFor(4));
+
+    // A reply that goes on reporting after the unit is gone must not reach it.
+    const QPointer<UploadBloc> gone(bloc.get());
+    bloc.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 2000));
+    tell(4, 4);
+    EXPECT_EQ(progress.size(), 2);
 }
 
 struct BrokenAnswer {

@@ -91,6 +91,14 @@ QCoro::Task<ApiResponse> BackendEnvironment::send(const ApiRequest& request, Con
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(request.body().isEmpty() && verb == "GET"
                                                            ? m_client.sendCustomRequest(wire, verb)
                                                            : m_client.sendCustomRequest(wire, verb, request.body()));
+    if (request.uploadProgress()) {
+        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
+                         [progress = request.uploadProgress()](qint64 sent, qint64 total) {
+                             if (total > 0) { // Qt says 0 of 0 once the body is out
+                                 progress(sent, total);
+                             }
+                         });
+    }
     co_await qCoro(reply.get()).waitForFinished();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -436,6 +437,31 @@ TEST_F(DocumentIntakeTest, QueueShowsFilesBeingConvertedAndUploadsNewestFirst) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return queue.isVisible(); }, 2000));
     EXPECT_EQ(queue.subtitle(), u"2 Jobs am hochladen..."_s);
     EXPECT_EQ(queue.model().index(0).data().toString(), u"y.pdf"_s);
+}
+
+TEST_F(DocumentIntakeTest, AnUploadBeingSentShowsHowFarItIsUntilItIsSent) {
+    UploadQueueModel model;
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setRows({}, {DispatcherTask{u"a.pdf"_s, u"u1"_s, false, 1}, DispatcherTask{u"b.pdf"_s, {}, true, 2}});
+    const QModelIndex sending = model.index(0);
+    EXPECT_FALSE(sending.data(UploadQueueModel::ProgressRole).isValid()) << "no figure before the first report";
+
+    model.setProgress(1, 10, 20); // already sent: no row of its own shows progress
+    model.setProgress(7, 10, 20); // unknown upload
+    EXPECT_EQ(changed.size(), 0);
+
+    model.setProgress(2, 512 * 1024, 2 * 1024 * 1024);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>(), sending) << "only the row concerned is redrawn";
+    EXPECT_DOUBLE_EQ(sending.data(UploadQueueModel::ProgressRole).toDouble(), 0.25);
+    EXPECT_EQ(sending.data(UploadQueueModel::ProgressTextRole).toString(), u"512,0 kB von 2,0 MB"_s);
+    EXPECT_EQ(sending.data(Qt::AccessibleTextRole).toString(), u"b.pdf, Am Hochladen..., 512,0 kB von 2,0 MB"_s);
+
+    model.setRows({}, {DispatcherTask{u"b.pdf"_s, {}, true, 2}, DispatcherTask{u"c.pdf"_s, {}, true, 3}});
+    EXPECT_DOUBLE_EQ(model.index(1).data(UploadQueueModel::ProgressRole).toDouble(), 0.25) << "kept while sending";
+    EXPECT_FALSE(model.index(0).data(UploadQueueModel::ProgressRole).isValid());
+    model.setRows({}, {DispatcherTask{u"b.pdf"_s, u"u2"_s, false, 2}});
+    EXPECT_FALSE(model.index(0).data(UploadQueueModel::ProgressRole).isValid()) << "sent: processing, no bar";
 }
 
 // ---- The spool folder ----

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -82,6 +83,12 @@ public:
     const QByteArray& body() const { return m_body; }
     bool hasTextBody() const { return m_textBody; }
 
+    // Told the bytes of the body sent so far and the body's size while it goes out; backends
+    // that cannot tell never call it.
+    using UploadProgress = std::function<void(qint64 sent, qint64 total)>;
+    void setUploadProgress(UploadProgress progress) { m_uploadProgress = std::move(progress); }
+    const UploadProgress& uploadProgress() const { return m_uploadProgress; }
+
     // The headers as they go on the wire: the caller's, with the charset rule applied.
     HeaderList headersForSending() const;
 
@@ -97,6 +104,7 @@ private:
     HeaderList m_headers;
     QByteArray m_body;
     bool m_textBody = false;
+    UploadProgress m_uploadProgress;
 };
 
 } // namespace quirevo

@@ -1,5 +1,7 @@
 #include "upload_bloc.h"
 
+#include <QPointer>
+
 #include <nlohmann/json.hpp>
 
 namespace quirevo {
@@ -108,6 +110,11 @@ QCoro::Task<QString> UploadBloc::_postQueue(const UploadFile& upload) {
     ApiRequest request = m_api.request(u"POST"_s, u"/jobs/queue"_s, std::move(query));
     request.setHeader(u"Content-Type"_s, u"application/pdf"_s);
     request.setBodyBytes(upload.data); // shares the caller's bytes
+    request.setUploadProgress([self = QPointer(this), id = upload.localId](qint64 sent, qint64 total) {
+        if (self) {
+            emit self->uploadProgress(id, sent, total);
+        }
+    });
     // The body is logged before the status is checked, refused answers included.
     const ApiResponse response =
         co_await m_api.send(std::move(request), {.name = u"_postQueue"_s,

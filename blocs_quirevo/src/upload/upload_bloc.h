@@ -20,6 +20,10 @@ public:
     // number (see UploadState::uploadId).
     int onUpload(QByteArray data, std::optional<QString> filename, UploadOptions options = {});
 
+signals:
+    // How far an own upload has gone out; beside the states, which would log every step.
+    void uploadProgress(int uploadId, qint64 sent, qint64 total);
+
 protected:
     QCoro::Task<> handle(UploadEvent event) override;
 

@@ -42,8 +42,18 @@ public:
         small.setPointSizeF(small.pointSizeF() * 0.9);
         painter->setFont(small);
         painter->setPen(option.palette.color(QPalette::PlaceholderText));
-        painter->drawText(QRect(row.left(), top.bottom(), row.width(), row.height() / 2),
-                          Qt::AlignLeft | Qt::AlignVCenter, index.data(UploadQueueModel::SubtitleRole).toString());
+        const QRect bottom(row.left(), top.bottom(), row.width(), row.height() / 2);
+        painter->drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(UploadQueueModel::SubtitleRole).toString());
+        if (const QVariant part = index.data(UploadQueueModel::ProgressRole); part.isValid()) {
+            painter->drawText(bottom, Qt::AlignRight | Qt::AlignVCenter,
+                              index.data(UploadQueueModel::ProgressTextRole).toString());
+            // A thin bar along the row's foot, its done part in the accent colour.
+            const QRect track(row.left(), option.rect.bottom() - 3, row.width(), 3);
+            painter->fillRect(track, option.palette.color(QPalette::Midlight));
+            painter->fillRect(QRect(track.topLeft(), QSize(qRound(track.width() * part.toDouble()), track.height())),
+                              option.palette.color(QPalette::Highlight));
+        }
         painter->restore();
     }
 };
@@ -99,6 +109,7 @@ JoblistUploadQueue::JoblistUploadQueue(const SessionUnits& units, const Document
         draw();
     });
     connect(&intake, &DocumentIntake::convertingChanged, this, &JoblistUploadQueue::draw);
+    connect(&m_units.upload, &UploadBloc::uploadProgress, m_model, &UploadQueueModel::setProgress);
     draw();
 }
 

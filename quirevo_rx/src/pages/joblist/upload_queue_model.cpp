@@ -1,5 +1,8 @@
 #include "upload_queue_model.h"
 
+#include <QLocale>
+#include <algorithm>
+
 namespace quirevo {
 
 using namespace Qt::StringLiterals;
@@ -9,13 +12,35 @@ void UploadQueueModel::setRows(const QStringList& converting, const DispatcherTa
     for (auto it = converting.crbegin(); it != converting.crend(); ++it) {
         rows.append(Row{*it, u"Am Umwandeln..."_s});
     }
+    QHash<int, Progress> progress;
     for (auto it = tasks.crbegin(); it != tasks.crend(); ++it) {
-        rows.append(
-            Row{it->filename.value_or(QString()), it->isUploading ? u"Am Hochladen..."_s : u"Am Verarbeiten..."_s});
+        const int uploadId = it->isUploading ? it->localId : -1;
+        rows.append(Row{it->filename.value_or(QString()),
+                        it->isUploading ? u"Am Hochladen..."_s : u"Am Verarbeiten..."_s, uploadId});
+        if (const auto known = m_progress.constFind(uploadId); uploadId >= 0 && known != m_progress.cend()) {
+            progress.insert(uploadId, *known);
+        }
     }
     beginResetModel();
     m_rows = std::move(rows);
+    m_progress = std::move(progress);
     endResetModel();
+}
+
+void UploadQueueModel::setProgress(int uploadId, qint64 sent, qint64 total) {
+    const auto row = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const Row& r) { return r.uploadId == uploadId; });
+    if (row == m_rows.cend() || total <= 0) {
+        return; // ended already, or not shown yet: the next rows start without it
+    }
+    m_progress.insert(uploadId, Progress{std::clamp<qint64>(sent, 0, total), total});
+    const QModelIndex changed = index(static_cast<int>(row - m_rows.cbegin()));
+    emit dataChanged(changed, changed, {ProgressRole, ProgressTextRole, Qt::AccessibleTextRole});
+}
+
+QString UploadQueueModel::progressText(const Progress& progress) const {
+    const QLocale german(QLocale::German);
+    return german.formattedDataSize(progress.sent, 1, QLocale::DataSizeTraditionalFormat) + u" von "_s +
+           german.formattedDataSize(progress.total, 1, QLocale::DataSizeTraditionalFormat);
 }
 
 int UploadQueueModel::rowCount(const QModelIndex& parent) const {
@@ -27,13 +52,20 @@ QVariant UploadQueueModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const Row& row = m_rows.at(index.row());
+    const auto progress = m_progress.constFind(row.uploadId);
+    const bool hasProgress = row.uploadId >= 0 && progress != m_progress.cend();
     switch (role) {
     case Qt::DisplayRole:
         return row.title;
     case SubtitleRole:
         return row.subtitle;
+    case ProgressRole:
+        return hasProgress ? QVariant(double(progress->sent) / double(progress->total)) : QVariant();
+    case ProgressTextRole:
+        return hasProgress ? progressText(*progress) : QString();
     case Qt::AccessibleTextRole:
-        return QString(row.title + u", "_s + row.subtitle);
+        return hasProgress ? QString(row.title + u", "_s + row.subtitle + u", "_s + progressText(*progress))
+                           : QString(row.title + u", "_s + row.subtitle);
     default:
         return {};
     }

@@ -13,6 +13,8 @@
 #include <QNetworkAccessManager>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 
 #include "backend_environment.h"
@@ -137,9 +139,12 @@ int uploadPhoto(UploadBloc& uploads, const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The photo's PDF is drawn with QPainter, which needs a GUI application (offscreen is enough).
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // The photo's PDF is drawn with QPainter, which needs a GUI application (offscreen is enough);
+    // the document needs none, so its memory figure is the uploads unit's and Qt's core alone.
+    const bool photo = argc > 1 && std::strcmp(argv[1], "photo") == 0;
+    std::unique_ptr<QCoreApplication> app =
+        photo ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
     if (args.size() != 6 || (args[1] != u"document"_s && args[1] != u"photo"_s)) {
         std::fprintf(stderr, "usage: upload_benchmark document|photo HOST CA_FILE TOKEN FILE\n");
         return 2;

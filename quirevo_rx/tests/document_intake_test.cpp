@@ -329,7 +329,7 @@ TEST_F(DocumentIntakeTest, UnsupportedFilesAreRefusedByNameAndTheRestStillGoes) 
 // A conversion that fails in the middle of a batch must not shift the names of those after it.
 TEST_F(DocumentIntakeTest, AFailedConversionIsNamedAndTheOthersKeepTheirNames) {
     open();
-    drops->drop({write(u"eins.txt"_s, "Eins"), write(u"kaputt.png"_s, QByteArray()), write(u"drei.png"_s, [] {
+    drops->drop({write(u"eins.txt"_s, "Eins"), write(u"kaputt.png"_s, "\x89PNG not really"), write(u"drei.png"_s, [] {
                      QByteArray png;
                      QBuffer buffer(&png);
                      buffer.open(QIODevice::WriteOnly);
@@ -360,6 +360,18 @@ TEST_F(DocumentIntakeTest, AFileGoneBeforeItIsReadIsNamedInAMessage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 5000));
     EXPECT_EQ(messages.texts().first(), u"Die Datei weg.pdf konnte nicht gelesen werden."_s);
     EXPECT_TRUE(uploads.isEmpty());
+}
+
+TEST_F(DocumentIntakeTest, EmptyFilesAreNamedAndNeverSent) {
+    open();
+    drops->drop({write(u"leer.pdf"_s, {}), write(u"leer.png"_s, {}), write(u"voll.txt"_s, "Inhalt")});
+    ASSERT_TRUE(waitForUploads(1));
+    ASSERT_TRUE(settledAll());
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=voll.txt"_s);
+    EXPECT_TRUE(messages.texts().contains(u"Die Datei leer.pdf ist leer."_s));
+    EXPECT_TRUE(messages.texts().contains(u"Die Datei leer.png ist leer."_s));
+    EXPECT_EQ(messages.texts().last(), u"1 von 3 Dateien hinzugefügt. Nicht hinzugefügt: leer.pdf, leer.png"_s);
 }
 
 TEST_F(DocumentIntakeTest, SharedFilesOnPhones) {

@@ -129,6 +129,10 @@ QCoro::Task<> DocumentIntake::readPending() {
             if (!bytes) {
                 say(u"Die Datei "_s + file.name + u" konnte nicht gelesen werden."_s, kMessageTime);
                 ended(batch, file.name, false);
+            } else if (bytes->isEmpty()) {
+                // Nothing to print: a blank page would still be charged, an empty PDF only refused.
+                say(u"Die Datei "_s + file.name + u" ist leer."_s, kMessageTime);
+                ended(batch, file.name, false);
             } else if (pending.shared) {
                 takeShared(file.name, *bytes);
             } else {

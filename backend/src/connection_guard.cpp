@@ -74,8 +74,7 @@ ConnectionGuard::~ConnectionGuard() {
 void ConnectionGuard::install(httplib::SSLServer& server) {
     server.new_task_queue = [this] { return new Pool(*this, m_limits.threads); };
     SSL_CTX_set_client_hello_cb(
-        server.ssl_context(),
-        [](SSL* ssl, int* alert, void* self) { return onClientHello(ssl, alert, self); }, this);
+        server.ssl_context(), [](SSL* ssl, int* alert, void* self) { return onClientHello(ssl, alert, self); }, this);
 }
 
 int ConnectionGuard::onClientHello(void* ssl, int* alert, void* self) {
@@ -179,8 +178,7 @@ void ConnectionGuard::watch() {
             // The worker still owns the socket; ending the connection makes its read fail at once.
             std::string address;
             int port = 0;
-            if (peerOf(connection.fd, address, port) && address == connection.address &&
-                port == connection.peerPort) {
+            if (peerOf(connection.fd, address, port) && address == connection.address && port == connection.peerPort) {
                 shutdown(connection.fd, SHUT_RDWR);
             }
         }

@@ -17,12 +17,16 @@
 namespace quirevo::backend {
 
 struct ConnectionLimits {
-    std::size_t threads = 64;
+    // Every open connection holds a worker, idle ones included: 50 clients polling every second
+    // keep well over a hundred connections open.
+    std::size_t threads = 256;
     std::size_t perAddress = 32;
     // A request's header must be in this long after the connection opens, or after the previous
     // answer plus the keep-alive wait; a slow client is cut off then instead of holding a worker.
     std::chrono::seconds requestTime{10};
-    std::chrono::seconds keepAlive{60};
+    // Short, as with any server that gives each connection a thread: an idle connection blocks
+    // a worker that a waiting client could use.
+    std::chrono::seconds keepAlive{5};
 };
 
 // Bounds what one client can hold of the server: connections per address (refused in the TLS

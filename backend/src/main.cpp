@@ -15,7 +15,7 @@ void usage(std::ostream& out) {
     out << "usage: quirevo_backend --port PORT --data-dir DIR [--admin-key KEY] [--seed demo]\n"
            "                       [--processing-delay-ms N] [--quiet] [--max-body-bytes N]\n"
            "                       [--max-header-bytes N] [--max-connections-per-client N]\n"
-           "                       [--request-timeout-s N] [--threads N]\n"
+           "                       [--request-timeout-s N] [--keep-alive-s N] [--threads N]\n"
            "Serves the print service over HTTPS on 127.0.0.1:PORT (0 picks a free port).\n";
 }
 
@@ -97,6 +97,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             config.connections.requestTime = std::chrono::seconds(number);
+        } else if (arg == "--keep-alive-s") {
+            if (!parseNumber(value(), 1, 3600, number)) {
+                std::cerr << "--keep-alive-s must be 1 to 3600\n";
+                return 2;
+            }
+            config.connections.keepAlive = std::chrono::seconds(number);
         } else if (arg == "--threads") {
             if (!parseNumber(value(), 1, 4096, number)) {
                 std::cerr << "--threads must be 1 to 4096\n";

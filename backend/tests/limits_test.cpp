@@ -52,13 +52,13 @@ TEST_P(UnframedRequestTest, HasAnEmptyBodyAndIsAnsweredAtOnce) {
     EXPECT_EQ(RawTlsConnection::status(connection.readAnswer()), 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Methods, UnframedRequestTest,
-    testing::Values(UnframedCase{"Registration", "POST /api/v1/user HTTP/1.1", 400},
-                    UnframedCase{"Upload", "POST /api/v1/jobs/queue?filename=a.pdf HTTP/1.1", 415},
-                    UnframedCase{"NameChange", "PUT /api/v1/user/name HTTP/1.1", 400},
-                    UnframedCase{"OtherDevicesLogout", "DELETE /api/v1/user/tokens HTTP/1.1", 205}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Methods, UnframedRequestTest,
+                         testing::Values(UnframedCase{"Registration", "POST /api/v1/user HTTP/1.1", 400},
+                                         UnframedCase{"Upload", "POST /api/v1/jobs/queue?filename=a.pdf HTTP/1.1", 415},
+                                         UnframedCase{"NameChange", "PUT /api/v1/user/name HTTP/1.1", 400},
+                                         UnframedCase{"OtherDevicesLogout", "DELETE /api/v1/user/tokens HTTP/1.1",
+                                                      205}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(LimitsTest, UnframedLoginIsAnsweredAtOnce) {
     auto connection = connect();
@@ -68,12 +68,12 @@ TEST_F(LimitsTest, UnframedLoginIsAnsweredAtOnce) {
 }
 
 TEST_F(LimitsTest, BodiesAboveTheLimitAre413) {
-    const auto atLimit = api.post("/api/v1/jobs/queue?filename=a.pdf", token, std::string(kMaxBody, 'x'),
-                                  "application/pdf");
+    const auto atLimit =
+        api.post("/api/v1/jobs/queue?filename=a.pdf", token, std::string(kMaxBody, 'x'), "application/pdf");
     ASSERT_TRUE(atLimit);
     EXPECT_EQ(atLimit->status, 415) << "a body at the limit is read and judged by its content";
-    const auto above = api.post("/api/v1/jobs/queue?filename=a.pdf", token, std::string(kMaxBody + 1, 'x'),
-                                "application/pdf");
+    const auto above =
+        api.post("/api/v1/jobs/queue?filename=a.pdf", token, std::string(kMaxBody + 1, 'x'), "application/pdf");
     ASSERT_TRUE(above);
     EXPECT_EQ(above->status, 413);
     EXPECT_EQ(bodyJson(above).value("error", ""), "body too large");
@@ -125,6 +125,36 @@ TEST_F(LimitsTest, ASlowHeaderIsCutOffAfterTheRequestTime) {
     ASSERT_TRUE(slow.send("GET /api/v1/user HTTP/1.1\r\nHost: loc"));
     time.advance(10s);
     EXPECT_TRUE(slow.closedByPeer());
+}
+
+// Each connection holds a worker: a client must not wait for ever behind idle connections.
+TEST(ConnectionWorkers, IdleConnectionsGiveTheirWorkersToWaitingClientsInTime) {
+    FakeServiceClock time;
+    TestService service{{.configure = [&](ServiceConfig& config) {
+        config.clock = time.clock();
+        config.connections.threads = 2;
+        config.connections.keepAlive = 60s;
+        config.connections.requestTime = 10s;
+    }}};
+    const auto ca = service.dataDir() / "ca.pem";
+    const std::string credit = "GET /api/v1/journal/credit HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    std::vector<std::unique_ptr<RawTlsConnection>> idle;
+    for (int i = 0; i < 2; ++i) {
+        idle.push_back(std::make_unique<RawTlsConnection>(service.port(), ca, 10s));
+        ASSERT_TRUE(idle.back()->send(credit));
+        ASSERT_EQ(RawTlsConnection::status(idle.back()->readAnswer()), 401);
+    }
+    // Both workers wait on their idle connections; this client's handshake waits for a worker.
+    std::optional<std::string> answer;
+    std::thread waiting([&] {
+        RawTlsConnection third(service.port(), ca, 20s);
+        if (third.send(credit)) {
+            answer = third.readAnswer();
+        }
+    });
+    time.advance(70s);
+    waiting.join();
+    EXPECT_EQ(RawTlsConnection::status(answer), 401);
 }
 
 TEST_F(LimitsTest, AnIdleConnectionIsCutOffAfterKeepAliveAndRequestTime) {

@@ -13,18 +13,12 @@ using namespace std::chrono_literals;
 
 // Every path that takes a parameter; "{}" marks where the hostile text goes.
 constexpr const char* kPaths[] = {
-    "GET /api/v1/jobs/{}/pdf",
-    "GET /api/v1/jobs/{}/preview/0",
-    "GET /api/v1/jobs/JOB/preview/{}",
-    "PUT /api/v1/jobs/{}/options",
-    "POST /api/v1/jobs/{}?image=false",
-    "DELETE /api/v1/jobs/{}",
-    "POST /api/v1/printers/{}/queue",
-    "DELETE /api/v1/printers/{}/queue",
-    "DELETE /api/v1/user/tokens/{}",
-    "POST /aufwerter/create/{}?user_id=1",
-    "POST /admin/printers/{}/scan",
-    "GET /admin/printers/{}/printed",
+    "GET /api/v1/jobs/{}/pdf",          "GET /api/v1/jobs/{}/preview/0",
+    "GET /api/v1/jobs/JOB/preview/{}",  "PUT /api/v1/jobs/{}/options",
+    "POST /api/v1/jobs/{}?image=false", "DELETE /api/v1/jobs/{}",
+    "POST /api/v1/printers/{}/queue",   "DELETE /api/v1/printers/{}/queue",
+    "DELETE /api/v1/user/tokens/{}",    "POST /aufwerter/create/{}?user_id=1",
+    "POST /admin/printers/{}/scan",     "GET /admin/printers/{}/printed",
     "GET /service/dadevavarad/{}",
 };
 

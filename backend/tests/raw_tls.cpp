@@ -1,11 +1,11 @@
 #include "raw_tls.h"
 
+#include <cstring>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cstring>
 
 namespace quirevo::backend::test {
 

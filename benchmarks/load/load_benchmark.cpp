@@ -18,11 +18,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
-#include <set>
-#include <vector>
 
 #include "auth/auth_bloc.h"
 #include "backend_environment.h"
@@ -353,8 +354,9 @@ QCoro::Task<int> audit(Auditor& auditor, std::vector<std::unique_ptr<Client>>& c
             }
         }
         if (list.size() != std::size_t(books.acceptedUploads.size())) {
-            fault(u"%1: %2 jobs for %3 accepted uploads"_s.arg(books.name).arg(list.size()).arg(
-                books.acceptedUploads.size()));
+            fault(u"%1: %2 jobs for %3 accepted uploads"_s.arg(books.name)
+                      .arg(list.size())
+                      .arg(books.acceptedUploads.size()));
         }
         // Accepted prints: each on its printer's list once, at the price the client estimated.
         std::multiset<std::pair<qint64, qint64>> expected;

@@ -108,7 +108,9 @@ TEST_F(PathParameterTest, NoParameterReadsAFileOutsideTheDocuments) {
         }
     }
     // The job itself is still there and whole: nothing above deleted or changed it.
-    const auto pdf = api.get("/api/v1/jobs/" + job + "/pdf", token);
+    // A client of its own: the first one's connection ran out its keep-alive during the loop.
+    ApiClient afterwards(service);
+    const auto pdf = afterwards.get("/api/v1/jobs/" + job + "/pdf", token);
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->status, 200);
     EXPECT_TRUE(std::filesystem::exists(outside));

@@ -80,9 +80,10 @@ std::string location(const std::string& ip) {
 
 } // namespace
 
-Accounts::Accounts(Database& db, Journal& journal)
+Accounts::Accounts(Database& db, Journal& journal, LoginThrottle& throttle)
     : m_db(db)
-    , m_journal(journal) {}
+    , m_journal(journal)
+    , m_throttle(throttle) {}
 
 bool Accounts::validName(std::string_view name) {
     if (name.empty() || name.size() > kMaxLength || allDigits(name)) {
@@ -148,22 +149,26 @@ JobOptions Accounts::defaultOptions(std::int64_t userId) {
     return row ? JobOptions::fromStored(asText(row->at(0))) : JobOptions{};
 }
 
-std::optional<std::int64_t> Accounts::checkCredentials(const std::string& login, const std::string& secret) {
+std::optional<Accounts::LoginRow> Accounts::findLogin(const std::string& login) {
     // Names are never all digits, so a number is a card number.
     const auto row = allDigits(login) && login.size() <= 18
                          ? m_db.queryOne("SELECT id, password, pin FROM users WHERE card = ?", {std::stoll(login)})
                          : m_db.queryOne("SELECT id, password, pin FROM users WHERE name = ?", {login});
     if (!row) {
+        return std::nullopt;
+    }
+    return LoginRow{asInt(row->at(0)), asText(row->at(1)), asInt(row->at(2))};
+}
+
+bool Accounts::secretMatches(const std::optional<LoginRow>& row, const std::string& secret) {
+    if (!row) {
         // Same work as for a real account, so that timing does not tell which names exist.
         crypto::verifyPassword(secret, crypto::hashPassword("x"));
-        return std::nullopt;
+        return false;
     }
-    const bool pinMatches = crypto::constantTimeEquals(secret, std::to_string(asInt(row->at(2))));
-    const bool passwordMatches = crypto::verifyPassword(secret, asText(row->at(1)));
-    if (!pinMatches && !passwordMatches) {
-        return std::nullopt;
-    }
-    return asInt(row->at(0));
+    const bool pinMatches = crypto::constantTimeEquals(secret, std::to_string(row->pin));
+    const bool passwordMatches = crypto::verifyPassword(secret, row->passwordHash);
+    return pinMatches || passwordMatches;
 }
 
 std::string Accounts::createToken(std::int64_t userId, const httplib::Request& req) {
@@ -241,11 +246,21 @@ void Accounts::registerRoutes(httplib::Server& server) {
         if (colon == std::string::npos) {
             return sendError(res, 401, "malformed Basic authorization");
         }
-        const auto userId = checkCredentials(decoded->substr(0, colon), decoded->substr(colon + 1));
-        if (!userId) {
+        const std::string login = decoded->substr(0, colon);
+        const auto row = findLogin(login);
+        // Name and card number of one account share a count; unknown logins count like accounts,
+        // so the answers do not tell which exist.
+        const std::string account = row ? "user " + std::to_string(row->id) : "login " + login;
+        if (const auto wait = m_throttle.lockedFor(account, req.remote_addr)) {
+            res.set_header("Retry-After", std::to_string(wait->count()));
+            return sendError(res, 429, "too many failed logins, try again later");
+        }
+        if (!secretMatches(row, decoded->substr(colon + 1))) {
+            m_throttle.failed(account, req.remote_addr);
             return sendError(res, 401, "wrong user name or password");
         }
-        sendJson(res, 200, createToken(*userId, req));
+        m_throttle.succeeded(account);
+        sendJson(res, 200, createToken(row->id, req));
     });
 
     server.Post("/api/v1/user/logout", guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {

@@ -10,6 +10,7 @@
 
 #include "database.h"
 #include "job_options.h"
+#include "login_throttle.h"
 
 namespace quirevo::backend {
 
@@ -28,7 +29,7 @@ public:
 
     enum class Refusal { None, NameTaken, Invalid };
 
-    Accounts(Database& db, Journal& journal);
+    Accounts(Database& db, Journal& journal, LoginThrottle& throttle);
 
     void registerRoutes(httplib::Server& server);
 
@@ -51,11 +52,18 @@ public:
     static bool validPassword(std::string_view password);
 
 private:
-    std::optional<std::int64_t> checkCredentials(const std::string& login, const std::string& secret);
+    struct LoginRow {
+        std::int64_t id = 0;
+        std::string passwordHash;
+        std::int64_t pin = 0;
+    };
+    std::optional<LoginRow> findLogin(const std::string& login);
+    static bool secretMatches(const std::optional<LoginRow>& row, const std::string& secret);
     std::string createToken(std::int64_t userId, const httplib::Request& req);
 
     Database& m_db;
     Journal& m_journal;
+    LoginThrottle& m_throttle;
 };
 
 } // namespace quirevo::backend

@@ -13,7 +13,9 @@ namespace {
 
 void usage(std::ostream& out) {
     out << "usage: quirevo_backend --port PORT --data-dir DIR [--admin-key KEY] [--seed demo]\n"
-           "                       [--processing-delay-ms N] [--quiet]\n"
+           "                       [--processing-delay-ms N] [--quiet] [--max-body-bytes N]\n"
+           "                       [--max-header-bytes N] [--max-connections-per-client N]\n"
+           "                       [--request-timeout-s N] [--keep-alive-s N] [--threads N]\n"
            "Serves the print service over HTTPS on 127.0.0.1:PORT (0 picks a free port).\n";
 }
 
@@ -71,6 +73,42 @@ int main(int argc, char** argv) {
                 return 2;
             }
             config.processingDelay = std::chrono::milliseconds(number);
+        } else if (arg == "--max-body-bytes") {
+            if (!parseNumber(value(), 1024, 1LL << 34, number)) {
+                std::cerr << "--max-body-bytes must be 1024 to 2^34\n";
+                return 2;
+            }
+            config.maxBodyBytes = static_cast<std::size_t>(number);
+        } else if (arg == "--max-header-bytes") {
+            if (!parseNumber(value(), 1024, 1 << 20, number)) {
+                std::cerr << "--max-header-bytes must be 1024 to 1048576\n";
+                return 2;
+            }
+            config.maxHeaderBytes = static_cast<std::size_t>(number);
+        } else if (arg == "--max-connections-per-client") {
+            if (!parseNumber(value(), 1, 100000, number)) {
+                std::cerr << "--max-connections-per-client must be 1 to 100000\n";
+                return 2;
+            }
+            config.connections.perAddress = static_cast<std::size_t>(number);
+        } else if (arg == "--request-timeout-s") {
+            if (!parseNumber(value(), 1, 3600, number)) {
+                std::cerr << "--request-timeout-s must be 1 to 3600\n";
+                return 2;
+            }
+            config.connections.requestTime = std::chrono::seconds(number);
+        } else if (arg == "--keep-alive-s") {
+            if (!parseNumber(value(), 1, 3600, number)) {
+                std::cerr << "--keep-alive-s must be 1 to 3600\n";
+                return 2;
+            }
+            config.connections.keepAlive = std::chrono::seconds(number);
+        } else if (arg == "--threads") {
+            if (!parseNumber(value(), 1, 4096, number)) {
+                std::cerr << "--threads must be 1 to 4096\n";
+                return 2;
+            }
+            config.connections.threads = static_cast<std::size_t>(number);
         } else if (arg == "--quiet") {
             config.logRequests = false;
         } else {

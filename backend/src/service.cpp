@@ -27,10 +27,7 @@ namespace quirevo::backend {
 
 namespace {
 
-constexpr std::size_t kWorkerThreads = 64;
 constexpr std::size_t kKeepAliveRequests = 100000;
-constexpr time_t kKeepAliveSeconds = 60;
-constexpr std::size_t kMaxBody = 64 * 1024 * 1024;
 
 // Idle keep-alive connections keep their worker waiting for the next request; shutting the sockets
 // down ends those waits so that a stop does not hang until the keep-alive timeout.
@@ -63,6 +60,18 @@ void shutDownConnections(int port) {
     }
 }
 
+std::size_t headerBytes(const httplib::Request& req) {
+    std::size_t bytes = 0;
+    for (const auto& [name, value] : req.headers) {
+        bytes += name.size() + value.size() + 4;
+    }
+    return bytes;
+}
+
+bool expectsBody(const httplib::Request& req) {
+    return req.method == "POST" || req.method == "PUT" || req.method == "PATCH" || req.method == "DELETE";
+}
+
 std::filesystem::path prepared(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     return dir;
@@ -77,7 +86,8 @@ struct Service::Parts {
         , db(cfg.dataDir / "quirevo-backend.sqlite")
         , documents(cfg.dataDir)
         , journal(db)
-        , accounts(db, journal)
+        , throttle(cfg.clock, cfg.loginThrottle)
+        , accounts(db, journal, throttle)
         , jobs(db, documents)
         , uploads(db, documents, jobs, cfg.processingDelay)
         , printers(db, jobs, journal, documents, cfg.lockTimeout)
@@ -101,12 +111,15 @@ struct Service::Parts {
     Database db;
     DocumentStore documents;
     Journal journal;
+    LoginThrottle throttle;
     Accounts accounts;
     Jobs jobs;
     UploadQueue uploads;
     Printers printers;
     TopUp topUp;
     std::unique_ptr<Admin> admin;
+    // Before the server: its TLS context and workers call into the guard until they are gone.
+    std::unique_ptr<ConnectionGuard> guard;
     std::unique_ptr<httplib::SSLServer> server;
     int port = 0;
     std::atomic<bool> stopRequested = false;
@@ -117,13 +130,39 @@ Service::Service(ServiceConfig config)
     : m_parts(std::make_unique<Parts>(config)) {
     auto& p = *m_parts;
     auto& server = *p.server;
-    // Clients keep connections open and reuse them; each open connection holds a worker.
-    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    // Clients keep connections open and reuse them; each open connection holds a worker, so the
+    // guard bounds how many one address may hold and how long a request may take to arrive.
+    p.guard = std::make_unique<ConnectionGuard>(p.config.clock, p.config.connections);
+    p.guard->install(server);
     server.set_keep_alive_max_count(kKeepAliveRequests);
-    server.set_keep_alive_timeout(kKeepAliveSeconds);
-    server.set_read_timeout(60);
+    server.set_keep_alive_timeout(p.config.connections.keepAlive.count());
+    server.set_read_timeout(p.config.connections.requestTime.count());
     server.set_write_timeout(60);
-    server.set_payload_max_length(kMaxBody);
+    server.set_payload_max_length(p.config.maxBodyBytes);
+    server.set_pre_routing_handler([&p](const httplib::Request& req, httplib::Response& res) {
+        p.guard->headerRead();
+        if (headerBytes(req) > p.config.maxHeaderBytes) {
+            p.guard->closeAfterAnswer();
+            res.set_header("Connection", "close");
+            sendError(res, 431, "request header too large");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // The library reads a chunked body without any size limit; clients send Content-Length.
+        if (req.has_header("Transfer-Encoding")) {
+            // Closed after the answer: the unread body must not be taken for the next request.
+            p.guard->closeAfterAnswer();
+            res.set_header("Connection", "close");
+            sendError(res, 411, "a body needs a Content-Length");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // Without Content-Length or Transfer-Encoding a request has no body; the library would
+        // otherwise wait for the client to close the connection. The request is the server's own
+        // object, handed over as const only.
+        if (expectsBody(req) && !req.has_header("Content-Length")) {
+            const_cast<httplib::Request&>(req).headers.emplace("Content-Length", "0");
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
 
     p.accounts.registerRoutes(server);
     p.uploads.registerRoutes(server, p.accounts);
@@ -148,15 +187,19 @@ Service::Service(ServiceConfig config)
     });
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) {
-            sendError(res, res.status, res.status == 404 ? "not found" : "refused");
+            sendError(res, res.status,
+                      res.status == 404   ? "not found"
+                      : res.status == 413 ? "body too large"
+                                          : "refused");
         }
     });
-    if (p.config.logRequests) {
-        // Path and status only: queries, headers and bodies may hold secrets.
-        server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    server.set_logger([&p](const httplib::Request& req, const httplib::Response& res) {
+        p.guard->answered();
+        if (p.config.logRequests) {
+            // Path and status only: queries, headers and bodies may hold secrets.
             std::cerr << req.method << " " << req.path << " " << res.status << "\n";
-        });
-    }
+        }
+    });
 }
 
 Service::~Service() {

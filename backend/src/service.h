@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "connection_guard.h"
+#include "login_throttle.h"
+#include "service_clock.h"
+
 namespace quirevo::backend {
 
 struct ServiceConfig {
@@ -18,6 +22,12 @@ struct ServiceConfig {
     std::chrono::milliseconds processingDelay{1000};
     std::chrono::seconds lockTimeout{120};
     bool logRequests = true;
+    ServiceClock clock = realClock();
+    LoginThrottleSettings loginThrottle;
+    ConnectionLimits connections;
+    std::size_t maxBodyBytes = 64 * 1024 * 1024;
+    // All header lines of one request together.
+    std::size_t maxHeaderBytes = 16 * 1024;
 };
 
 // The whole service: data directory, certificates, HTTPS server and upload worker.

@@ -30,6 +30,9 @@ TestService::TestService(TestServiceOptions options, std::filesystem::path dataD
     config.processingDelay = options.processingDelay;
     config.lockTimeout = options.lockTimeout;
     config.logRequests = false;
+    if (options.configure) {
+        options.configure(config);
+    }
     m_service = std::make_unique<Service>(config);
     m_port = m_service->bind(0);
     m_thread = std::thread([this] { m_service->run(); });

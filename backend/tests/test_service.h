@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,20 @@ struct TestServiceOptions {
     bool admin = true;
     std::chrono::milliseconds processingDelay{50};
     std::chrono::seconds lockTimeout{120};
+    // Changes the configuration before the service starts (limits, clock).
+    std::function<void(ServiceConfig&)> configure;
+};
+
+// A clock that moves only when told to; the service reads it from its worker threads.
+class FakeServiceClock {
+public:
+    ServiceClock clock() {
+        return [this] { return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(m_nanos.load())); };
+    }
+    void advance(std::chrono::nanoseconds by) { m_nanos += by.count(); }
+
+private:
+    std::atomic<std::int64_t> m_nanos{std::chrono::nanoseconds(std::chrono::hours(1000)).count()};
 };
 
 // The real service in-process on a free port with its own data directory.

@@ -495,6 +495,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 u"Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten"_s},
                     MessageCase{"paymentRequired", 402,
                                 u"Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten"_s},
+                    // The service's answer to too many failed logins.
+                    MessageCase{"tooManyRequests", 429,
+                                u"Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten"_s},
                     MessageCase{"last4xx", 499,
                                 u"Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten"_s},
                     MessageCase{"server", 500, u"Fehler: Fehler auf dem Server - Bitte unter help@print.test melden"_s},

@@ -1,0 +1,113 @@
+#include "raw_tls.h"
+
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace quirevo::backend::test {
+
+RawTlsConnection::RawTlsConnection(int port, const std::filesystem::path& caFile, std::chrono::seconds timeout,
+                                   const std::string& source) {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    timeval tv{static_cast<time_t>(timeout.count()), 0};
+    setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    if (!source.empty()) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, source.c_str(), &local.sin_addr);
+        if (bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            return;
+        }
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    if (connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        return;
+    }
+    m_ctx = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_load_verify_locations(m_ctx, caFile.c_str(), nullptr);
+    SSL_CTX_set_verify(m_ctx, SSL_VERIFY_PEER, nullptr);
+    SSL* ssl = SSL_new(m_ctx);
+    SSL_set_fd(ssl, m_fd);
+    SSL_set_tlsext_host_name(ssl, "localhost");
+    if (SSL_connect(ssl) != 1) {
+        SSL_free(ssl);
+        return;
+    }
+    m_ssl = ssl;
+}
+
+RawTlsConnection::~RawTlsConnection() {
+    if (m_ssl) {
+        SSL_free(m_ssl);
+    }
+    if (m_ctx) {
+        SSL_CTX_free(m_ctx);
+    }
+    if (m_fd >= 0) {
+        close(m_fd);
+    }
+}
+
+bool RawTlsConnection::send(const std::string& bytes) {
+    return m_ssl && SSL_write(m_ssl, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+}
+
+std::optional<std::string> RawTlsConnection::readAnswer() {
+    if (!m_ssl) {
+        return std::nullopt;
+    }
+    std::string data;
+    char buffer[4096];
+    while (true) {
+        const auto headerEnd = data.find("\r\n\r\n");
+        if (headerEnd != std::string::npos) {
+            std::size_t length = 0;
+            const auto field = data.find("Content-Length: ");
+            if (field != std::string::npos && field < headerEnd) {
+                length = std::stoul(data.substr(field + 16));
+            }
+            if (data.size() >= headerEnd + 4 + length) {
+                return data;
+            }
+        }
+        const int got = SSL_read(m_ssl, buffer, sizeof buffer);
+        if (got <= 0) {
+            return std::nullopt;
+        }
+        data.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool RawTlsConnection::closedByPeer() {
+    if (!m_ssl) {
+        return true;
+    }
+    char buffer[256];
+    while (true) {
+        const int got = SSL_read(m_ssl, buffer, sizeof buffer);
+        if (got > 0) {
+            continue;
+        }
+        // A timeout shows as a read that would block; anything else is the end of the connection.
+        const int error = SSL_get_error(m_ssl, got);
+        const bool timedOut = error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE ||
+                              (error == SSL_ERROR_SYSCALL && (errno == EAGAIN || errno == EWOULDBLOCK));
+        return !timedOut;
+    }
+}
+
+int RawTlsConnection::status(const std::optional<std::string>& answer) {
+    if (!answer || answer->size() < 12 || answer->compare(0, 5, "HTTP/") != 0) {
+        return 0;
+    }
+    return std::atoi(answer->c_str() + 9);
+}
+
+} // namespace quirevo::backend::test

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A backend shared by integration tests (ctest fixture "quirevo_backend").
-#   fixture.sh start DIR BINARY   fresh data in DIR; writes DIR/port and DIR/pid once it listens
+#   fixture.sh start DIR BINARY [OPTION...]   fresh data in DIR; writes DIR/port and DIR/pid once it listens;
+#                                            options go to the service
 #   fixture.sh stop DIR           stops it
 set -euo pipefail
 command="${1:?start or stop}"
@@ -23,13 +24,14 @@ stop() {
 case "$command" in
 start)
     binary="${3:?backend binary}"
+    shift 3
     stop
     rm -rf "$dir"
     mkdir -p "$dir"
     # Own session and no inherited pipes, so that ctest does not wait for it. Every test of a
     # parallel run connects from 127.0.0.1, so that address gets more connections than a client would.
     setsid "$binary" --port 0 --data-dir "$dir" --seed demo --admin-key fixture-admin-key \
-        --processing-delay-ms 200 --max-connections-per-client 512 </dev/null >"$dir/stdout.log" 2>"$dir/backend.log" &
+        --processing-delay-ms 200 --max-connections-per-client 512 "$@" </dev/null >"$dir/stdout.log" 2>"$dir/backend.log" &
     echo $! >"$dir/pid"
     for _ in $(seq 300); do
         port="$(sed -n 's|^listening on https://127\.0\.0\.1:\([0-9]*\)$|\1|p' "$dir/stdout.log")"

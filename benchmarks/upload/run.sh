@@ -15,7 +15,8 @@ done
 
 work="$(mktemp -d)"
 trap '"$root/backend/tests/fixture.sh" stop "$work/service"; rm -rf "$work"' EXIT
-"$root/backend/tests/fixture.sh" start "$work/service" "$build/bin/quirevo_backend" >/dev/null
+"$root/backend/tests/fixture.sh" start "$work/service" "$build/bin/quirevo_backend" \
+    --max-body-bytes $(((megabytes + 16) * 1024 * 1024)) >/dev/null
 host="localhost:$(cat "$work/service/port")"
 ca="$work/service/ca.pem"
 token="$(curl -sS --cacert "$ca" --data-binary "" -u demo:demo1234 "https://$host/api/v1/user/tokens" |

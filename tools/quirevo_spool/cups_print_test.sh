@@ -115,7 +115,8 @@ spool_folder() {
     chmod 2770 "$1"
 }
 add_queue() {
-    lpadmin -p "$1" -E -v "quirevo-spool:$2" -P "$ppd" 2>/dev/null || fail "lpadmin could not add $1"
+    local out
+    out="$(lpadmin -p "$1" -E -v "quirevo-spool:$2" -P "$ppd" 2>&1)" || fail "lpadmin could not add $1: $out"
 }
 spool_folder "$work/spool"
 add_queue Orbel-Quirevo "$work/spool"

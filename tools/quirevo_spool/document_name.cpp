@@ -43,24 +43,24 @@ QString documentName(const QString& title) {
     bool blankBefore = false;
     for (qsizetype i = 0; i < title.size(); ++i) {
         const QChar c = title[i];
-        if (c.isHighSurrogate() && i + 1 < title.size() && title[i + 1].isLowSurrogate()) {
-            name += c;
-            name += title[++i];
-            blankBefore = false;
-            continue;
-        }
-        if (c.isSpace()) {
+        const bool pair = c.isHighSurrogate() && i + 1 < title.size() && title[i + 1].isLowSurrogate();
+        if (!pair && c.isSpace()) {
             blankBefore = true;
             continue;
         }
-        if (dropped(c)) {
+        if (!pair && dropped(c)) {
             continue;
         }
         if (blankBefore && !name.isEmpty()) {
             name += u' ';
         }
         blankBefore = false;
-        name += refusedByFileSystems(c) ? u'_' : c;
+        if (pair) {
+            name += c;
+            name += title[++i];
+        } else {
+            name += refusedByFileSystems(c) ? u'_' : c;
+        }
     }
     name = trimmed(name);
     if (name.size() > kMaxNameLength) {

@@ -33,12 +33,17 @@ void onTerminate(int) {
     g_cancelled = 1;
 }
 
-// Without SA_RESTART, so that a read waiting for the document returns at once.
+// The scheduler cancels a job with SIGTERM. It stays blocked except while the backend waits for
+// more of the document, so it is noticed there and never lost in between.
 void catchCancel() {
     struct sigaction action {};
     action.sa_handler = onTerminate;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
+    sigset_t cancel;
+    sigemptyset(&cancel);
+    sigaddset(&cancel, SIGTERM);
+    sigprocmask(SIG_BLOCK, &cancel, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 }
 

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"OnlyDotsLeaveNothing", u".. ."_s, QString()},
                     NameCase{"OnlyControlsLeaveNothing", u"\u0001\u0002"_s, QString()},
                     NameCase{"UmlautsAndEmojiStay", u"Grüße 😀 aus Köln"_s, u"Grüße 😀 aus Köln"_s},
-                    NameCase{"LoneSurrogateDropped", QString(u"a") + QChar(0xD800) + u"b"_s, u"ab"_s},
+                    NameCase{"LoneSurrogateDropped", u"a"_s + QChar(0xD800) + u"b"_s, u"ab"_s},
                     NameCase{"LongTitleCut", QString(200, u'x'), QString(kMaxNameLength, u'x')},
                     NameCase{"CutNeverSplitsACharacter", QString(kMaxNameLength - 1, u'x') + u"😀😀"_s,
                              QString(kMaxNameLength - 1, u'x')}),
@@ -169,7 +169,7 @@ QByteArray somePdf(qsizetype size = 0) {
     return pdf + "%%EOF\n";
 }
 
-struct Run {
+struct BackendRun {
     int exitCode = -1;
     QString err;
     QString out;
@@ -180,7 +180,7 @@ struct Limits {
     rlim_t fileSizeLimit = 0; // a write that fails halfway, as on a full disk
 };
 
-Run runBackend(const QStringList& args, const QString& folder, const QByteArray& document, Limits limits = {}) {
+BackendRun runBackend(const QStringList& args, const QString& folder, const QByteArray& document, Limits limits = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"DEVICE_URI"_s, u"quirevo-spool:"_s + folder);
@@ -202,8 +202,9 @@ Run runBackend(const QStringList& args, const QString& folder, const QByteArray&
     process.write(document);
     process.closeWriteChannel();
     process.waitForFinished(60000);
-    return Run{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-               QString::fromUtf8(process.readAllStandardError()), QString::fromUtf8(process.readAllStandardOutput())};
+    return BackendRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                      QString::fromUtf8(process.readAllStandardError()),
+                      QString::fromUtf8(process.readAllStandardOutput())};
 }
 
 QStringList entries(const QString& folder) {
@@ -227,7 +228,7 @@ protected:
 
 TEST_F(SpoolBackend, PutsThePdfAndItsOptionsIntoTheFolder) {
     const QByteArray pdf = somePdf(200 * 1024);
-    const Run run = runBackend(kJob, folder(), pdf);
+    const BackendRun run = runBackend(kJob, folder(), pdf);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     const QStringList files = entries(folder());
@@ -258,7 +259,7 @@ TEST_F(SpoolBackend, ReadsTheDocumentFromAFileAndNeverReusesAName) {
     out.write(somePdf());
     out.close();
     for (int i = 0; i < 2; ++i) {
-        const Run run = runBackend(kJob + QStringList{file}, folder(), "ignored: the file is the document");
+        const BackendRun run = runBackend(kJob + QStringList{file}, folder(), "ignored: the file is the document");
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     }
     const QStringList files = entries(folder());
@@ -292,7 +293,7 @@ TEST_P(SpoolBackendFailures, FailVisiblyAndLeaveNothingBehind) {
     } else if (c.folderSetup == u"limited"_s) {
         limits.fileSizeLimit = 16 * 1024;
     }
-    const Run run = runBackend(kJob, target, c.document, limits);
+    const BackendRun run = runBackend(kJob, target, c.document, limits);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(run.err.contains(u"ERROR: "_s + c.message)) << run.err.toStdString();
     EXPECT_EQ(entries(folder()), QStringList());
@@ -328,7 +329,7 @@ TEST_F(SpoolBackend, ACancelledJobLeavesNothingBehind) {
 
 TEST(SpoolBackendCalls, WithoutArgumentsNameTheDeviceAndOtherwiseNeedAllOfThem) {
     QTemporaryDir dir;
-    Run run = runBackend({}, dir.path(), {});
+    BackendRun run = runBackend({}, dir.path(), {});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out,
               u"file quirevo-spool:/var/spool/orbelprint \"Orbel Quirevo\" \"Orbel Quirevo (spool folder)\"\n"_s);

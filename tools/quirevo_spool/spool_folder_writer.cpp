@@ -3,10 +3,13 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <optional>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +113,17 @@ void shareWithFolderGroup(int fd, gid_t group) {
     }
 }
 
+// Waits until `fd` has data or its end. The job's cancel signal (SIGTERM, blocked otherwise) gets
+// through only during this wait, so that it cannot slip in between the check and the wait; false
+// when a signal ended the wait.
+bool waitForData(int fd) {
+    sigset_t waitMask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &waitMask);
+    sigdelset(&waitMask, SIGTERM);
+    pollfd request{fd, POLLIN, 0};
+    return ::ppoll(&request, 1, nullptr, &waitMask) >= 0 || errno != EINTR;
+}
+
 QByteArray randomPart() {
     return QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
 }
@@ -157,11 +171,14 @@ SpoolFolderWriter::Result SpoolFolderWriter::deliver(int documentFd, const QByte
     qint64 total = 0;
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     while (true) {
+        if (m_cancelled()) {
+            return Result{BackendStatus::Failed, u"the job was cancelled"_s, {}};
+        }
+        if (!waitForData(documentFd)) {
+            continue; // a signal came: cancelled?
+        }
         const ssize_t got = ::read(documentFd, buffer.data(), static_cast<size_t>(buffer.size()));
         if (got < 0 && errno == EINTR) {
-            if (m_cancelled()) {
-                return Result{BackendStatus::Failed, u"the job was cancelled"_s, {}};
-            }
             continue;
         }
         if (got < 0) {

@@ -23,7 +23,8 @@ public:
     // `stem` starts the file names (for example "job-12"); a random part makes them unique.
     SpoolFolderWriter(QString folder, QString stem);
 
-    // Stops a delivery in progress at the next read (the job was cancelled).
+    // Stops a delivery in progress (the job was cancelled): asked before each read, and each time
+    // SIGTERM ends the wait for more of the document. Block SIGTERM beforehand; the wait lets it in.
     void setCancelled(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
 
     // Reads the document from `documentFd` to its end. A document that is not a PDF is refused.

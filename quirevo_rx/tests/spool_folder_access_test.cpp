@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app_scope.h"
 #include "app_settings.h"
 #include "blocs/camera_bloc.h"
 #include "blocs/locale_bloc.h"

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app_scope.h"
 #include "app_settings.h"
 #include "auth/auth_bloc.h"
 #include "backend_environment.h"

@@ -99,6 +99,10 @@ JobRetryInterval 1
   </Limit>
 </Policy>
 EOF
+# The scheduler clears its children's environment; a sanitized backend needs its settings.
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -z "${!name:-}" ] || echo "SetEnv $name ${!name}" >>"$work/conf/cupsd.conf"
+done
 export CUPS_SERVER="$work/cups.sock"
 cupsd -f -c "$work/conf/cupsd.conf" -s "$work/conf/cups-files.conf" >"$work/log/cupsd.out" 2>&1 &
 cupsd_pid=$!

@@ -10,6 +10,7 @@
 #include "app_scope.h"
 #include "common/clock.h"
 #include "console.h"
+#include "file_access.h"
 #include "platform/notifier.h"
 #include "platform/plugin_registry.h"
 #include "regular_file.h"
@@ -115,10 +116,24 @@ void SpoolWatcher::waitUntilSettled(const QString& path, qint64 lastSize, bool n
 }
 
 void SpoolWatcher::send(const QString& path, bool notify) {
+    // Files from a print queue belong to another user. One that would stay after its upload
+    // would be uploaded again at every start, so it is left alone until someone fixes the rights;
+    // it is looked at again only at the next start.
+    if (const std::optional<QString> reason = whyNotDeletable(path)) {
+        m_log.warning(u"cannot delete "_s + path + u" after its upload ("_s + *reason + u"), so it is not uploaded"_s);
+        m_inFlight.remove(path);
+        return;
+    }
     SpoolOptions options = SpoolOptions::defaults(m_app.clock.now());
     if (QFileInfo(optionsPath(path)).exists() || QFileInfo(optionsPath(path)).isSymLink()) {
         const std::optional<QByteArray> text = readRegularFile(optionsPath(path), kMaxOptionsSize);
         const std::optional<SpoolOptions> read = text ? SpoolOptions::parse(*text) : std::nullopt;
+        if (!text) {
+            m_log.warning(u"cannot read the options file of "_s + path + u" ("_s + whyNotReadable(optionsPath(path)) +
+                          u"), so it is not uploaded"_s);
+            m_inFlight.remove(path);
+            return;
+        }
         if (read) {
             options = *read;
         } else {
@@ -134,7 +149,7 @@ void SpoolWatcher::send(const QString& path, bool notify) {
         reading->deleteLater();
         std::optional<QByteArray> document = reading->result();
         if (!document) {
-            m_log.warning(u"cannot read "_s + path);
+            m_log.warning(u"cannot read "_s + path + u" ("_s + whyNotReadable(path) + u"), so it is not uploaded"_s);
             m_inFlight.remove(path);
             return;
         }
@@ -152,9 +167,11 @@ void SpoolWatcher::finish(const QString& path, bool accepted) {
     m_inFlight.remove(path);
     if (accepted) {
         m_nextRetry.remove(path);
-        QFile::remove(path);
-        if (QFileInfo(optionsPath(path)).isFile()) {
-            QFile::remove(optionsPath(path));
+        for (const QString& file : {path, optionsPath(path)}) {
+            QFile spooled(file);
+            if (QFileInfo(file).isFile() && !spooled.remove()) {
+                m_log.warning(u"uploaded, but cannot delete "_s + file + u": "_s + spooled.errorString());
+            }
         }
     } else {
         const std::chrono::milliseconds pause = m_nextRetry.value(path, kFirstRetry);

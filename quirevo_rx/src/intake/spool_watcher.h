@@ -20,7 +20,9 @@ struct SpoolOptions;
 // Watches the spool folder, where a print-to-file setup leaves PDFs (each with an optional
 // options file beside it), and uploads every PDF that appears there. A PDF and its options file
 // are deleted only once the service has accepted the upload; a refused upload is tried again
-// after a pause that grows, and at the next start.
+// after a pause that grows, and at the next start. Files of a print queue belong to another
+// user: one this process may not read, or could not delete after its upload, is left alone with
+// one warning until the next start.
 class SpoolWatcher final : public QObject {
     Q_OBJECT
 

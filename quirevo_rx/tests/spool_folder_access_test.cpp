@@ -1,0 +1,172 @@
+// The spool watcher with documents that a print queue wrote as another user: what the desktop
+// user may read and delete is uploaded, anything else is left alone with one clear log line.
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app_scope.h"
+#include "app_settings.h"
+#include "blocs/camera_bloc.h"
+#include "blocs/locale_bloc.h"
+#include "blocs/theme_bloc.h"
+#include "case_name.h"
+#include "drain_events.h"
+#include "fake_clock.h"
+#include "fake_db_store.h"
+#include "intake/spool_watcher.h"
+#include "log_capture.h"
+#include "platform/plugin_registry.h"
+#include "routing_backend.h"
+#include "upload/upload_bloc.h"
+
+namespace quirevo {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::PrintTo;
+
+constexpr uid_t kNobody = 65534;
+
+// Root reads and deletes anything; the desktop user does not. While it lives, this process acts
+// as an unprivileged user that keeps root's group, so that group rights decide as they do for a
+// desktop user in the spool folder's group.
+class ActAsDesktopUser {
+public:
+    ActAsDesktopUser()
+        : m_switched(::seteuid(kNobody) == 0) {}
+    ~ActAsDesktopUser() {
+        if (m_switched) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    ActAsDesktopUser(const ActAsDesktopUser&) = delete;
+    ActAsDesktopUser& operator=(const ActAsDesktopUser&) = delete;
+
+    bool switched() const { return m_switched; }
+
+private:
+    bool m_switched;
+};
+
+struct AccessCase {
+    const char* name;
+    mode_t folderMode;
+    mode_t pdfMode;
+    mode_t optionsMode;
+    bool uploaded;
+    QString logLine; // the warning when it is left alone
+};
+
+class SpoolFolderAccess : public testing::TestWithParam<AccessCase> {
+protected:
+    SpoolFolderAccess() {
+        backend.on(u"POST"_s, u"/jobs/queue"_s, 202, "\"uid-1\"");
+        backend.on(u"GET"_s, u"/jobs/queue"_s, 200, "[]");
+        uploads->onStart(u"token"_s);
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    }
+
+    // Writes a file as the print queue does: owned by it (root here), with the given mode.
+    QString spooled(const QString& name, const QByteArray& bytes, mode_t mode) {
+        const QString path = QDir(folder).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    QString folder = dir.filePath(u"spool"_s);
+    test::RoutingBackend backend;
+    test::FakeClock clock;
+    test::FakeDBStore store;
+    AppSettings settings;
+    PluginRegistry plugins;
+    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
+    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
+    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
+    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
+    UnitPtr<UploadBloc> uploads = makeUnit<UploadBloc>(backend);
+};
+
+TEST_P(SpoolFolderAccess, TakesWhatItMayReadAndDeleteAndLeavesTheRestAloneOnce) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to write files as the print queue and read them as another user";
+    }
+    const AccessCase& c = GetParam();
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString pdf = spooled(u"job-1-a.pdf"_s, "%PDF-1.4 gedruckt", c.pdfMode);
+    const QString options =
+        spooled(u"job-1-a.pdf.options"_s, R"({"filename":"Bericht","copies":2,"duplex":1,"color":false,"a3":false})",
+                c.optionsMode);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+
+    test::LogCapture log;
+    ActAsDesktopUser desktopUser;
+    ASSERT_TRUE(desktopUser.switched());
+    SpoolWatcher watcher(scope, *uploads, folder);
+    QSignalSpy ended(&watcher, &SpoolWatcher::uploadEnded);
+    ASSERT_TRUE(watcher.start());
+
+    if (c.uploaded) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                clock.advance(SpoolWatcher::kSettleTime);
+                return !ended.isEmpty();
+            },
+            10000));
+        EXPECT_TRUE(ended.first().at(1).toBool());
+        EXPECT_EQ(backend.count(u"POST /jobs/queue?filename=Bericht&a3=false&color=false&duplex=1&copies=2"_s), 1)
+            << backend.calls().join(u'\n').toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_FALSE(QFile::exists(options));
+        EXPECT_TRUE(log.messages(u"SpoolWatcher"_s).isEmpty()) << log.lines().join(u'\n').toStdString();
+        return;
+    }
+    const auto warned = [&] { return log.messages(u"SpoolWatcher"_s).filter(c.logLine).size(); };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.advance(SpoolWatcher::kSettleTime);
+            return warned() > 0;
+        },
+        10000))
+        << log.lines().join(u'\n').toStdString();
+    // Nothing tries again on its own: no busy loop, no second line, no upload.
+    for (int i = 0; i < 4; ++i) {
+        clock.advance(SpoolWatcher::kLongestRetry);
+        test::drainEvents();
+    }
+    EXPECT_EQ(warned(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(clock.pendingCalls(), 0u);
+    EXPECT_EQ(backend.count(u"POST /jobs/queue?filename=Bericht&a3=false&color=false&duplex=1&copies=2"_s), 0);
+    EXPECT_TRUE(ended.isEmpty());
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(QFile::exists(options));
+}
+
+// The folder and its files belong to root (the print queue's user here) and its group, which the
+// desktop user shares.
+INSTANTIATE_TEST_SUITE_P(
+    All, SpoolFolderAccess,
+    testing::Values(
+        AccessCase{"ReadAndDeletedThroughTheGroup", 02770, 0640, 0640, true, QString()},
+        AccessCase{"DocumentNotReadable", 02770, 0600, 0640, false,
+                   u"(no read permission (owner root, group root, mode 0600)), so it is not uploaded"_s},
+        AccessCase{"OptionsNotReadable", 02770, 0640, 0600, false, u"cannot read the options file of "_s},
+        AccessCase{"FolderNotWritable", 02750, 0640, 0640, false,
+                   u"after its upload (no write permission on the folder "_s},
+        AccessCase{
+            "OnlyOwnersMayDelete", 01777, 0644, 0644, false,
+            u"after its upload (the folder lets only a file's owner delete it, and the file belongs to root)"_s}),
+    test::CaseName());
+
+} // namespace
+} // namespace quirevo

@@ -1,0 +1,241 @@
+#!/usr/bin/env bash
+# Prints through the "Orbel-Quirevo" queue in a cupsd of its own (private configuration, spool,
+# cache, logs and socket; nothing system-wide changes) and checks what lands in the spool folder:
+# a PDF with its options file, text turned into PDF by CUPS's filters, a safe name for a hostile
+# title, and a full or unwritable folder that stops the queue with the job kept instead of lost.
+#   cups_print_test.sh BACKEND PPD RESULTS-DIR
+# Exit status 77: skipped (the reason is printed).
+set -euo pipefail
+backend="$1" ppd="$2" results="$3"
+export LC_ALL=C
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+for tool in cupsd lpadmin lp lpstat cupsenable pdfinfo pdffonts gs; do
+    command -v "$tool" >/dev/null || skip "$tool is missing (scripts/setup installs it)"
+done
+[ -d /usr/lib/cups/filter ] || skip "CUPS's filters are missing (cups-filters)"
+
+# As root, a mount namespace of our own holds the small file system that plays the full disk.
+if [ "$(id -u)" -eq 0 ] && [ -z "${QUIREVO_CUPS_TEST_NAMESPACE:-}" ] && unshare --mount --propagation private true 2>/dev/null; then
+    QUIREVO_CUPS_TEST_NAMESPACE=1 exec unshare --mount --propagation private "$0" "$@"
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/quirevo-cups.XXXXXX")"
+chmod 755 "$work" # the backend and filters run as CUPS's user
+cupsd_pid=""
+finish() {
+    status=$?
+    [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null
+    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+        mkdir -p "$results"
+        cp -r "$work/log" "$results/" 2>/dev/null || true
+        echo "--- end of the scheduler's log (all of it in $results/log) ---"
+        tail -n 40 "$work/log/error_log" 2>/dev/null || true
+    fi
+    mountpoint -q "$work/full" 2>/dev/null && umount "$work/full"
+    rm -rf "$work"
+    exit "$status"
+}
+trap finish EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+# Polls for a condition that the scheduler brings about on its own time; 60 s at most.
+wait_for() {
+    local deadline=$((SECONDS + 60))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+user=lp
+[ "$(id -u)" -eq 0 ] || user="$(id -un)"
+mkdir -p "$work"/{conf/ppd,requests,cache,state,tmp,log,serverbin/backend}
+chmod 1777 "$work/tmp"
+for part in filter daemon notifier; do
+    ln -s "/usr/lib/cups/$part" "$work/serverbin/$part"
+done
+# The scheduler runs only programs that nobody but root (or its own user) may change.
+install -m 0755 "$backend" "$work/serverbin/backend/quirevo-spool"
+
+cat >"$work/conf/cups-files.conf" <<EOF
+ServerRoot $work/conf
+RequestRoot $work/requests
+TempDir $work/tmp
+CacheDir $work/cache
+StateDir $work/state
+ServerBin $work/serverbin
+ErrorLog $work/log/error_log
+AccessLog $work/log/access_log
+PageLog $work/log/page_log
+SystemGroup $(id -gn)
+FileDevice No
+Printcap $work/state/printcap
+ServerKeychain $work/ssl
+EOF
+if [ "$(id -u)" -eq 0 ]; then
+    printf 'User lp\nGroup lp\n' >>"$work/conf/cups-files.conf"
+fi
+cat >"$work/conf/cupsd.conf" <<EOF
+Listen $work/cups.sock
+LogLevel debug
+Browsing No
+WebInterface No
+DefaultAuthType None
+JobRetryInterval 1
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+# The scheduler clears its children's environment; a sanitized backend needs its settings.
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -z "${!name:-}" ] || echo "SetEnv $name ${!name}" >>"$work/conf/cupsd.conf"
+done
+export CUPS_SERVER="$work/cups.sock"
+cupsd -f -c "$work/conf/cupsd.conf" -s "$work/conf/cups-files.conf" >"$work/log/cupsd.out" 2>&1 &
+cupsd_pid=$!
+scheduler_runs() { lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
+wait_for scheduler_runs || {
+    cat "$work/log/cupsd.out"
+    fail "the private cupsd did not start"
+}
+
+# A spool folder as scripts/install-printer makes it: the backend's user owns it, a group reads it.
+spool_folder() {
+    mkdir -p "$1"
+    chown "$user" "$1"
+    chmod 2770 "$1"
+}
+add_queue() {
+    local out
+    out="$(lpadmin -p "$1" -E -v "quirevo-spool:$2" -P "$ppd" 2>&1)" || fail "lpadmin could not add $1: $out"
+}
+spool_folder "$work/spool"
+add_queue Orbel-Quirevo "$work/spool"
+
+# Submits a job, prints its id.
+submit() {
+    local out
+    out="$(lp "$@")" || fail "lp $* failed"
+    sed -n 's/^request id is \([^ ]*\) .*/\1/p' <<<"$out"
+}
+job_completed() { lpstat -W completed -o "$2" | grep -q "^$1 "; }
+job_pending() { lpstat -o "$2" | grep -q "^$1 "; }
+queue_stopped_with() { lpstat -p "$1" -l | grep -q "disabled" && lpstat -p "$1" -l | grep -qF "$2"; }
+only_pdf_in() {
+    local found
+    found="$(find "$1" -maxdepth 1 -type f -name '*.pdf')"
+    [ "$(wc -l <<<"$found")" -eq 1 ] && [ -n "$found" ] && echo "$found"
+}
+options_of() { cat "$1.options"; }
+# Takes the one new document out of the folder, as the program does after its upload.
+take() {
+    local pdf
+    pdf="$(only_pdf_in "$1")" || fail "expected one PDF in $1, found: $(ls -A "$1")"
+    echo "$pdf"
+}
+clear_folder() { find "$1" -mindepth 1 -delete; }
+
+# ---- A three-page PDF, two copies, long edge, black and white, titled "Bericht" ----
+gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sPAPERSIZE=a4 -o "$work/three.pdf" \
+    -c "/Helvetica findfont 24 scalefont setfont 1 1 3 { 72 700 moveto (Seite ) show 3 string cvs show showpage } for"
+[ "$(pdfinfo "$work/three.pdf" | awk '/^Pages:/ {print $2}')" = 3 ] || fail "the test document has not three pages"
+
+job="$(submit -d Orbel-Quirevo -n 2 -o sides=two-sided-long-edge -o ColorModel=Gray -t "Bericht" "$work/three.pdf")"
+wait_for job_completed "$job" Orbel-Quirevo || fail "$job did not complete: $(lpstat -l -o -p Orbel-Quirevo)"
+pdf="$(take "$work/spool")"
+pages="$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')"
+[ "$pages" = 3 ] || fail "the spooled PDF has $pages pages, not 3 (copies belong in the options file)"
+options="$(options_of "$pdf")"
+[ "$options" = '{"a3":false,"color":false,"copies":2,"duplex":1,"filename":"Bericht"}' ] ||
+    fail "options file of the PDF job: $options"
+case "$(basename "$pdf")" in .*) fail "the document has a hidden name: $pdf" ;; esac
+[ -z "$(find "$work/spool" -name '.*')" ] || fail "temporary files left: $(ls -A "$work/spool")"
+echo "ok: PDF job -> $(basename "$pdf") with $pages pages, options $options"
+clear_folder "$work/spool"
+
+# ---- Plain text becomes a PDF through CUPS's own filters; A3 and colour come through ----
+printf 'Hallo Welt\nZweite Zeile\n' >"$work/brief.txt"
+job="$(submit -d Orbel-Quirevo -o media=A3 -o ColorModel=RGB "$work/brief.txt")"
+wait_for job_completed "$job" Orbel-Quirevo || fail "$job did not complete"
+pdf="$(take "$work/spool")"
+head -c 5 "$pdf" | grep -q '%PDF-' || fail "the text job did not arrive as a PDF"
+# texttopdf's fonts carry no text mapping, so the page is judged by its size and its font.
+info="$(pdfinfo "$pdf")" || fail "the text job's PDF does not open"
+grep -q '^Pages: *1$' <<<"$info" || fail "the text job has not one page: $info"
+grep -q '^Page size: *842 x 1191 pts' <<<"$info" || fail "the text job is not on A3: $info"
+[ "$(pdffonts "$pdf" | tail -n +3 | wc -l)" -ge 1 ] || fail "no text set in the text job's PDF"
+options="$(options_of "$pdf")"
+[ "$options" = '{"a3":true,"color":true,"copies":1,"duplex":0,"filename":"brief.txt"}' ] ||
+    fail "options file of the text job: $options"
+echo "ok: text job -> PDF, options $options"
+clear_folder "$work/spool"
+
+# ---- Hostile titles give safe file names ----
+# The scheduler itself refuses a title with control characters (the job is then "Untitled");
+# slashes, quotes and dots come through to the backend.
+safe_name() {
+    local name="$1"
+    [ -n "$name" ] && [ "${name:0:1}" != . ] && ! grep -q '[/"\\[:cntrl:]]' <<<"$name"
+}
+for title in '../a/b "q"' $'../a/b "q"\x01'; do
+    job="$(submit -d Orbel-Quirevo -t "$title" "$work/three.pdf")"
+    wait_for job_completed "$job" Orbel-Quirevo || fail "$job did not complete"
+    pdf="$(take "$work/spool")"
+    [ "$(dirname "$pdf")" = "$work/spool" ] || fail "the document left the folder: $pdf"
+    options="$(options_of "$pdf")"
+    filename="$(sed -n 's/.*"filename":"\(.*\)"}$/\1/p' <<<"$options")"
+    safe_name "$filename" || fail "title $(printf %q "$title") became an unsafe name: $options"
+    [ -z "$(find "$work" -path "$work/spool" -prune -o -name 'b*q*' -print)" ] || fail "a file outside the folder"
+    [ "$title" != '../a/b "q"' ] || [ "$filename" = "_a_b _q_" ] || fail "title $title became: $options"
+    echo "ok: title $(printf %q "$title") -> \"$filename\""
+    clear_folder "$work/spool"
+done
+
+# ---- A full folder stops the queue visibly; the job waits and goes through once there is room ----
+if [ "$(id -u)" -eq 0 ] && [ -n "${QUIREVO_CUPS_TEST_NAMESPACE:-}" ]; then
+    mkdir -p "$work/full"
+    mount -t tmpfs -o size=64k,mode=2770,uid="$(id -u lp)" tmpfs "$work/full"
+    dd if=/dev/zero of="$work/full/filler" bs=4k 2>/dev/null || true # until the disk is full
+    add_queue Orbel-Quirevo-Full "$work/full"
+    job="$(submit -d Orbel-Quirevo-Full -t "Voll" "$work/three.pdf")"
+    wait_for queue_stopped_with Orbel-Quirevo-Full "is full" ||
+        fail "a full folder did not stop the queue: $(lpstat -l -p Orbel-Quirevo-Full)"
+    job_pending "$job" Orbel-Quirevo-Full || fail "the job was lost: $(lpstat -W all -o Orbel-Quirevo-Full)"
+    [ "$(ls -A "$work/full")" = filler ] || fail "half-written files left: $(ls -A "$work/full")"
+    echo "ok: full folder -> $(lpstat -p Orbel-Quirevo-Full -l | tr -s ' \n' ' ')"
+    rm "$work/full/filler"
+    cupsenable Orbel-Quirevo-Full
+    wait_for job_completed "$job" Orbel-Quirevo-Full || fail "$job did not complete once there was room"
+    pdf="$(take "$work/full")"
+    grep -q '"filename":"Voll"' "$pdf.options" || fail "the waiting job arrived without its options"
+    echo "ok: the waiting job arrived once there was room"
+else
+    echo "note: full folder not checked (needs root and a mount namespace)"
+fi
+
+# ---- A folder the backend may not write into stops the queue as well ----
+if [ "$(id -u)" -eq 0 ]; then
+    mkdir -p "$work/locked"
+    chmod 0755 "$work/locked" # root's, and lp is not root
+    add_queue Orbel-Quirevo-Locked "$work/locked"
+    job="$(submit -d Orbel-Quirevo-Locked -t "Gesperrt" "$work/three.pdf")"
+    wait_for queue_stopped_with Orbel-Quirevo-Locked "no permission to write" ||
+        fail "an unwritable folder did not stop the queue: $(lpstat -l -p Orbel-Quirevo-Locked)"
+    job_pending "$job" Orbel-Quirevo-Locked || fail "the job was lost"
+    [ -z "$(ls -A "$work/locked")" ] || fail "files left: $(ls -A "$work/locked")"
+    echo "ok: unwritable folder -> queue stopped, job kept"
+fi
+echo "PASS"

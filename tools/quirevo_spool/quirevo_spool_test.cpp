@@ -1,0 +1,348 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <optional>
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "case_name.h"
+#include "cups_options.h"
+#include "device_uri.h"
+#include "document_name.h"
+#include "spool_options_json.h"
+
+namespace quirevo::spool {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::PrintTo;
+
+// ---- Job titles as file names ----
+
+struct NameCase {
+    const char* name;
+    QString title;
+    QString expected;
+};
+
+class DocumentNames : public testing::TestWithParam<NameCase> {};
+
+TEST_P(DocumentNames, AreSafeAndKeepWhatIsReadable) {
+    EXPECT_EQ(documentName(GetParam().title), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, DocumentNames,
+    testing::Values(NameCase{"Plain", u"Bericht"_s, u"Bericht"_s},
+                    NameCase{"Hostile", u"../a/b \"q\"\x01"_s, u"_a_b _q_"_s},
+                    NameCase{"WindowsPath", u"C:\\Users\\x\\Brief.docx"_s, u"C__Users_x_Brief.docx"_s},
+                    NameCase{"RefusedCharacters", u"a*b?c<d>e|f"_s, u"a_b_c_d_e_f"_s},
+                    NameCase{"LinesAndTabsBecomeOneBlank", u"  Zeile\r\n\tzwei  "_s, u"Zeile zwei"_s},
+                    NameCase{"ControlAndDeleteDropped", u"a\u007fb\u009bc\u0000d"_s, u"abcd"_s},
+                    NameCase{"DirectionOverrideDropped", u"Rechnung\u202Efdp.exe"_s, u"Rechnungfdp.exe"_s},
+                    NameCase{"NoHiddenName", u".bashrc"_s, u"bashrc"_s},
+                    NameCase{"OnlyDotsLeaveNothing", u".. ."_s, QString()},
+                    NameCase{"OnlyControlsLeaveNothing", u"\u0001\u0002"_s, QString()},
+                    NameCase{"UmlautsAndEmojiStay", u"Grüße 😀 aus Köln"_s, u"Grüße 😀 aus Köln"_s},
+                    NameCase{"LoneSurrogateDropped", u"a"_s + QChar(0xD800) + u"b"_s, u"ab"_s},
+                    NameCase{"LongTitleCut", QString(200, u'x'), QString(kMaxNameLength, u'x')},
+                    NameCase{"CutNeverSplitsACharacter", QString(kMaxNameLength - 1, u'x') + u"😀😀"_s,
+                             QString(kMaxNameLength - 1, u'x')}),
+    test::CaseName());
+
+// ---- Job options as the options file ----
+
+struct OptionsCase {
+    const char* name;
+    QString title;
+    int copies;
+    QString cupsOptions;
+    QJsonObject expected;
+};
+
+const QDateTime kNow(QDate(2026, 12, 16), QTime(9, 5, 7, 42));
+
+QJsonObject options(const QString& filename, int copies, int duplex, bool color, bool a3) {
+    return {
+        {u"filename"_s, filename}, {u"copies"_s, copies}, {u"duplex"_s, duplex}, {u"color"_s, color}, {u"a3"_s, a3}};
+}
+
+class SpoolOptionsJson : public testing::TestWithParam<OptionsCase> {};
+
+TEST_P(SpoolOptionsJson, CarryWhatThePrintDialogChose) {
+    const OptionsCase& c = GetParam();
+    EXPECT_EQ(spoolOptionsJson(PrintJob{c.title, c.copies, parseCupsOptions(c.cupsOptions)}, kNow), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, SpoolOptionsJson,
+    testing::Values(
+        // What the scheduler hands over for lp -n 2 -o sides=two-sided-long-edge -o ColorModel=Gray -t Bericht.
+        OptionsCase{"GrayLongEdgeTwoCopies", u"Bericht"_s, 2,
+                    u"ColorModel=Gray finishings=3 number-up=1 print-color-mode=monochrome sides=two-sided-long-edge "
+                    "job-uuid=urn:uuid:80dbc35e document-name-supplied=three.pdf Duplex=DuplexNoTumble"_s,
+                    options(u"Bericht"_s, 2, 1, false, false)},
+        OptionsCase{"ColourShortEdgeA3", u"Plakat"_s, 1, u"ColorModel=RGB sides=two-sided-short-edge media=A3"_s,
+                    options(u"Plakat"_s, 1, 2, true, true)},
+        OptionsCase{"QueueOptionsOnly", u"x"_s, 1, u"Duplex=DuplexTumble PageSize=A3 ColorModel=CMYK"_s,
+                    options(u"x"_s, 1, 2, true, true)},
+        OptionsCase{"QueueColourModelWinsOverTheGenericMode", u"x"_s, 1, u"print-color-mode=color ColorModel=Gray"_s,
+                    options(u"x"_s, 1, 0, false, false)},
+        OptionsCase{"GenericColourMode", u"x"_s, 1, u"print-color-mode=color"_s, options(u"x"_s, 1, 0, true, false)},
+        OptionsCase{"OneSidedWinsOverAStaleDuplex", u"x"_s, 1, u"sides=one-sided Duplex=DuplexNoTumble"_s,
+                    options(u"x"_s, 1, 0, false, false)},
+        OptionsCase{"IsoMediaName", u"x"_s, 1, u"media=iso_a3_297x420mm"_s, options(u"x"_s, 1, 0, false, true)},
+        OptionsCase{"MediaListWithA3", u"x"_s, 1, u"media=Plain,A3,Tray1"_s, options(u"x"_s, 1, 0, false, true)},
+        OptionsCase{"MediaA4WinsOverPageSize", u"x"_s, 1, u"media=A4 PageSize=A3"_s,
+                    options(u"x"_s, 1, 0, false, false)},
+        OptionsCase{"NotA3ButAlike", u"x"_s, 1, u"media=a3plus"_s, options(u"x"_s, 1, 0, false, false)},
+        OptionsCase{"QuotedValues", u"x"_s, 1, u"media='A3' ColorModel=\"RGB\" sides=two-sided-long\\-edge"_s,
+                    options(u"x"_s, 1, 1, true, true)},
+        OptionsCase{"NothingChosenIsBlackAndWhiteSimplexA4", u"x"_s, 1, QString(), options(u"x"_s, 1, 0, false, false)},
+        OptionsCase{"TooFewCopies", u"x"_s, 0, QString(), options(u"x"_s, 1, 0, false, false)},
+        OptionsCase{"TooManyCopies", u"x"_s, 5000, QString(), options(u"x"_s, kMaxCopies, 0, false, false)},
+        OptionsCase{"HostileTitle", u"../a/b \"q\"\x01"_s, 1, QString(), options(u"_a_b _q_"_s, 1, 0, false, false)},
+        OptionsCase{"UntitledIsNamedByTheTime", u" \u0001 "_s, 1, QString(),
+                    options(u"document_"_s + kNow.toString(Qt::ISODateWithMs), 1, 0, false, false)}),
+    test::CaseName());
+
+TEST(CupsOptions, QuotesEscapesBracesAndBareNames) {
+    const QHash<QString, QString> parsed =
+        parseCupsOptions(u"  a=1 B='x y' c=\"q\\\"z\" collate nofit-to-page d={x=1 y=2} e= f=a\\ b"_s);
+    const QHash<QString, QString> expected{{u"a"_s, u"1"_s},
+                                           {u"b"_s, u"x y"_s},
+                                           {u"c"_s, u"q\"z"_s},
+                                           {u"collate"_s, u"true"_s},
+                                           {u"fit-to-page"_s, u"false"_s},
+                                           {u"d"_s, u"{x=1 y=2}"_s},
+                                           {u"e"_s, QString()},
+                                           {u"f"_s, u"a b"_s}};
+    EXPECT_EQ(parsed, expected);
+}
+
+// ---- The queue's device address ----
+
+struct UriCase {
+    const char* name;
+    QString uri;
+    std::optional<QString> folder;
+};
+
+class DeviceUris : public testing::TestWithParam<UriCase> {};
+
+TEST_P(DeviceUris, NameAnAbsoluteFolder) {
+    EXPECT_EQ(spoolFolderFromUri(GetParam().uri), GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, DeviceUris,
+    testing::Values(UriCase{"Path", u"quirevo-spool:/var/spool/orbelprint"_s, u"/var/spool/orbelprint"_s},
+                    UriCase{"EmptyHost", u"quirevo-spool:///srv/spool%20neu/"_s, u"/srv/spool neu"_s},
+                    UriCase{"BareSchemeIsTheDefault", u"quirevo-spool:"_s, u"/var/spool/orbelprint"_s},
+                    UriCase{"DotsResolved", u"quirevo-spool:/var/spool/../tmp/x"_s, u"/var/tmp/x"_s},
+                    UriCase{"Relative", u"quirevo-spool:spool"_s, std::nullopt},
+                    UriCase{"WithHost", u"quirevo-spool://server/spool"_s, std::nullopt},
+                    UriCase{"OtherScheme", u"file:/tmp/x"_s, std::nullopt},
+                    UriCase{"WithQuery", u"quirevo-spool:/tmp/x?y=1"_s, std::nullopt}),
+    test::CaseName());
+
+// ---- The backend program: what lands in the folder ----
+
+const QString kProgram = QString::fromUtf8(QUIREVO_SPOOL_PROGRAM);
+constexpr uid_t kNobody = 65534;
+
+QByteArray somePdf(qsizetype size = 0) {
+    QByteArray pdf = "%PDF-1.4\n% spooled\n";
+    if (pdf.size() < size) {
+        pdf += QByteArray(size - pdf.size(), 'x');
+    }
+    return pdf + "%%EOF\n";
+}
+
+struct BackendRun {
+    int exitCode = -1;
+    QString err;
+    QString out;
+};
+
+struct Limits {
+    bool asNobody = false;    // the way CUPS runs a backend: as an unprivileged user
+    rlim_t fileSizeLimit = 0; // a write that fails halfway, as on a full disk
+};
+
+BackendRun runBackend(const QStringList& args, const QString& folder, const QByteArray& document, Limits limits = {}) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DEVICE_URI"_s, u"quirevo-spool:"_s + folder);
+    process.setProcessEnvironment(environment);
+    process.setChildProcessModifier([limits] {
+        if (limits.fileSizeLimit > 0) {
+            std::signal(SIGXFSZ, SIG_IGN); // a failed write then, not a killed process
+            const rlimit limit{limits.fileSizeLimit, limits.fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (limits.asNobody && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+            _exit(99);
+        }
+    });
+    process.start(kProgram, args);
+    if (!process.waitForStarted()) {
+        return {};
+    }
+    process.write(document);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    return BackendRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                      QString::fromUtf8(process.readAllStandardError()),
+                      QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+const QStringList kJob{u"7"_s, u"anna"_s, u"Bericht"_s, u"2"_s, u"ColorModel=Gray sides=two-sided-long-edge"_s};
+
+class SpoolBackend : public testing::Test {
+protected:
+    SpoolBackend() {
+        // Reachable for an unprivileged backend.
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QDir(m_dir.path()).mkdir(u"spool"_s);
+    }
+    QString folder() const { return m_dir.filePath(u"spool"_s); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SpoolBackend, PutsThePdfAndItsOptionsIntoTheFolder) {
+    const QByteArray pdf = somePdf(200 * 1024);
+    const BackendRun run = runBackend(kJob, folder(), pdf);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const QStringList files = entries(folder());
+    ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString();
+    const QString pdfName = files[0];
+    EXPECT_TRUE(pdfName.startsWith(u"job-7-"_s) && pdfName.endsWith(u".pdf"_s)) << pdfName.toStdString();
+    EXPECT_EQ(files[1], pdfName + u".options"_s);
+
+    QFile document(QDir(folder()).filePath(pdfName));
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    EXPECT_EQ(document.readAll(), pdf);
+    QFile optionsFile(QDir(folder()).filePath(files[1]));
+    ASSERT_TRUE(optionsFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(optionsFile.readAll()).object(), options(u"Bericht"_s, 2, 1, false, false));
+    // The desktop user reads them through the folder's group.
+    for (const QString& name : files) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(QDir(folder()).filePath(name)).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u) << name.toStdString();
+    }
+    EXPECT_TRUE(run.err.contains(u"INFO: \"Bericht\" is in the spool folder"_s)) << run.err.toStdString();
+}
+
+TEST_F(SpoolBackend, ReadsTheDocumentFromAFileAndNeverReusesAName) {
+    const QString file = m_dir.filePath(u"doc.pdf"_s);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(somePdf());
+    out.close();
+    for (int i = 0; i < 2; ++i) {
+        const BackendRun run = runBackend(kJob + QStringList{file}, folder(), "ignored: the file is the document");
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    const QStringList files = entries(folder());
+    ASSERT_EQ(files.size(), 4) << "the same job id twice gives two documents";
+    QFile first(QDir(folder()).filePath(files[0]));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), somePdf());
+}
+
+struct FailureCase {
+    const char* name;
+    QByteArray document;
+    QString folderSetup; // "missing", "unwritable", "limited" or empty
+    int exitCode;
+    QString message;
+};
+
+class SpoolBackendFailures : public SpoolBackend, public testing::WithParamInterface<FailureCase> {};
+
+// A job that cannot be delivered fails with a status the scheduler shows, and leaves nothing behind.
+TEST_P(SpoolBackendFailures, FailVisiblyAndLeaveNothingBehind) {
+    const FailureCase& c = GetParam();
+    QString target = folder();
+    Limits limits;
+    if (c.folderSetup == u"missing"_s) {
+        target = m_dir.filePath(u"gone"_s);
+    } else if (c.folderSetup == u"unwritable"_s) {
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                            QFile::ReadOther | QFile::ExeOther);
+        limits.asNobody = geteuid() == 0; // the owner's missing write permission does not stop root
+    } else if (c.folderSetup == u"limited"_s) {
+        limits.fileSizeLimit = 16 * 1024;
+    }
+    const BackendRun run = runBackend(kJob, target, c.document, limits);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_TRUE(run.err.contains(u"ERROR: "_s + c.message)) << run.err.toStdString();
+    EXPECT_EQ(entries(folder()), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(u"gone"_s)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, SpoolBackendFailures,
+    testing::Values(FailureCase{"NotAPdf", "Hallo Welt\n", QString(), 5, u"the document is not a PDF"_s},
+                    FailureCase{"EmptyDocument", QByteArray(), QString(), 5, u"the document is empty"_s},
+                    FailureCase{"MissingFolder", somePdf(), u"missing"_s, 4, u"no spool folder at "_s},
+                    FailureCase{"UnwritableFolder", somePdf(), u"unwritable"_s, 4,
+                                u"no permission to write into the spool folder "_s},
+                    FailureCase{"WriteFailsHalfway", somePdf(64 * 1024), u"limited"_s, 4,
+                                u"cannot write into the spool folder "_s}),
+    test::CaseName());
+
+TEST_F(SpoolBackend, ACancelledJobLeavesNothingBehind) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DEVICE_URI"_s, u"quirevo-spool:"_s + folder());
+    process.setProcessEnvironment(environment);
+    process.start(kProgram, kJob);
+    ASSERT_TRUE(process.waitForStarted());
+    process.write(somePdf(100 * 1024)); // and more to come: the document is still being filtered
+    ASSERT_TRUE(process.waitForBytesWritten());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entries(folder()).size() == 1; }, 10000)) << "writing has begun";
+    process.terminate(); // what the scheduler does when the job is cancelled
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_NE(process.exitCode(), 0);
+    EXPECT_EQ(entries(folder()), QStringList());
+}
+
+TEST(SpoolBackendCalls, WithoutArgumentsNameTheDeviceAndOtherwiseNeedAllOfThem) {
+    QTemporaryDir dir;
+    BackendRun run = runBackend({}, dir.path(), {});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              u"file quirevo-spool:/var/spool/orbelprint \"Orbel Quirevo\" \"Orbel Quirevo (spool folder)\"\n"_s);
+
+    run = runBackend({u"7"_s, u"anna"_s, u"Bericht"_s}, dir.path(), somePdf());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(u"Usage:"_s)) << run.err.toStdString();
+
+    run = runBackend({u"7"_s, u"anna"_s, u"Bericht"_s, u"zwei"_s, QString()}, dir.path(), somePdf());
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_TRUE(run.err.contains(u"ERROR: the number of copies is not a number: zwei"_s)) << run.err.toStdString();
+    EXPECT_EQ(entries(dir.path()), QStringList());
+}
+
+} // namespace
+} // namespace quirevo::spool

@@ -1,0 +1,261 @@
+#include "spool_folder_writer.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quirevo::spool {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Readable by the folder's group, which the desktop user belongs to; nobody else.
+constexpr mode_t kFileMode = 0640;
+// Where a PDF's header may start.
+constexpr qsizetype kHeaderWindow = 1024;
+constexpr int kNameAttempts = 5;
+
+QString describe(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1)
+        : m_fd(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    // Closes now; 0 or the error that closing reported (a full disk may show only here).
+    int close() {
+        const int fd = std::exchange(m_fd, -1);
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+    void reset() { close(); }
+
+private:
+    int m_fd;
+};
+
+// A file in the folder that is removed again unless it was kept.
+class PendingFile {
+public:
+    PendingFile(int dirFd, QByteArray name)
+        : m_dirFd(dirFd)
+        , m_name(std::move(name)) {}
+    ~PendingFile() {
+        if (!m_kept) {
+            ::unlinkat(m_dirFd, m_name.constData(), 0);
+        }
+    }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    const QByteArray& name() const { return m_name; }
+    void rename(QByteArray name) { m_name = std::move(name); }
+    void keep() { m_kept = true; }
+
+private:
+    int m_dirFd;
+    QByteArray m_name;
+    bool m_kept = false;
+};
+
+// Moves `from` to `to` in the folder without ever replacing a file; 0 or the error.
+int moveIntoPlace(int dirFd, const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(dirFd, from.constData(), dirFd, to.constData(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system without that kind of rename: a hard link is just as atomic.
+    if (::linkat(dirFd, from.constData(), dirFd, to.constData(), 0) != 0) {
+        return errno;
+    }
+    ::unlinkat(dirFd, from.constData(), 0);
+    return 0;
+}
+
+int writeAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+// Gives a new file the folder's group where it does not come with a set-group-ID folder anyway;
+// refused (and left as it is) unless the backend runs as root or belongs to that group.
+void shareWithFolderGroup(int fd, gid_t group) {
+    if (::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+        return;
+    }
+}
+
+// Waits until `fd` has data or its end. The job's cancel signal (SIGTERM, blocked otherwise) gets
+// through only during this wait, so that it cannot slip in between the check and the wait; false
+// when a signal ended the wait.
+bool waitForData(int fd) {
+    sigset_t waitMask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &waitMask);
+    sigdelset(&waitMask, SIGTERM);
+    pollfd request{fd, POLLIN, 0};
+    return ::ppoll(&request, 1, nullptr, &waitMask) >= 0 || errno != EINTR;
+}
+
+QByteArray randomPart() {
+    return QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
+}
+
+} // namespace
+
+SpoolFolderWriter::SpoolFolderWriter(QString folder, QString stem)
+    : m_folder(std::move(folder))
+    , m_stem(std::move(stem)) {}
+
+SpoolFolderWriter::Result SpoolFolderWriter::deliver(int documentFd, const QByteArray& optionsJson) {
+    const auto folderProblem = [this](int error) {
+        if (error == ENOSPC || error == EDQUOT) {
+            return Result{BackendStatus::Stop, u"the spool folder "_s + m_folder + u" is full"_s, {}};
+        }
+        if (error == EACCES || error == EPERM || error == EROFS) {
+            return Result{BackendStatus::Stop, u"no permission to write into the spool folder "_s + m_folder, {}};
+        }
+        return Result{
+            BackendStatus::Stop, u"cannot write into the spool folder "_s + m_folder + u": "_s + describe(error), {}};
+    };
+
+    const FileDescriptor dir(::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) {
+        return Result{BackendStatus::Stop, u"no spool folder at "_s + m_folder + u": "_s + describe(errno), {}};
+    }
+    struct stat folderInfo {};
+    ::fstat(dir.get(), &folderInfo);
+
+    const QByteArray unique = QFile::encodeName(m_stem) + '-' + randomPart();
+    // Neither temporary name ends in "pdf": the watcher takes only names that do.
+    PendingFile pdf(dir.get(), '.' + unique + ".part");
+    PendingFile options(dir.get(), '.' + unique + ".options.part");
+
+    FileDescriptor out(::openat(dir.get(), pdf.name().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                S_IRUSR | S_IWUSR));
+    if (!out.valid()) {
+        pdf.keep(); // not ours: it was never made
+        return folderProblem(errno);
+    }
+    // The folder's group, where it does not come by itself; refused unless we may.
+    shareWithFolderGroup(out.get(), folderInfo.st_gid);
+
+    QByteArray head;
+    qint64 total = 0;
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    while (true) {
+        if (m_cancelled()) {
+            return Result{BackendStatus::Failed, u"the job was cancelled"_s, {}};
+        }
+        if (!waitForData(documentFd)) {
+            continue; // a signal came: cancelled?
+        }
+        const ssize_t got = ::read(documentFd, buffer.data(), static_cast<size_t>(buffer.size()));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return Result{BackendStatus::Failed, u"cannot read the document: "_s + describe(errno), {}};
+        }
+        if (got == 0) {
+            break;
+        }
+        if (head.size() < kHeaderWindow) {
+            head += QByteArrayView(buffer.constData(), std::min<qsizetype>(got, kHeaderWindow - head.size()));
+        }
+        if (const int error = writeAll(out.get(), buffer.constData(), got)) {
+            return folderProblem(error);
+        }
+        total += got;
+    }
+    if (total == 0) {
+        return Result{BackendStatus::Cancel, u"the document is empty"_s, {}};
+    }
+    if (!head.contains("%PDF-")) {
+        return Result{BackendStatus::Cancel, u"the document is not a PDF"_s, {}};
+    }
+    ::fchmod(out.get(), kFileMode);
+    if (::fsync(out.get()) != 0) {
+        return folderProblem(errno);
+    }
+    if (const int error = out.close()) {
+        return folderProblem(error);
+    }
+
+    FileDescriptor optionsOut(::openat(dir.get(), options.name().constData(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!optionsOut.valid()) {
+        options.keep();
+        return folderProblem(errno);
+    }
+    shareWithFolderGroup(optionsOut.get(), folderInfo.st_gid);
+    ::fchmod(optionsOut.get(), kFileMode);
+    if (const int error = writeAll(optionsOut.get(), optionsJson.constData(), optionsJson.size())) {
+        return folderProblem(error);
+    }
+    if (::fsync(optionsOut.get()) != 0) {
+        return folderProblem(errno);
+    }
+    if (const int error = optionsOut.close()) {
+        return folderProblem(error);
+    }
+
+    // The options file goes in first: the watcher takes the PDF the moment it appears.
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QByteArray name = attempt == 0 ? unique : QFile::encodeName(m_stem) + '-' + randomPart();
+        if (const int error = moveIntoPlace(dir.get(), options.name(), name + ".pdf.options")) {
+            if (error == EEXIST) {
+                continue;
+            }
+            return folderProblem(error);
+        }
+        options.rename(name + ".pdf.options");
+        if (const int error = moveIntoPlace(dir.get(), pdf.name(), name + ".pdf")) {
+            if (error == EEXIST) {
+                // Taken by a document without options: back to a temporary name, try another.
+                const QByteArray temporary = '.' + name + ".options.part";
+                if (moveIntoPlace(dir.get(), options.name(), temporary) != 0) {
+                    return folderProblem(EEXIST);
+                }
+                options.rename(temporary);
+                continue;
+            }
+            return folderProblem(error);
+        }
+        pdf.rename(name + ".pdf");
+        pdf.keep();
+        options.keep();
+        ::fsync(dir.get());
+        return Result{BackendStatus::Ok, {}, m_folder + u'/' + QFile::decodeName(name) + u".pdf"_s};
+    }
+    return Result{BackendStatus::Stop, u"no free name in the spool folder "_s + m_folder, {}};
+}
+
+} // namespace quirevo::spool

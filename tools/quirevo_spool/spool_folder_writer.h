@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+#include "backend_status.h"
+
+namespace quirevo::spool {
+
+// Puts one job into the spool folder: its options file first, then its PDF, each written under a
+// temporary name that the folder's watcher ignores and moved to its final name in one step, so
+// that the watcher never sees half a document or a document without its options. Whatever goes
+// wrong, nothing half-written stays behind.
+class SpoolFolderWriter {
+public:
+    struct Result {
+        BackendStatus status = BackendStatus::Ok;
+        QString message; // for the queue's state when the job could not be delivered
+        QString pdfPath; // where the document went
+    };
+
+    // `stem` starts the file names (for example "job-12"); a random part makes them unique.
+    SpoolFolderWriter(QString folder, QString stem);
+
+    // Stops a delivery in progress (the job was cancelled): asked before each read, and each time
+    // SIGTERM ends the wait for more of the document. Block SIGTERM beforehand; the wait lets it in.
+    void setCancelled(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
+
+    // Reads the document from `documentFd` to its end. A document that is not a PDF is refused.
+    Result deliver(int documentFd, const QByteArray& optionsJson);
+
+private:
+    QString m_folder;
+    QString m_stem;
+    std::function<bool()> m_cancelled = [] { return false; };
+};
+
+} // namespace quirevo::spool

@@ -8,6 +8,7 @@
 #include "models/job.h"
 #include "models/job_list_reader.h"
 #include "models/json_access.h"
+#include "models/json_fields.h"
 #include "models/pdf_file.h"
 #include "models/print_queue_result.h"
 
@@ -93,7 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
             Damage{"PagecountAsText", jobJson(R"({"pagecount":"10"})", kOptions), false, true, kInfoLine},
             Damage{"InfoMissing", jobJson("", kOptions), false, true, kInfoLine},
             Damage{"LandscapeAsText", jobJson(R"({"landscape":"no"})", kOptions), false, true, kInfoLine},
-            Damage{"BothDamagedOptionsFirst", jobJson("1", "2"), false, false, std::string(kOptionsLine) + kInfoLine}),
+            Damage{"BothDamagedOptionsFirst", jobJson("1", "2"), false, false, std::string(kOptionsLine) + kInfoLine},
+            Damage{"RepeatedKeyCountsWithItsLastValue", jobJson(kInfo, R"({"copies":"2","copies":3})"), true, true, ""},
+            Damage{"RepeatedKeyDamagedByItsLastValue", jobJson(kInfo, R"({"copies":3,"copies":"2"})"), true, false,
+                   kOptionsLine},
+            Damage{"PagecountBeyond64Bits", jobJson(R"({"pagecount":18446744073709551616})", kOptions), false, true,
+                   kInfoLine},
+            Damage{"PagecountBeyondADouble", jobJson(R"({"pagecount":1e400})", kOptions), false, true, kInfoLine},
+            Damage{"UnknownKeyNestedDeeperThan1024",
+                   jobJson(kInfo, R"({"staple":)" + std::string(1100, '[') + std::string(1100, ']') + "}"), true, true,
+                   ""}),
         ::testing::Values(Reader::Map, Reader::List)),
     [](const auto& row) {
         return std::string(std::get<0>(row.param).name) + (std::get<1>(row.param) == Reader::Map ? "Map" : "List");
@@ -166,8 +176,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ListBody{"TrailingGarbage", "[] x"},
                       ListBody{"NotUtf8", "[{\"id\":1,\"timestamp\":2,\"x\":\"\xff\"}]"},
                       ListBody{"OneBadIdAmongGoodJobs", "[{\"id\":1,\"timestamp\":2},{\"id\":\"2\",\"timestamp\":2}]"},
-                      ListBody{"AnArrayOfNumbers", "[1,2]"}),
+                      ListBody{"AnArrayOfNumbers", "[1,2]"}, ListBody{"JunkAfterANulByte", QByteArray("[]\0[{", 5)}),
     test::CaseName());
+
+// A NUL byte is never JSON; nlohmann's reader on its own takes it for the end of the text.
+TEST(JsonText, WithANulByteIsRefusedByEveryReader) {
+    const QByteArray body("[]\0{}", 5);
+    EXPECT_THROW(json::parse(body), nlohmann::json::parse_error);
+    EXPECT_THROW(parseDispatcherTasks(body), nlohmann::json::parse_error);
+    EXPECT_ANY_THROW(JobListReader().read(body));
+}
+
+TEST(JobListReaderTest, IgnoresAByteOrderMarkAsTheOtherReadersDo) {
+    const QByteArray body = "\xEF\xBB\xBF[{\"id\":1,\"timestamp\":2,\"info\":{},\"options\":{}}]";
+    EXPECT_TRUE(json::parse(body).is_array());
+    const JobList jobs = JobListReader().read(body);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].id, 1);
+}
 
 TEST(JobListReaderTest, KeepsTheBackendsOrderAndReusesItsBuffers) {
     JobListReader reader;
@@ -264,6 +290,9 @@ TEST(JobTest, MapAndTextFormCarryTheEstimationLast) {
     EXPECT_TRUE(job.toString(kBeforeChange).endsWith(u"options: null, estimation: 50}"_s));
 }
 
+constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+constexpr qint64 kLeast = std::numeric_limits<qint64>::min();
+
 struct RangeCase {
     const char* name;
     QString range;
@@ -281,27 +310,33 @@ TEST_P(PageRangeCount, CountsTheSelectedPages) {
     EXPECT_EQ(job.pageRangeCount(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PageRangeCount,
-                         ::testing::Values(RangeCase{"EmptyIsTheWholeDocument", u""_s, 10, 10},
-                                           RangeCase{"NumbersAndSpans", u"1,4-7,10"_s, 10, 6},
-                                           RangeCase{"OpenUpperEndRunsToTheLastPage", u"5-"_s, 10, 6},
-                                           RangeCase{"NotANumberCountsNothing", u"x,3"_s, 10, 1},
-                                           RangeCase{"ExcludedPageCountsNothing", u"2,!3"_s, 10, 1},
-                                           RangeCase{"ExclusionFirstSwallowsTheRest", u"!3,2"_s, 10, 0},
-                                           RangeCase{"ExclusionOfASpanAndWhatFollows", u"1-3,!2-4,6"_s, 10, 3},
-                                           RangeCase{"ChainedSpansCountEachPair", u"1-3-5"_s, 10, 6},
-                                           RangeCase{"BackwardsSpanIsNotValidated", u"9-7"_s, 10, -1},
-                                           RangeCase{"PagesBeyondTheDocumentAreNotValidated", u"8-12"_s, 10, 5},
-                                           RangeCase{"OpenLowerEndStartsAtTheFirstPage", u"-3"_s, 10, 3},
-                                           RangeCase{"LowerNotANumberStartsAtTheFirstPage", u"a-3"_s, 10, 3},
-                                           RangeCase{"UpperNotANumberRunsToTheLastPage", u"3-a"_s, 10, 8},
-                                           RangeCase{"DashAloneIsTheWholeDocument", u"-"_s, 10, 10},
-                                           RangeCase{"BlanksAroundNumbers", u" 2 , 4 - 5"_s, 10, 3},
-                                           RangeCase{"EmptyPartsCountNothing", u"1,,2,"_s, 10, 2},
-                                           RangeCase{"NumberBeyond64BitsCountsNothing", u"99999999999999999999"_s, 10,
-                                                     0},
-                                           RangeCase{"SignedNumberCountsNothing", u"+2"_s, 10, 0}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageRangeCount,
+    ::testing::Values(
+        RangeCase{"EmptyIsTheWholeDocument", u""_s, 10, 10}, RangeCase{"NumbersAndSpans", u"1,4-7,10"_s, 10, 6},
+        RangeCase{"OpenUpperEndRunsToTheLastPage", u"5-"_s, 10, 6},
+        RangeCase{"NotANumberCountsNothing", u"x,3"_s, 10, 1}, RangeCase{"ExcludedPageCountsNothing", u"2,!3"_s, 10, 1},
+        RangeCase{"ExclusionFirstSwallowsTheRest", u"!3,2"_s, 10, 0},
+        RangeCase{"ExclusionOfASpanAndWhatFollows", u"1-3,!2-4,6"_s, 10, 3},
+        RangeCase{"ChainedSpansCountEachPair", u"1-3-5"_s, 10, 6},
+        RangeCase{"BackwardsSpanIsNotValidated", u"9-7"_s, 10, -1},
+        RangeCase{"PagesBeyondTheDocumentAreNotValidated", u"8-12"_s, 10, 5},
+        RangeCase{"OpenLowerEndStartsAtTheFirstPage", u"-3"_s, 10, 3},
+        RangeCase{"LowerNotANumberStartsAtTheFirstPage", u"a-3"_s, 10, 3},
+        RangeCase{"UpperNotANumberRunsToTheLastPage", u"3-a"_s, 10, 8},
+        RangeCase{"DashAloneIsTheWholeDocument", u"-"_s, 10, 10},
+        RangeCase{"BlanksAroundNumbers", u" 2 , 4 - 5"_s, 10, 3},
+        RangeCase{"EmptyPartsCountNothing", u"1,,2,"_s, 10, 2},
+        RangeCase{"NumberBeyond64BitsCountsNothing", u"99999999999999999999"_s, 10, 0},
+        RangeCase{"SignedNumberCountsNothing", u"+2"_s, 10, 0},
+        RangeCase{"LargestSpanFits", u"1-9223372036854775807"_s, 10, kMost},
+        RangeCase{"SpanBeyondTheLargestCountStopsThere", u"0-9223372036854775807"_s, 10, kMost},
+        RangeCase{"SumBeyondTheLargestCountStopsThere", u"2-9223372036854775807,1-9223372036854775807"_s, 10, kMost},
+        RangeCase{"BackwardsSumBeyondTheLeastCountStopsThere", u"9223372036854775807-0,9223372036854775807-0"_s, 10,
+                  kLeast},
+        RangeCase{"OpenEndOnTheLargestDocument", u"1-"_s, std::numeric_limits<int>::max(),
+                  std::numeric_limits<int>::max()}),
+    test::CaseName());
 
 TEST(PageRangeCountWithoutParts, UsesWhatIsThere) {
     Job job;
@@ -309,6 +344,8 @@ TEST(PageRangeCountWithoutParts, UsesWhatIsThere) {
     job.info = JobInfo{.pagecount = 8};
     EXPECT_EQ(job.pageRangeCount(), 8) << "no options: the whole document";
 }
+
+constexpr int kMostInt = std::numeric_limits<int>::max();
 
 struct PriceCase {
     const char* name;
@@ -421,7 +458,34 @@ INSTANTIATE_TEST_SUITE_P(
                       o.nuppageorder = 3;
                   }),
                   kAfterChange, 260},
-        PriceCase{"EmptyFieldsArePricedAsFresh", 10, 3, JobOptions{.color = true}, kAfterChange, 130}),
+        PriceCase{"EmptyFieldsArePricedAsFresh", 10, 3, JobOptions{.color = true}, kAfterChange, 130},
+        PriceCase{"LargestCountsStopAtTheLargestPrice", kMostInt, kMostInt, with([](JobOptions& o) {
+                      o.color = true;
+                      o.a3 = true;
+                      o.copies = kMostInt;
+                  }),
+                  kAfterChange, kMost},
+        PriceCase{"PriceBeyondTheLargestStopsThere", 10, 0, with([](JobOptions& o) {
+                      o.range = u"0-9223372036854775807"_s;
+                      o.copies = 2;
+                  }),
+                  kAfterChange, kMost},
+        PriceCase{"NegativeCopiesOfAHugeRangeStopAtTheLeast", 10, 0, with([](JobOptions& o) {
+                      o.range = u"0-9223372036854775807"_s;
+                      o.copies = -2;
+                  }),
+                  kAfterChange, kLeast},
+        PriceCase{"HugeRangeWithNegativeColourCount", 10, -5, with([](JobOptions& o) {
+                      o.color = true;
+                      o.range = u"0-9223372036854775807"_s;
+                  }),
+                  kAfterChange, kMost - 100},
+        PriceCase{"HugeRangeFourUpStopsAtTheLargest", 10, 3, with([](JobOptions& o) {
+                      o.color = true;
+                      o.nup = 4;
+                      o.range = u"0-9223372036854775807,1-9223372036854775807"_s;
+                  }),
+                  kAfterChange, kMost}),
     test::CaseName());
 
 TEST(PriceEstimationWithoutParts, IsSoundAndNeverFails) {

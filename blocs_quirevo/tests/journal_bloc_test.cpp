@@ -137,12 +137,14 @@ TEST_P(CentsText, HasExactlyTwoDecimals) {
     EXPECT_EQ(centsText(GetParam().cents), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CentsText,
-                         ::testing::Values(Cents{"NegativeBelowOneEuro", -50, u"-0.50"_s},
-                                           Cents{"Euros", 1250, u"12.50"_s}, Cents{"FiveCents", 5, u"0.05"_s},
-                                           Cents{"Zero", 0, u"0.00"_s}, Cents{"NegativeEuros", -1999, u"-19.99"_s},
-                                           Cents{"Large", 123456789012, u"1234567890.12"_s}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CentsText,
+    ::testing::Values(Cents{"NegativeBelowOneEuro", -50, u"-0.50"_s}, Cents{"Euros", 1250, u"12.50"_s},
+                      Cents{"FiveCents", 5, u"0.05"_s}, Cents{"Zero", 0, u"0.00"_s},
+                      Cents{"NegativeEuros", -1999, u"-19.99"_s}, Cents{"Large", 123456789012, u"1234567890.12"_s},
+                      Cents{"MostNegative", std::numeric_limits<qint64>::min(), u"-92233720368547758.08"_s},
+                      Cents{"MostPositive", std::numeric_limits<qint64>::max(), u"92233720368547758.07"_s}),
+    test::CaseName());
 
 } // namespace
 } // namespace quirevo

@@ -4,6 +4,7 @@
 #include "common/text_form.h"
 #include "job_reading.h"
 #include "json_access.h"
+#include "json_fields.h"
 
 namespace quirevo {
 
@@ -39,13 +40,13 @@ QString DispatcherTask::toString() const {
 }
 
 DispatcherTaskList parseDispatcherTasks(const QByteArray& body) {
-    const auto json = nlohmann::json::parse(body.cbegin(), body.cend());
-    if (!json.is_array()) {
+    const nlohmann::json queue = json::parse(body);
+    if (!queue.is_array()) {
         throw JsonKindError("upload queue", "an array");
     }
     DispatcherTaskList tasks;
-    tasks.reserve(static_cast<qsizetype>(json.size()));
-    for (const auto& element : json) {
+    tasks.reserve(static_cast<qsizetype>(queue.size()));
+    for (const auto& element : queue) {
         tasks.append(DispatcherTask::fromMap(element));
     }
     return tasks;

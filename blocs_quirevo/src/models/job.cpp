@@ -1,6 +1,7 @@
 #include "job.h"
 
 #include <QRegularExpression>
+#include <limits>
 
 #include "common/json_text.h"
 #include "job_reading.h"
@@ -27,8 +28,30 @@ std::optional<qint64> wholeNumber(QStringView piece) {
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
+// x / n rounded up; division truncates towards zero, which already rounds negative x up.
 qint64 ceilDiv(qint64 x, qint64 n) {
-    return x >= 0 ? (x + n - 1) / n : -(-x / n);
+    return x / n + (x % n > 0 ? 1 : 0);
+}
+
+// Counts and prices stop at the ends of qint64 instead of wrapping round: a range such as
+// "0-9223372036854775807", or 2^31 pages times 2^31 copies, gives the largest count, never a
+// negative one.
+constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+constexpr qint64 kLeast = std::numeric_limits<qint64>::min();
+
+qint64 plus(qint64 a, qint64 b) {
+    qint64 sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? (b > 0 ? kMost : kLeast) : sum;
+}
+
+qint64 minus(qint64 a, qint64 b) {
+    qint64 difference = 0;
+    return __builtin_sub_overflow(a, b, &difference) ? (b < 0 ? kMost : kLeast) : difference;
+}
+
+qint64 times(qint64 a, qint64 b) {
+    qint64 product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? ((a < 0) != (b < 0) ? kLeast : kMost) : product;
 }
 
 } // namespace
@@ -60,7 +83,7 @@ qint64 pageRangeCount(const QString& range, qint64 pagecount) {
     qint64 sum = 0;
     for (const QStringView part : QStringView(rest).split(u',')) {
         if (!part.contains(u'-')) {
-            sum += wholeNumber(part) ? 1 : 0;
+            sum = plus(sum, wholeNumber(part) ? 1 : 0);
             continue;
         }
         const QList<QStringView> pieces = part.split(u'-');
@@ -68,7 +91,7 @@ qint64 pageRangeCount(const QString& range, qint64 pagecount) {
             // An open end reaches to the document's edge: "5-" to the last page, "-3" from the first.
             const qint64 lower = wholeNumber(pieces[i]).value_or(1);
             const qint64 upper = wholeNumber(pieces[i + 1]).value_or(pagecount);
-            sum += upper - lower + 1;
+            sum = plus(sum, plus(minus(upper, lower), 1));
         }
     }
     return sum;
@@ -108,7 +131,7 @@ qint64 Job::priceEstimation(const QDateTime& now) const {
 
     qint64 total = info->pagecount.value_or(0);
     qint64 colour = info->colored.value_or(0);
-    qint64 blackWhite = total - colour;
+    qint64 blackWhite = minus(total, colour);
     const QString range = o.range.value_or(QString());
     if (!range.isEmpty()) {
         total = quirevo::pageRangeCount(range, total);
@@ -116,7 +139,7 @@ qint64 Job::priceEstimation(const QDateTime& now) const {
             colour = total;
             blackWhite = 0;
         } else {
-            blackWhite = total - colour;
+            blackWhite = minus(total, colour);
         }
     }
 
@@ -150,7 +173,7 @@ qint64 Job::priceEstimation(const QDateTime& now) const {
     }
 
     const qint64 copies = o.copies.value_or(1);
-    return blackWhite * blackWhiteUnit * copies + colour * copies * colourUnit;
+    return plus(times(times(blackWhite, blackWhiteUnit), copies), times(times(colour, copies), colourUnit));
 }
 
 } // namespace quirevo

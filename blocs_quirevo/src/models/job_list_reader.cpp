@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include "job_reading.h"
+#include "json_fields.h"
 
 namespace quirevo {
 
@@ -68,14 +69,39 @@ JobListReader::JobListReader()
 
 JobListReader::~JobListReader() = default;
 
+namespace {
+
+// The general reader, for the few bodies that simdjson refuses for limits of its own.
+JobList readByFromMap(const QByteArray& body) {
+    const nlohmann::json list = json::parse(body);
+    if (!list.is_array()) {
+        throw JsonKindError("job list", "an array");
+    }
+    JobList jobs;
+    jobs.reserve(static_cast<qsizetype>(list.size()));
+    for (const nlohmann::json& element : list) {
+        jobs.append(Job::fromMap(element));
+    }
+    return jobs;
+}
+
+} // namespace
+
 JobList JobListReader::read(const QByteArray& body) {
+    // A byte order mark may be ignored (RFC 8259), and every other reader of ours does.
+    const qsizetype start = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     // The parser reads a little past the end; a body with room to spare needs no padded copy.
     const bool padded = hasRoomBehind(body, static_cast<qsizetype>(simdjson::SIMDJSON_PADDING));
     simdjson::dom::element root;
     const auto error = m_parser->parser
-                           .parse(reinterpret_cast<const std::uint8_t*>(body.constData()),
-                                  static_cast<std::size_t>(body.size()), !padded)
+                           .parse(reinterpret_cast<const std::uint8_t*>(body.constData() + start),
+                                  static_cast<std::size_t>(body.size() - start), !padded)
                            .get(root);
+    if (error == simdjson::NUMBER_ERROR || error == simdjson::DEPTH_ERROR) {
+        // Numbers beyond a double or 64 bits and nesting deeper than 1024 are JSON all the same;
+        // the general reader takes them, so the list reads as Job::fromMap reads it.
+        return readByFromMap(body);
+    }
     if (error) {
         throw std::runtime_error(std::string("job list: ") + simdjson::error_message(error));
     }

@@ -20,8 +20,9 @@ public:
     JobListReader(const JobListReader&) = delete;
     JobListReader& operator=(const JobListReader&) = delete;
 
-    // Throws std::runtime_error when the body is not JSON or not valid UTF-8, and JsonKindError
-    // when it is not an array of objects or a job's "id" or "timestamp" is damaged.
+    // Throws std::runtime_error (or nlohmann::json::parse_error, for the few bodies read by the
+    // general reader) when the body is not JSON or not valid UTF-8, and JsonKindError when it is
+    // not an array of objects or a job's "id" or "timestamp" is damaged.
     JobList read(const QByteArray& body);
 
 private:

@@ -3,6 +3,7 @@
 // The rules of reading jobs, written once for every JSON library that has an access struct
 // (see json_access.h).
 
+#include <array>
 #include <cstdio>
 
 #include "job.h"
@@ -48,57 +49,57 @@ std::optional<QString> text(typename A::Value v, std::string_view key) {
     return A::toText(v);
 }
 
+// The values of `keys` in the object `map`. A key that repeats counts with its last value, as
+// nlohmann::json keeps it, so that every JSON library reads a record alike.
+template <typename A, std::size_t N>
+std::array<std::optional<typename A::Value>, N> lastMembers(typename A::Value map,
+                                                            const std::array<std::string_view, N>& keys) {
+    std::array<std::optional<typename A::Value>, N> found;
+    A::forEach(map, [&](std::string_view key, typename A::Value v) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (key == keys[i]) {
+                found[i] = v;
+                break;
+            }
+        }
+    });
+    return found;
+}
+
 // `map` must be an object.
 template <typename A>
 JobOptions jobOptions(typename A::Value map) {
+    static constexpr std::array<std::string_view, 11> keys{
+        "color", "duplex", "copies", "collate", "a3", "range", "nup", "nuppageorder", "keep", "bypass", "displayname"};
+    const auto v = lastMembers<A>(map, keys);
     JobOptions o;
-    A::forEach(map, [&o](std::string_view key, typename A::Value v) {
-        if (key == "color") {
-            o.color = boolean<A>(v, key);
-        } else if (key == "duplex") {
-            o.duplex = integer<A>(v, key);
-        } else if (key == "copies") {
-            o.copies = integer<A>(v, key);
-        } else if (key == "collate") {
-            o.collate = boolean<A>(v, key);
-        } else if (key == "a3") {
-            o.a3 = boolean<A>(v, key);
-        } else if (key == "range") {
-            o.range = text<A>(v, key);
-        } else if (key == "nup") {
-            o.nup = integer<A>(v, key);
-        } else if (key == "nuppageorder") {
-            o.nuppageorder = integer<A>(v, key);
-        } else if (key == "keep") {
-            o.keep = boolean<A>(v, key);
-        } else if (key == "bypass") {
-            o.bypass = boolean<A>(v, key);
-        } else if (key == "displayname") {
-            o.displayname = text<A>(v, key);
-        }
-    });
+    o.color = v[0] ? boolean<A>(*v[0], keys[0]) : std::nullopt;
+    o.duplex = v[1] ? integer<A>(*v[1], keys[1]) : std::nullopt;
+    o.copies = v[2] ? integer<A>(*v[2], keys[2]) : std::nullopt;
+    o.collate = v[3] ? boolean<A>(*v[3], keys[3]) : std::nullopt;
+    o.a3 = v[4] ? boolean<A>(*v[4], keys[4]) : std::nullopt;
+    o.range = v[5] ? text<A>(*v[5], keys[5]) : std::nullopt;
+    o.nup = v[6] ? integer<A>(*v[6], keys[6]) : std::nullopt;
+    o.nuppageorder = v[7] ? integer<A>(*v[7], keys[7]) : std::nullopt;
+    o.keep = v[8] ? boolean<A>(*v[8], keys[8]) : std::nullopt;
+    o.bypass = v[9] ? boolean<A>(*v[9], keys[9]) : std::nullopt;
+    o.displayname = v[10] ? text<A>(*v[10], keys[10]) : std::nullopt;
     return o;
 }
 
 // `map` must be an object.
 template <typename A>
 JobInfo jobInfo(typename A::Value map) {
+    static constexpr std::array<std::string_view, 6> keys{"filename", "title", "pagecount",
+                                                          "colored",  "a3",    "landscape"};
+    const auto v = lastMembers<A>(map, keys);
     JobInfo info;
-    A::forEach(map, [&info](std::string_view key, typename A::Value v) {
-        if (key == "filename") {
-            info.filename = text<A>(v, key);
-        } else if (key == "title") {
-            info.title = text<A>(v, key);
-        } else if (key == "pagecount") {
-            info.pagecount = integer<A>(v, key);
-        } else if (key == "colored") {
-            info.colored = integer<A>(v, key);
-        } else if (key == "a3") {
-            info.a3 = boolean<A>(v, key);
-        } else if (key == "landscape") {
-            info.landscape = boolean<A>(v, key);
-        }
-    });
+    info.filename = v[0] ? text<A>(*v[0], keys[0]) : std::nullopt;
+    info.title = v[1] ? text<A>(*v[1], keys[1]) : std::nullopt;
+    info.pagecount = v[2] ? integer<A>(*v[2], keys[2]) : std::nullopt;
+    info.colored = v[3] ? integer<A>(*v[3], keys[3]) : std::nullopt;
+    info.a3 = v[4] ? boolean<A>(*v[4], keys[4]) : std::nullopt;
+    info.landscape = v[5] ? boolean<A>(*v[5], keys[5]) : std::nullopt;
     return info;
 }
 

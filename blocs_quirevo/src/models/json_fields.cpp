@@ -55,6 +55,12 @@ const nlohmann::json& array(const nlohmann::json& value) {
 }
 
 nlohmann::json parse(const QByteArray& bytes) {
+    // nlohmann's reader takes a NUL byte for the end of the text and would accept "[]\0junk";
+    // no JSON text holds one, not even inside a string.
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
+        throw nlohmann::json::parse_error::create(101, static_cast<std::size_t>(nul) + 1,
+                                                  "syntax error: a NUL byte is not JSON", nullptr);
+    }
     return nlohmann::json::parse(bytes.cbegin(), bytes.cend());
 }
 

@@ -21,6 +21,7 @@ qint64 integer(const nlohmann::json& object, const char* key);
 bool boolean(const nlohmann::json& object, const char* key);
 QString text(const nlohmann::json& object, const char* key);
 const nlohmann::json& array(const nlohmann::json& value);
+// Throws nlohmann::json::parse_error unless `bytes` are exactly one JSON text.
 nlohmann::json parse(const QByteArray& bytes);
 
 } // namespace json

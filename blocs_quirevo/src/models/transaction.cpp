@@ -1,7 +1,6 @@
 #include "transaction.h"
 
 #include <QStringList>
-#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -54,8 +53,9 @@ QString Transaction::toString() const {
 }
 
 QString centsText(qint64 cents) {
-    // Integer arithmetic: no rounding surprises for large amounts.
-    const qint64 magnitude = std::llabs(cents);
+    // Integer arithmetic: no rounding surprises for large amounts. Unsigned, because the most
+    // negative amount has no positive counterpart in qint64.
+    const quint64 magnitude = cents < 0 ? 0 - static_cast<quint64>(cents) : static_cast<quint64>(cents);
     return (cents < 0 ? u"-"_s : QString()) + QString::number(magnitude / 100) + u'.' +
            QString::number(magnitude % 100).rightJustified(2, u'0');
 }

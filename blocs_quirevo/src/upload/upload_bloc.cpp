@@ -29,31 +29,18 @@ int UploadBloc::onUpload(QByteArray data, std::optional<QString> filename, Uploa
 }
 
 QCoro::Task<> UploadBloc::handle(UploadEvent event) {
-    std::optional<ApiException> failure;
     try {
         co_await std::visit([this](const auto& e) { return run(e); }, event);
-        co_return;
     } catch (const ApiException& e) {
-        failure = e;
-    } catch (...) {
-        if (!std::holds_alternative<UploadFile>(event)) {
-            throw;
+        auto state = std::make_shared<UploadState>(*UploadState::exception(e));
+        if (const auto* upload = std::get_if<UploadFile>(&event)) {
+            // A refused upload is no longer on its way: its task must not show as uploading.
+            state->uploadId = upload->localId;
+            replaceWithCopy(m_queue).removeIf(
+                [id = upload->localId](const DispatcherTask& task) { return task.localId == id; });
         }
-        // An exchange that broke off (connection lost, an answer that does not read) ends the
-        // upload as a refusal does, with "no answer": otherwise its task would show as
-        // uploading until the next fetch of the queue.
-        const QString what = describe(std::current_exception());
-        log().warning(u"upload failed: "_s + what);
-        failure = ApiException(0, what);
+        publish(std::move(state));
     }
-    auto state = std::make_shared<UploadState>(*UploadState::exception(*failure));
-    if (const auto* upload = std::get_if<UploadFile>(&event)) {
-        // A refused upload is no longer on its way: its task must not show as uploading.
-        state->uploadId = upload->localId;
-        replaceWithCopy(m_queue).removeIf(
-            [id = upload->localId](const DispatcherTask& task) { return task.localId == id; });
-    }
-    publish(std::move(state));
 }
 
 QCoro::Task<> UploadBloc::run(const InitUploads& event) {

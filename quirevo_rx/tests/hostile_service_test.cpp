@@ -618,16 +618,15 @@ class UnitDrive final : public Drive {
 public:
     using Success = std::function<bool(const StateOf<U>&)>;
 
-    UnitDrive(UnitPtr<U> unit, std::function<void(U&)> act, Success success, Success working)
+    UnitDrive(UnitPtr<U> unit, std::function<void(U&)> act, Success success)
         : m_unit(std::move(unit))
         , m_act(std::move(act))
-        , m_success(std::move(success))
-        , m_working(std::move(working)) {
+        , m_success(std::move(success)) {
         m_unit->listen(&m_context, [this](const StateOf<U>& s) { m_states.push_back(s); });
     }
 
     bool idle() const override { return m_unit->isIdle(); }
-    bool busy() const override { return m_unit->state()->isBusy || (m_working && m_working(m_unit->state())); }
+    bool busy() const override { return m_unit->state()->isBusy; }
     std::optional<bool> succeeded() const override {
         if (!m_success) {
             return std::nullopt;
@@ -645,7 +644,6 @@ private:
     UnitPtr<U> m_unit;
     std::function<void(U&)> m_act;
     Success m_success;
-    Success m_working; // what else shows the call still under way
     std::vector<StateOf<U>> m_states;
     std::size_t m_mark = 0;
 };
@@ -653,11 +651,11 @@ private:
 // A unit made and set up (its own requests answered well), and the call to try on it.
 template <typename U>
 std::unique_ptr<Drive> drive(UnitPtr<U> unit, std::function<void(U&)> setup, std::function<void(U&)> act,
-                             typename UnitDrive<U>::Success success, typename UnitDrive<U>::Success working = {}) {
+                             typename UnitDrive<U>::Success success) {
     if (setup) {
         setup(*unit);
     }
-    return std::make_unique<UnitDrive<U>>(std::move(unit), std::move(act), std::move(success), std::move(working));
+    return std::make_unique<UnitDrive<U>>(std::move(unit), std::move(act), std::move(success));
 }
 
 // The payment link is a coroutine of the credit screen, not a unit.
@@ -845,11 +843,7 @@ const std::vector<UnitCall>& unitCalls() {
              return drive<UploadBloc>(
                  makeUnit<UploadBloc>(s.api), start,
                  [](UploadBloc& u) { u.onUpload(QByteArray("%PDF-1.4\n%%EOF\n"), u"brief.pdf"_s, {}); },
-                 [](const UploadState::Ptr& st) { return st->isResult && st->uploadId.has_value(); },
-                 [](const UploadState::Ptr& st) {
-                     return st->value && std::any_of(st->value->begin(), st->value->end(),
-                                                     [](const DispatcherTask& t) { return t.isUploading; });
-                 });
+                 [](const UploadState::Ptr& st) { return st->isResult && st->uploadId.has_value(); });
          }},
         {"LockPrinter", "POST", "/api/v1/printers/44332/queue", Reads::AnyJson, 1,
          [start](Services& s) {

@@ -36,12 +36,18 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
     X509_EXTENSION_free(ext);
 }
 
-Cert makeCert(EVP_PKEY* key, const char* commonName, long serial, X509* issuer, EVP_PKEY* issuerKey, bool isCa) {
+struct Validity {
+    long fromSeconds = -3600; // relative to now
+    long toSeconds = 7L * 24 * 3600;
+};
+
+Cert makeCert(EVP_PKEY* key, const char* commonName, long serial, X509* issuer, EVP_PKEY* issuerKey, bool isCa,
+              const char* altNames = "DNS:localhost,IP:127.0.0.1", Validity validity = {}) {
     Cert cert(X509_new(), &X509_free);
     X509_set_version(cert.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7L * 24 * 3600);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), validity.fromSeconds);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), validity.toSeconds);
     X509_set_pubkey(cert.get(), key);
     X509_NAME* name = X509_get_subject_name(cert.get());
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
@@ -54,7 +60,7 @@ Cert makeCert(EVP_PKEY* key, const char* commonName, long serial, X509* issuer, 
     } else {
         addExtension(cert.get(), signer, NID_basic_constraints, "CA:FALSE");
         addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-        addExtension(cert.get(), signer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
+        addExtension(cert.get(), signer, NID_subject_alt_name, altNames);
     }
     X509_sign(cert.get(), issuerKey ? issuerKey : key, EVP_sha256());
     return cert;
@@ -74,7 +80,25 @@ void writePem(const QString& path, X509* cert, EVP_PKEY* key) {
     std::fclose(f);
 }
 
+const char* fileName(ServerIdentity identity) {
+    switch (identity) {
+    case ServerIdentity::OtherName:
+        return "server-other-name.pem";
+    case ServerIdentity::Expired:
+        return "server-expired.pem";
+    case ServerIdentity::SelfSigned:
+        return "server-self-signed.pem";
+    case ServerIdentity::Valid:
+        break;
+    }
+    return "server.pem";
+}
+
 } // namespace
+
+QString TestCertificates::serverCertFile(ServerIdentity identity) const {
+    return m_dir.filePath(QString::fromLatin1(fileName(identity)));
+}
 
 TestCertificates::TestCertificates() {
     const Key caKey = makeKey();
@@ -84,6 +108,16 @@ TestCertificates::TestCertificates() {
     writePem(caFile(), ca.get(), nullptr);
     writePem(serverCertFile(), server.get(), nullptr);
     writePem(serverKeyFile(), nullptr, serverKey.get());
+
+    const Cert otherName =
+        makeCert(serverKey.get(), "print.example.org", 3, ca.get(), caKey.get(), false, "DNS:print.example.org");
+    writePem(serverCertFile(ServerIdentity::OtherName), otherName.get(), nullptr);
+    const long day = 24L * 3600;
+    const Cert expired = makeCert(serverKey.get(), "localhost", 4, ca.get(), caKey.get(), false,
+                                  "DNS:localhost,IP:127.0.0.1", {.fromSeconds = -30 * day, .toSeconds = -day});
+    writePem(serverCertFile(ServerIdentity::Expired), expired.get(), nullptr);
+    const Cert selfSigned = makeCert(serverKey.get(), "localhost", 5, nullptr, nullptr, false);
+    writePem(serverCertFile(ServerIdentity::SelfSigned), selfSigned.get(), nullptr);
 }
 
 } // namespace quirevo::test

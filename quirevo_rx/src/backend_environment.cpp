@@ -5,10 +5,13 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSysInfo>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
 #include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
 
 #include "exceptions/api_exception.h"
 #include "models/client_type.h"
@@ -25,9 +28,19 @@ struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
 
-// Errors of the exchange itself, as opposed to an HTTP status the server chose to send.
-bool isTransportError(QNetworkReply::NetworkError error) {
-    return error != QNetworkReply::NoError && (error < QNetworkReply::ContentAccessDenied);
+// Qt turns an answer's 4xx or 5xx status into an error of its own: that is still an answer.
+// Any other error (connection lost, body cut short, a body that does not inflate) means the
+// exchange failed, whatever status came before it.
+bool failed(const QNetworkReply& reply, int status) {
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::NoError) {
+        return false;
+    }
+    const bool fromStatus =
+        (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+        (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError) ||
+        error == QNetworkReply::ProxyAuthenticationRequiredError;
+    return !(fromStatus && status >= 400);
 }
 
 } // namespace
@@ -41,7 +54,8 @@ BackendEnvironment::BackendEnvironment(QNetworkAccessManager& client, Options op
             throw std::runtime_error("no CA certificate in " + m_options.caFile.toStdString());
         }
     }
-    m_client.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects stay on the service's own host: the key must never travel to another one.
+    m_client.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     m_client.setTransferTimeout(static_cast<int>(m_options.transferTimeout.count()));
     m_log.fine(u"Creating Backend with "_s + QString::fromLatin1(m_client.metaObject()->className()) +
                u" as innerClient"_s);
@@ -68,10 +82,13 @@ QNetworkRequest BackendEnvironment::buildRequest(const ApiRequest& request, Conn
     QNetworkRequest wire(request.url());
     wire.setSslConfiguration(sslConfiguration());
     wire.setMaximumRedirectsAllowed(kMaxRedirects);
-    wire.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    wire.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     // The service speaks HTTP/1.1 with keep-alive; HTTP/2 would drop the Connection header.
     wire.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     wire.setRawHeader("User-Agent", userAgent().toUtf8());
+    // Answers come as they are: Qt's own inflating hands over a body that does not inflate,
+    // or inflates only in part, as if it were complete.
+    wire.setRawHeader("Accept-Encoding", "identity");
     for (const auto& [name, value] : request.headersForSending()) {
         wire.setRawHeader(name.toUtf8(), value.toUtf8());
     }
@@ -99,17 +116,86 @@ QCoro::Task<ApiResponse> BackendEnvironment::send(const ApiRequest& request, Con
                              }
                          });
     }
+    // Why the environment ended the exchange itself; empty while the client runs it.
+    QString stopped;
+    // Ends the watchers below before the reply goes: they look at this frame.
+    const auto watching = std::make_unique<QObject>();
+    const auto stop = [&stopped, raw = reply.get()](QString why) {
+        if (stopped.isEmpty()) {
+            stopped = std::move(why);
+            // At once: data that already waits in the event queue would otherwise come first.
+            // The reply finishes within this call; see below for the frame.
+            raw->abort();
+        }
+    };
+    // The body is taken over as it arrives and counted, so that an answer larger than the limit
+    // ends the exchange instead of filling memory.
+    const qint64 maxBytes = m_options.maxAnswerBytes;
+    QByteArray body;
+    const auto tooLarge = [maxBytes, &stop] { stop(u"the answer is larger than %1 bytes"_s.arg(maxBytes)); };
+    const auto checkAnnounced = [raw = reply.get(), maxBytes, &tooLarge] {
+        const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > maxBytes) {
+            tooLarge();
+        }
+    };
+    const auto takeOver = [raw = reply.get(), maxBytes, &body, &tooLarge, &stopped] {
+        if (stopped.isEmpty()) {
+            body += raw->readAll();
+            if (body.size() > maxBytes) {
+                body.clear();
+                tooLarge();
+            }
+        }
+    };
+    // Qt stops reading from the connection while this much waits to be taken over.
+    reply->setReadBufferSize(std::min<qint64>(maxBytes + 1, qint64(1) << 20));
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, watching.get(), checkAnnounced);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, watching.get(), takeOver);
+    QTimer deadline;
+    if (m_options.exchangeLimit.count() > 0) {
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, watching.get(), [&stop, limit = m_options.exchangeLimit] {
+            stop(u"no complete answer within %1 ms"_s.arg(limit.count()));
+        });
+        deadline.start(m_options.exchangeLimit);
+        // A large document on a slow line may take longer than the limit to go out: while the
+        // service takes it in, the limit counts from the last piece sent.
+        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, watching.get(),
+                         [&deadline, limit = m_options.exchangeLimit](qint64 sent, qint64) {
+                             if (sent > 0) {
+                                 deadline.start(limit);
+                             }
+                         });
+    }
+
     co_await qCoro(reply.get()).waitForFinished();
+    deadline.stop();
+    if (!stopped.isEmpty()) {
+        // The abort resumed this frame inside one of the handlers above, which must return
+        // before the frame (and the objects they belong to) goes.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        throw NetworkError(stopped);
+    }
+    takeOver();
+    if (!stopped.isEmpty()) {
+        throw NetworkError(stopped);
+    }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (isTransportError(reply->error()) || !status.isValid()) {
+    if (!status.isValid() || failed(*reply, status.toInt())) {
         throw NetworkError(reply->errorString());
+    }
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!body.isEmpty() && !encoding.isEmpty() && encoding != "identity") {
+        throw NetworkError(
+            u"the answer is encoded as \"%1\", which was not asked for"_s.arg(QString::fromLatin1(encoding)));
     }
     HeaderList headers;
     for (const auto& [name, value] : reply->rawHeaderPairs()) {
         headers.append({QString::fromLatin1(name), QString::fromLatin1(value)});
     }
-    co_return ApiResponse(status.toInt(), reply->readAll(),
+    co_return ApiResponse(status.toInt(), std::move(body),
                           reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
                           std::move(headers));
 }

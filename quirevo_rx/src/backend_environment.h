@@ -24,6 +24,12 @@ public:
         std::chrono::milliseconds transferTimeout{std::chrono::minutes(2)};
         // The path before every request's own; none: the service's API path.
         std::optional<QString> basePath;
+        // The whole exchange (sending, waiting, reading) ends after this, so that a server that
+        // answers a byte at a time cannot hold a unit for ever; 0 waits for ever. Generous
+        // enough for a large document over a slow line.
+        std::chrono::milliseconds exchangeLimit{std::chrono::minutes(10)};
+        // An answer larger than this is dropped while it arrives, so memory stays bounded.
+        qint64 maxAnswerBytes = qint64(256) * 1024 * 1024;
     };
 
     // `client` must outlive the environment. Throws std::runtime_error when the CA file is unusable.

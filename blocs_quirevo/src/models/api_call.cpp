@@ -1,5 +1,6 @@
 #include "api_call.h"
 
+#include "common/text_form.h"
 #include "exceptions/api_exception.h"
 
 namespace quirevo {
@@ -50,7 +51,7 @@ QCoro::Task<ApiResponse> ApiCaller::send(ApiRequest request, Call call) const {
     }
     if (!call.success.contains(response.statusCode())) {
         if (call.logRefusedBody) {
-            m_log.severe(call.name + u": "_s + response.text());
+            m_log.severe(call.name + u": "_s + masked(response.text()));
         }
         throw ApiException(response.statusCode(), call.refusal);
     }
@@ -75,7 +76,14 @@ void ApiCaller::logAnswer(const Call& call, const ApiRequest& request, const Api
     case AnswerText::Status:
         break;
     }
-    m_log.log(call.answerLevel, text);
+    m_log.log(call.answerLevel, masked(std::move(text)));
+}
+
+QString ApiCaller::masked(QString text) const {
+    if (m_token && !m_token->isEmpty()) {
+        text.replace(*m_token, kMaskedText.toString());
+    }
+    return text;
 }
 
 } // namespace quirevo

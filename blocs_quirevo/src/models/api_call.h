@@ -68,6 +68,9 @@ public:
 
     ApiRequest request(QString method, QString path, std::optional<QueryParameters> query = std::nullopt) const;
 
+    // `text` with the key masked: a service may echo it in a body that goes to the log.
+    QString masked(QString text) const;
+
     // Sends `request` and yields the answer when its status is one of `call.success`; throws
     // ApiException(status, call.refusal) otherwise. A key already set keeps its place.
     QCoro::Task<ApiResponse> send(ApiRequest request, Call call) const;

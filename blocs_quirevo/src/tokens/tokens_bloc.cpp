@@ -83,13 +83,15 @@ QCoro::Task<> TokensBloc::_getTokens() {
                                                                     .success = {200},
                                                                     .refusal = u"status code other than 200 received"_s,
                                                                     .answerText = AnswerText::StatusOnRequest});
-    log().finest(u"_getTokens: raw response "_s + response.text());
+    if (log().isLoggable(LogLevel::Finest)) {
+        log().finest(u"_getTokens: raw response "_s + m_api.masked(response.text()));
+    }
     const nlohmann::json decoded = json::parse(response.bytes());
     if (log().isLoggable(LogLevel::Finest)) {
         // Read again in the backend's key order, which the reader's map does not keep.
         const QByteArray& bytes = response.bytes();
         log().finest(u"_getTokens: decoded json: "_s +
-                     jsonText(nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend())));
+                     m_api.masked(jsonText(nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend()))));
     }
     auto tokens = std::make_shared<TokenList>();
     for (const auto& element : json::array(decoded)) {

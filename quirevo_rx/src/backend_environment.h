@@ -25,8 +25,8 @@ public:
         // The path before every request's own; none: the service's API path.
         std::optional<QString> basePath;
         // The whole exchange (sending, waiting, reading) ends after this, so that a server that
-        // answers a byte at a time cannot hold a unit for ever; 0 waits for ever. Generous
-        // enough for a large document over a slow line.
+        // answers a byte at a time cannot hold a unit for ever; 0 waits for ever. While a body
+        // is still going out it counts from the last piece sent.
         std::chrono::milliseconds exchangeLimit{std::chrono::minutes(10)};
         // An answer larger than this is dropped while it arrives, so memory stays bounded.
         qint64 maxAnswerBytes = qint64(256) * 1024 * 1024;

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTest>
@@ -179,6 +180,35 @@ TEST_F(BackendEnvironmentTest, ServerThatNeverAnswersEndsInAnError) {
     auto env = makeEnvironment(300ms);
     EXPECT_THROW(test::runTask(env.send(ApiRequest(u"GET"_s, u"/slow"_s, env), ConnectionMode::Persistent)),
                  NetworkError);
+}
+
+// A document on a slow line may take longer to go out than the whole exchange may last: the
+// limit counts from the last piece sent, and the sender hears how far it is.
+TEST_F(BackendEnvironmentTest, ADocumentStillGoingOutOutlastsTheExchangeLimitAndReportsItsProgress) {
+    server.route("POST", "/api/v1/jobs/queue", [](const httplib::Request&, httplib::Response& r) {
+        r.status = 202;
+        r.set_content("\"uid\"", "application/json");
+    });
+    auto env = BackendEnvironment(
+        client,
+        {.host = server.host(), .caFile = certificates.caFile(), .transferTimeout = 5s, .exchangeLimit = 500ms});
+    // Large enough that sending it takes well over the limit even on loopback.
+    const QByteArray document(96 * 1024 * 1024, 'x');
+    ApiRequest request(u"POST"_s, u"/jobs/queue"_s, env);
+    request.setBodyBytes(document);
+    QList<std::pair<qint64, qint64>> reports;
+    request.setUploadProgress([&reports](qint64 sent, qint64 total) { reports.append({sent, total}); });
+    QElapsedTimer took;
+    took.start();
+    const ApiResponse response = test::runTask(env.send(request, ConnectionMode::Persistent));
+    EXPECT_EQ(response.statusCode(), 202);
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.last(), std::make_pair(document.size(), document.size()));
+    EXPECT_TRUE(std::is_sorted(reports.cbegin(), reports.cend())) << "progress only grows";
+    EXPECT_EQ(server.received().front().body.size(), std::size_t(document.size()));
+    if (took.elapsed() < 500) {
+        GTEST_SKIP() << "sent in " << took.elapsed() << " ms: too fast to show the limit being extended";
+    }
 }
 
 TEST_F(BackendEnvironmentTest, ConnectionDroppedMidBodyIsAnError) {

@@ -35,7 +35,9 @@ RawTlsConnection::RawTlsConnection(int port, const std::filesystem::path& caFile
     SSL_CTX_set_verify(m_ctx, SSL_VERIFY_PEER, nullptr);
     SSL* ssl = SSL_new(m_ctx);
     SSL_set_fd(ssl, m_fd);
-    SSL_set_tlsext_host_name(ssl, "localhost");
+    // What SSL_set_tlsext_host_name() expands to, without its C cast.
+    static char serverName[] = "localhost";
+    SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, serverName);
     if (SSL_connect(ssl) != 1) {
         SSL_free(ssl);
         return;

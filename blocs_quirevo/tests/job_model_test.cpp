@@ -100,7 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
                    kOptionsLine},
             Damage{"PagecountBeyond64Bits", jobJson(R"({"pagecount":18446744073709551616})", kOptions), false, true,
                    kInfoLine},
-            Damage{"PagecountBeyondADouble", jobJson(R"({"pagecount":1e400})", kOptions), false, true, kInfoLine},
             Damage{"UnknownKeyNestedDeeperThan1024",
                    jobJson(kInfo, R"({"staple":)" + std::string(1100, '[') + std::string(1100, ']') + "}"), true, true,
                    ""}),
@@ -176,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ListBody{"TrailingGarbage", "[] x"},
                       ListBody{"NotUtf8", "[{\"id\":1,\"timestamp\":2,\"x\":\"\xff\"}]"},
                       ListBody{"OneBadIdAmongGoodJobs", "[{\"id\":1,\"timestamp\":2},{\"id\":\"2\",\"timestamp\":2}]"},
-                      ListBody{"AnArrayOfNumbers", "[1,2]"}, ListBody{"JunkAfterANulByte", QByteArray("[]\0[{", 5)}),
+                      ListBody{"AnArrayOfNumbers", "[1,2]"}, ListBody{"JunkAfterANulByte", QByteArray("[]\0[{", 5)},
+                      // Beyond a double no reader can hold the number: the list is refused, not misread.
+                      ListBody{"ANumberBeyondADouble", "[{\"id\":1,\"timestamp\":2,\"info\":{\"pagecount\":1e400}}]"}),
     test::CaseName());
 
 // A NUL byte is never JSON; nlohmann's reader on its own takes it for the end of the text.

@@ -39,7 +39,8 @@ bool failed(const QNetworkReply& reply, int status) {
     const bool fromStatus =
         (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
         (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError) ||
-        error == QNetworkReply::ProxyAuthenticationRequiredError;
+        error == QNetworkReply::ProxyAuthenticationRequiredError ||
+        error == QNetworkReply::ProtocolInvalidOperationError; // what Qt makes of a 400
     return !(fromStatus && status >= 400);
 }
 

@@ -107,17 +107,25 @@ TEST_F(BackendEnvironmentTest, OneOffConnectionIsNotKeptAlive) {
     EXPECT_NE(all[0].remotePort, all[1].remotePort);
 }
 
-TEST_F(BackendEnvironmentTest, RefusedStatusIsAnAnswerNotAnError) {
-    server.route("GET", "/api/v1/jobs", [](const httplib::Request&, httplib::Response& r) {
-        r.status = 404;
+// Qt turns each of these statuses into an error of its own kind; every one is still an answer.
+class BackendEnvironmentRefusal : public BackendEnvironmentTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BackendEnvironmentRefusal, IsAnAnswerNotAnError) {
+    const int status = GetParam();
+    server.route("POST", "/api/v1/journal", [status](const httplib::Request&, httplib::Response& r) {
+        r.status = status;
         r.set_content("no such thing", "text/plain");
     });
     auto env = makeEnvironment();
-    const ApiResponse response =
-        test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs"_s, env), ConnectionMode::Persistent));
-    EXPECT_EQ(response.statusCode(), 404);
+    ApiRequest request(u"POST"_s, u"/journal"_s, env);
+    request.setBodyBytes("\"code\"");
+    const ApiResponse response = test::runTask(env.send(request, ConnectionMode::Persistent));
+    EXPECT_EQ(response.statusCode(), status);
     EXPECT_EQ(response.text(), u"no such thing"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Statuses, BackendEnvironmentRefusal,
+                         ::testing::Values(400, 401, 403, 404, 409, 429, 500, 503));
 
 struct RedirectCase {
     const char* name;
@@ -191,9 +199,9 @@ TEST_F(BackendEnvironmentTest, ADocumentStillGoingOutOutlastsTheExchangeLimitAnd
     });
     auto env = BackendEnvironment(
         client,
-        {.host = server.host(), .caFile = certificates.caFile(), .transferTimeout = 5s, .exchangeLimit = 500ms});
-    // Large enough that sending it takes well over the limit even on loopback.
-    const QByteArray document(96 * 1024 * 1024, 'x');
+        {.host = server.host(), .caFile = certificates.caFile(), .transferTimeout = 5s, .exchangeLimit = 800ms});
+    // Large enough that the test server takes it in over several times the limit.
+    const QByteArray document(6 * 1024 * 1024, 'x');
     ApiRequest request(u"POST"_s, u"/jobs/queue"_s, env);
     request.setBodyBytes(document);
     QList<std::pair<qint64, qint64>> reports;
@@ -206,7 +214,7 @@ TEST_F(BackendEnvironmentTest, ADocumentStillGoingOutOutlastsTheExchangeLimitAnd
     EXPECT_EQ(reports.last(), std::make_pair(document.size(), document.size()));
     EXPECT_TRUE(std::is_sorted(reports.cbegin(), reports.cend())) << "progress only grows";
     EXPECT_EQ(server.received().front().body.size(), std::size_t(document.size()));
-    if (took.elapsed() < 500) {
+    if (took.elapsed() < 800) {
         GTEST_SKIP() << "sent in " << took.elapsed() << " ms: too fast to show the limit being extended";
     }
 }

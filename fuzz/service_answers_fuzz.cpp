@@ -2,6 +2,7 @@
 // printer queue's reservation and tasks.
 #include "fuzz_bytes.h"
 #include "models/json_access.h"
+#include "models/json_fields.h"
 #include "models/print_queue_task.h"
 
 using namespace quirevo;
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray body = fuzz::bytesOf(data, size);
     try {
-        const auto answer = nlohmann::json::parse(body.cbegin(), body.cend());
+        const auto answer = json::parse(body);
         if (answer.is_string()) {
             (void)QString::fromStdString(answer.get<std::string>());
         }

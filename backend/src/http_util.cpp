@@ -22,6 +22,10 @@ void sendHtml(httplib::Response& res, int status, std::string_view html) {
 }
 
 std::optional<json> parseJson(std::string_view body) {
+    // nlohmann's reader ends the text at a NUL byte and would accept "{}\0junk".
+    if (body.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
     auto value = json::parse(body, nullptr, false);
     if (value.is_discarded()) {
         return std::nullopt;

@@ -254,7 +254,12 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionsChange{"RangeDoesNotParse", R"({"range":"1-a"})", 400},
                     OptionsChange{"RangeBackwards", R"({"range":"4-2"})", 400},
                     OptionsChange{"CopiesAsText", R"({"copies":"2"})", 400},
-                    OptionsChange{"NotAnObject", R"("color")", 400}, OptionsChange{"NotJson", "{color:true}", 400}),
+                    OptionsChange{"NotAnObject", R"("color")", 400}, OptionsChange{"NotJson", "{color:true}", 400},
+                    OptionsChange{"JunkAfterANulByte",
+                                  std::string(R"({"copies":2})"
+                                              "\0junk",
+                                              17),
+                                  400}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(JobsTest, DeleteOneOrAll) {

@@ -105,6 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionsCase{"MissingAndNullAreNotSent", R"({"copies":3,"color":null})", false, std::nullopt,
                                 UploadOptions{.copies = 3}},
                     OptionsCase{"NotJson", "{copies: 2", true}, OptionsCase{"NotAnObject", "[1,2]", true},
+                    OptionsCase{"JunkAfterANulByte",
+                                QByteArray(R"({"copies":2})"
+                                           "\0junk",
+                                           17),
+                                true},
                     OptionsCase{"CopiesAsText", R"({"copies":"2"})", true},
                     OptionsCase{"ColourAsNumber", R"({"color":1})", true},
                     OptionsCase{"CopiesBeyondInt", R"({"copies":99999999999})", true},

@@ -567,6 +567,8 @@ const std::vector<Behaviour>& behaviours() {
          [](Exchange& x, const Answer& good) { withBody(x, good, good.body + " ]]} trailing"); }},
         {"NulBytes", Expect::FailureIfJson,
          [](Exchange& x, const Answer& good) { withBody(x, good, std::string("\0\0", 2) + good.body); }},
+        {"JunkAfterANulByte", Expect::FailureIfJson,
+         [](Exchange& x, const Answer& good) { withBody(x, good, good.body + std::string("\0junk", 5)); }},
         {"ContentTypeThatLies", Expect::Defined,
          [](Exchange& x, const Answer& good) { withBody(x, good, good.body, "Content-Type: image/gif\r\n"); }},
         {"ConflictingLengths", Expect::Defined,

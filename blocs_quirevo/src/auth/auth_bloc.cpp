@@ -5,6 +5,7 @@
 #include "common/clock.h"
 #include "common/timeout.h"
 #include "models/backend.h"
+#include "models/json_fields.h"
 
 namespace quirevo {
 
@@ -117,8 +118,7 @@ QCoro::Task<QString> AuthBloc::_postToken(Login event) {
                                                  .refusal = u"_postToken: received response code other than 200"_s,
                                                  .withKey = false});
     // A JSON string; anything else makes get() throw.
-    const QString token = QString::fromStdString(
-        nlohmann::json::parse(response.bytes().cbegin(), response.bytes().cend()).get<std::string>());
+    const QString token = QString::fromStdString(json::parse(response.bytes()).get<std::string>());
     m_api.setToken(token);
     co_return token;
 }

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "models/json_fields.h"
+
 namespace quirevo {
 
 using namespace Qt::StringLiterals;
@@ -75,7 +77,7 @@ QCoro::Task<> PrintQueueBloc::_postQueue() {
                                                       .log = CallLog::Blank,
                                                       .answerText = AnswerText::StatusAndBody});
     // The reservation's identifier; nothing uses it, but it must be JSON.
-    [[maybe_unused]] const auto reservation = nlohmann::json::parse(response.bytes().cbegin(), response.bytes().cend());
+    [[maybe_unused]] const auto reservation = json::parse(response.bytes());
 }
 
 QCoro::Task<> PrintQueueBloc::_deleteQueue() {

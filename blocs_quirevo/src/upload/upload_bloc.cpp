@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "models/json_fields.h"
+
 namespace quirevo {
 
 using namespace Qt::StringLiterals;
@@ -123,7 +125,7 @@ QCoro::Task<QString> UploadBloc::_postQueue(const UploadFile& upload) {
                                                  .log = CallLog::Bracket,
                                                  .answerText = AnswerText::StatusAndBody,
                                                  .answerLevel = LogLevel::Finest});
-    const auto body = nlohmann::json::parse(response.bytes().cbegin(), response.bytes().cend());
+    const auto body = json::parse(response.bytes());
     co_return QString::fromStdString(body.get<std::string>()); // must be a JSON string
 }
 

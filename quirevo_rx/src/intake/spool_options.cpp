@@ -47,6 +47,10 @@ SpoolOptions SpoolOptions::defaults(const QDateTime& now) {
 }
 
 std::optional<SpoolOptions> SpoolOptions::parse(const QByteArray& json) {
+    // nlohmann's reader ends the text at a NUL byte; a file holding one is not JSON.
+    if (json.contains('\0')) {
+        return std::nullopt;
+    }
     const nlohmann::json map = nlohmann::json::parse(json.cbegin(), json.cend(), nullptr, false);
     if (!map.is_object()) {
         return std::nullopt;

@@ -138,6 +138,10 @@ Service::Service(ServiceConfig config)
     server.set_keep_alive_timeout(p.config.connections.keepAlive.count());
     server.set_read_timeout(p.config.connections.requestTime.count());
     server.set_write_timeout(60);
+    // An answer goes out as two writes (header, then body); with Nagle's algorithm the body waits
+    // for the client's delayed acknowledgement of the header, about 40 ms per answer on a kept
+    // connection.
+    server.set_tcp_nodelay(true);
     server.set_payload_max_length(p.config.maxBodyBytes);
     server.set_pre_routing_handler([&p](const httplib::Request& req, httplib::Response& res) {
         p.guard->headerRead();

@@ -224,20 +224,41 @@ TEST(PdfCreationBloc, EventsQueuedBackToBackAreHandledInOrderAndNameTheirRequest
 
 // ---- Off the event loop's thread ----
 
+// Keeps every worker of the global pool busy until released (or destroyed), so a document's
+// building cannot start before the test lets it.
+class HeldWorkers {
+public:
+    HeldWorkers() {
+        for (int i = 0; i < m_pool->maxThreadCount(); ++i) {
+            m_pool->start([this] {
+                m_started.release();
+                m_held.acquire();
+            });
+        }
+        m_started.acquire(m_pool->maxThreadCount());
+    }
+    ~HeldWorkers() { release(); }
+    HeldWorkers(const HeldWorkers&) = delete;
+    HeldWorkers& operator=(const HeldWorkers&) = delete;
+
+    void release() {
+        if (!m_released) {
+            m_released = true;
+            m_held.release(m_pool->maxThreadCount());
+        }
+    }
+
+private:
+    QThreadPool* m_pool = QThreadPool::globalInstance();
+    QSemaphore m_held;
+    QSemaphore m_started;
+    bool m_released = false;
+};
+
 // The document is built on a worker thread: while every worker is held, the event loop runs on
 // and no result can arrive; once they are free, it does. Holds however fast building becomes.
 TEST(PdfCreationBloc, BuildingLeavesTheEventLoopFree) {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    QSemaphore held;
-    QSemaphore started;
-    for (int i = 0; i < pool->maxThreadCount(); ++i) {
-        pool->start([&] {
-            started.release();
-            held.acquire();
-        });
-    }
-    started.acquire(pool->maxThreadCount());
-
+    HeldWorkers workers;
     auto unit = makeUnit<PdfCreationBloc>();
     test::StateRecorder<PdfCreationBloc> recorder(*unit, label);
     unit->onCreateFromText(u"Über den Wolken muss die Freiheit wohl grenzenlos sein.\n"_s.repeated(200));
@@ -247,18 +268,22 @@ TEST(PdfCreationBloc, BuildingLeavesTheEventLoopFree) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return loopRan; }, 5000)) << "the event loop did not run";
     EXPECT_EQ(recorder.seen, QStringList{u"busy"_s}) << "built without a worker";
 
-    held.release(pool->maxThreadCount());
+    workers.release();
     EXPECT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.seen, (QStringList{u"busy"_s, u"result"_s}));
 }
 
+// The unit is closed while its document waits for a worker; the document is finished after the
+// close, and must not be published.
 TEST(PdfCreationBloc, ClosingWhileBuildingPublishesNothingMore) {
+    HeldWorkers workers;
     auto unit = makeUnit<PdfCreationBloc>();
     test::StateRecorder<PdfCreationBloc> recorder(*unit, label);
     QPointer<PdfCreationBloc> alive(unit.get());
-    unit->onCreateFromText(u"Ein Absatz, der oft wiederholt wird.\n"_s.repeated(20000));
+    unit->onCreateFromText(u"Ein Absatz, der oft wiederholt wird.\n"_s.repeated(200));
     ASSERT_TRUE(recorder.waitForAtLeast(1));
     unit.reset();
+    workers.release();
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 60000)) << "the unit was never deleted";
     EXPECT_EQ(recorder.seen, QStringList{u"busy"_s});
 }

@@ -446,6 +446,22 @@ TEST_F(JoblistPageTest, SlideActionsKeepDuplicateAndDelete) {
     EXPECT_TRUE(waitForCall(u"DELETE /jobs/2"_s));
 }
 
+// The copy shows up in the lists a second later even when the user has left them by then.
+TEST_F(JoblistPageTest, ACopyIsFetchedAfterTheListIsGone) {
+    open();
+    ASSERT_TRUE(showsRows(3));
+    page->printList()->runAction(1, SlideAction::duplicate);
+    ASSERT_TRUE(waitForCall(u"POST /jobs/1?image=false"_s));
+    delete navigator;
+    navigator = nullptr;
+    page = nullptr;
+    const qsizetype uploadsBefore = backend.count(u"GET /jobs/queue"_s);
+    const qsizetype jobsBefore = backend.count(u"GET /jobs"_s);
+    clock.advance(1s);
+    EXPECT_TRUE(waitForCall(u"GET /jobs/queue"_s, uploadsBefore + 1));
+    EXPECT_TRUE(waitForCall(u"GET /jobs"_s, jobsBefore + 1));
+}
+
 TEST_F(JoblistPageTest, DesktopHasNoTabsNoPrintButtonAndNoPrintAllEntry) {
     open(TargetPlatform::Linux);
     ASSERT_TRUE(showsRows(3));

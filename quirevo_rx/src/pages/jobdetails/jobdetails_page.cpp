@@ -18,9 +18,9 @@
 #include "job_lookup.h"
 #include "joblist/joblist_bloc.h"
 #include "joboption_switches.h"
+#include "pages/job_copy.h"
 #include "pages/job_pdf_sharing.h"
 #include "preview_grid.h"
-#include "upload/upload_bloc.h"
 #include "widgets/icon_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
@@ -171,13 +171,8 @@ void JobdetailsPage::runMenuEntry(PopupMenuEntry entry) {
 
 QCoro::Task<> JobdetailsPage::duplicate(bool image) {
     QPointer self(this);
-    // The units outlive this screen; the refresh happens even when the user left meanwhile.
-    JoblistBloc& jobs = m_units.joblist;
-    UploadBloc& uploads = m_units.upload;
-    jobs.onCopyById(m_job.id, image);
+    copyJob(m_app.clock, m_units, m_job.id, image);
     co_await m_app.clock.sleep(kRefreshAfterCopy);
-    uploads.onRefresh();
-    jobs.onRefresh();
     if (self) {
         closePage();
     }

@@ -25,7 +25,6 @@ class JobdetailsPage final : public QWidget {
 public:
     // Wider than this, preview and cards stand side by side.
     static constexpr int kTwoColumnWidth = 768;
-    static constexpr std::chrono::seconds kRefreshAfterCopy{1};
 
     enum class PopupMenuEntry { deleteJob, info, copy, copyImage };
 

@@ -16,10 +16,10 @@
 #include "credit_text.h"
 #include "exceptions/api_exception.h"
 #include "job_list_model.h"
+#include "job_row_action.h"
 #include "job_texts.h"
 #include "joblist/joblist_bloc.h"
 #include "joblist_tile.h"
-#include "upload/upload_bloc.h"
 #include "user/user_bloc.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/divider.h"
@@ -184,30 +184,8 @@ void JoblistJobList::tap(qint64 id, bool onLeading, Qt::KeyboardModifiers modifi
 }
 
 void JoblistJobList::runAction(qint64 id, SlideAction action) {
-    const Job* job = jobById(id);
-    if (!job) {
-        return;
-    }
-    switch (action) {
-    case SlideAction::duplicate:
-        m_units.joblist.onCopyById(id, false);
-        m_app.clock.callAfter(kRefreshAfterCopy, this, [this] {
-            m_units.upload.onRefresh();
-            m_units.joblist.onRefresh();
-        });
-        break;
-    case SlideAction::download:
-        emit downloadRequested(id);
-        break;
-    case SlideAction::keep: {
-        JobOptions options = job->options.value_or(JobOptions::fresh());
-        options.keep = !options.keep.value_or(false);
-        m_units.joblist.onUpdateOptionsById(id, options);
-        break;
-    }
-    case SlideAction::remove:
-        m_units.joblist.onDeleteById(id);
-        break;
+    if (const Job* job = jobById(id)) {
+        runJobRowAction(m_app, m_units, *job, action, [this, id] { emit downloadRequested(id); });
     }
 }
 

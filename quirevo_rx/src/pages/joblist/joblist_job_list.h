@@ -30,7 +30,6 @@ class JoblistJobList final : public QWidget {
 public:
     static constexpr std::chrono::seconds kUserRefresh{20};
     static constexpr std::chrono::seconds kRetryAfterError{1};
-    static constexpr std::chrono::seconds kRefreshAfterCopy{1};
 
     JoblistJobList(const AppScope& app, const SessionUnits& units, SelectionBloc& selection, QWidget* parent = nullptr);
     ~JoblistJobList() override;

@@ -15,13 +15,13 @@
 #include "credit_text.h"
 #include "exceptions/api_exception.h"
 #include "job_list_model.h"
+#include "job_row_action.h"
 #include "joblist/joblist_bloc.h"
 #include "joblist_tile.h"
 #include "lock_mark.h"
 #include "pages/job_pdf_sharing.h"
 #include "pages/jobdetails/jobdetails_page.h"
 #include "print_queue/print_queue_bloc.h"
-#include "upload/upload_bloc.h"
 #include "widgets/divider.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
@@ -334,30 +334,9 @@ void JoblistScanList::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void JoblistScanList::runAction(qint64 id, SlideAction action) {
-    const Job* job = m_model->jobAt(m_model->rowOf(id));
-    if (!job) {
-        return;
-    }
-    switch (action) {
-    case SlideAction::duplicate:
-        m_units.joblist.onCopyById(id, false);
-        m_app.clock.callAfter(JobdetailsPage::kRefreshAfterCopy, this, [this] {
-            m_units.upload.onRefresh();
-            m_units.joblist.onRefresh();
-        });
-        break;
-    case SlideAction::download:
-        downloadJobPdf(this, m_app, m_units.pdf, *job);
-        break;
-    case SlideAction::keep: {
-        JobOptions options = job->options.value_or(JobOptions::fresh());
-        options.keep = !options.keep.value_or(false);
-        m_units.joblist.onUpdateOptionsById(id, options);
-        break;
-    }
-    case SlideAction::remove:
-        m_units.joblist.onDeleteById(id);
-        break;
+    if (const Job* job = m_model->jobAt(m_model->rowOf(id))) {
+        runJobRowAction(m_app, m_units, *job, action,
+                        [this, job = *job] { downloadJobPdf(this, m_app, m_units.pdf, job); });
     }
 }
 

@@ -24,6 +24,7 @@
 #include "fake_clock.h"
 #include "fake_db_store.h"
 #include "fake_url_opener.h"
+#include "fresh_account.h"
 #include "journal/journal_bloc.h"
 #include "pages/credit/credit_page.h"
 #include "pages/credit/transaction_list_model.h"
@@ -59,16 +60,9 @@ protected:
         session = std::make_unique<Session>(scope, clock);
 
         // A fresh account: its journal holds only what this test books.
-        const QString name = test::uniqueUserName(u"guthaben"_s);
-        AuthBloc& auth = session->authBloc();
         ASSERT_TRUE(test::eventually([&] { return session->isStartCheckDone(); }, kWait));
-        ASSERT_TRUE(test::settled(auth, kWait));
-        auth.onRegister(name, u"Geheim123"_s, QString());
-        ASSERT_TRUE(test::settled(auth, kWait));
-        ASSERT_TRUE(auth.state()->isRegistered) << auth.state()->toString().toStdString();
-        auth.onLogin(name, u"Geheim123"_s, false);
-        ASSERT_TRUE(test::settled(auth, kWait));
-        ASSERT_TRUE(auth.state()->isAuthorized) << auth.state()->toString().toStdString();
+        ASSERT_TRUE(
+            test::registerAndLogIn(session->authBloc(), test::uniqueUserName(u"guthaben"_s), u"Geheim123"_s, kWait));
         UserBloc& user = session->units().user;
         ASSERT_TRUE(test::eventually([&] { return user.state()->isResult && user.state()->value; }, kWait));
 

@@ -25,6 +25,7 @@
 #include "eventually.h"
 #include "fake_clock.h"
 #include "fake_db_store.h"
+#include "fresh_account.h"
 #include "intake/spool_watcher.h"
 #include "joblist/joblist_bloc.h"
 #include "pages/joblist/joblist_page.h"
@@ -83,16 +84,9 @@ protected:
         session = std::make_unique<Session>(scope, clock);
 
         // A fresh account: its print list holds only what this test adds.
-        const QString name = test::uniqueUserName(u"ablage"_s);
-        AuthBloc& auth = session->authBloc();
         ASSERT_TRUE(test::eventually([&] { return session->isStartCheckDone(); }, kWait));
-        ASSERT_TRUE(test::settled(auth, kWait));
-        auth.onRegister(name, u"Geheim123"_s, QString());
-        ASSERT_TRUE(test::settled(auth, kWait));
-        ASSERT_TRUE(auth.state()->isRegistered) << auth.state()->toString().toStdString();
-        auth.onLogin(name, u"Geheim123"_s, false);
-        ASSERT_TRUE(test::settled(auth, kWait));
-        ASSERT_TRUE(auth.state()->isAuthorized) << auth.state()->toString().toStdString();
+        ASSERT_TRUE(
+            test::registerAndLogIn(session->authBloc(), test::uniqueUserName(u"ablage"_s), u"Geheim123"_s, kWait));
     }
     void TearDown() override {
         delete navigator;

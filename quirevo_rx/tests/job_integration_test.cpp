@@ -16,6 +16,7 @@
 #include "pdf_download/pdf_bloc.h"
 #include "preview/preview_bloc.h"
 #include "print_queue/print_queue_bloc.h"
+#include "simple_pdf.h"
 #include "upload/upload_bloc.h"
 
 namespace quirevo {
@@ -25,39 +26,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 constexpr int kWaitMs = 20000;
-
-// A real PDF of `pages` A4 pages, each with a black bar, written object by object.
-QByteArray makePdf(int pages) {
-    QList<QByteArray> objects;
-    QByteArray kids;
-    for (int i = 0; i < pages; ++i) {
-        kids += QByteArray::number(3 + i) + " 0 R ";
-    }
-    objects.append("<< /Type /Catalog /Pages 2 0 R >>");
-    objects.append("<< /Type /Pages /Kids [" + kids.trimmed() + "] /Count " + QByteArray::number(pages) + " >>");
-    for (int i = 0; i < pages; ++i) {
-        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " +
-                       QByteArray::number(3 + pages + i) + " 0 R >>");
-    }
-    for (int i = 0; i < pages; ++i) {
-        const QByteArray stream = "0 g 72 " + QByteArray::number(700 - 10 * i) + " 200 40 re f";
-        objects.append("<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
-    }
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype n = 0; n < objects.size(); ++n) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(n + 1) + " 0 obj\n" + objects[n] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets) {
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    }
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
 
 QString uniqueName(const QString& stem) {
     return stem + u'-' + QString::number(QRandomGenerator::global()->generate64() % 1000000000) + u".pdf"_s;
@@ -152,7 +120,7 @@ protected:
 
 TEST_F(JobIntegrationTest, UploadedDocumentBecomesAJobWithItsPagesAndOptions) {
     const QString name = uniqueName(u"upload"_s);
-    const auto job = uploadAndWait(makePdf(3), name, {.a3 = false, .color = false, .copies = 2, .duplex = 1});
+    const auto job = uploadAndWait(test::simplePdf(3), name, {.a3 = false, .color = false, .copies = 2, .duplex = 1});
     ASSERT_TRUE(job) << "the upload never became a job";
     ASSERT_TRUE(job->info && job->options);
     EXPECT_EQ(job->info->pagecount, 3);
@@ -169,7 +137,7 @@ TEST_F(JobIntegrationTest, UploadedDocumentBecomesAJobWithItsPagesAndOptions) {
 }
 
 TEST_F(JobIntegrationTest, ChangedOptionsAreKeptByTheBackend) {
-    const auto job = uploadAndWait(makePdf(2), uniqueName(u"options"_s));
+    const auto job = uploadAndWait(test::simplePdf(2), uniqueName(u"options"_s));
     ASSERT_TRUE(job && job->options);
     JobOptions options = *job->options;
     options.copies = 3;
@@ -193,7 +161,7 @@ TEST_F(JobIntegrationTest, ChangedOptionsAreKeptByTheBackend) {
 }
 
 TEST_F(JobIntegrationTest, CopyAddsAJobAndPrintingRemovesOnlyJobsNotKept) {
-    const auto original = uploadAndWait(makePdf(1), uniqueName(u"print"_s));
+    const auto original = uploadAndWait(test::simplePdf(1), uniqueName(u"print"_s));
     ASSERT_TRUE(original && original->options);
     const auto before = settle(*jobs, [&] { jobs->onRefresh(); });
     ASSERT_TRUE(before->isResult);
@@ -239,7 +207,7 @@ TEST_F(JobIntegrationTest, CopyAddsAJobAndPrintingRemovesOnlyJobsNotKept) {
 }
 
 TEST_F(JobIntegrationTest, DownloadedPdfHasTheUploadedBytesAndPreviewsArrive) {
-    const QByteArray pdf = makePdf(5);
+    const QByteArray pdf = test::simplePdf(5);
     const auto job = uploadAndWait(pdf, uniqueName(u"download"_s));
     ASSERT_TRUE(job);
 

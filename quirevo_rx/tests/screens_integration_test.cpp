@@ -36,6 +36,7 @@
 #include "preview/preview_bloc.h"
 #include "print_queue/print_queue_bloc.h"
 #include "session.h"
+#include "simple_pdf.h"
 #include "stand_in_service.h"
 #include "upload/upload_bloc.h"
 #include "user/user_bloc.h"
@@ -49,33 +50,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 constexpr auto kWait = 20s;
-
-// A PDF of `pages` empty A4 pages.
-QByteArray makePdf(int pages) {
-    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>"};
-    QByteArray kids;
-    for (int i = 0; i < pages; ++i) {
-        kids += QByteArray::number(3 + i) + " 0 R ";
-    }
-    objects.append("<< /Type /Pages /Kids [" + kids.trimmed() + "] /Count " + QByteArray::number(pages) + " >>");
-    for (int i = 0; i < pages; ++i) {
-        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
-    }
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype n = 0; n < objects.size(); ++n) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(n + 1) + " 0 obj\n" + objects[n] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets) {
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    }
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
 
 class ScreensIntegrationTest : public testing::Test {
 protected:
@@ -193,7 +167,7 @@ TEST_F(ScreensIntegrationTest, CopyListPrintsAScanOnceAndBooksItOnce) {
     ASSERT_TRUE(test::eventually([&] { return (list = window.findChild<JoblistScanList*>()) != nullptr; }));
     ASSERT_TRUE(test::eventually([&] { return list->lockMark()->isLocked(); }, kWait)) << "the printer is reserved";
 
-    const auto [status, scan] = admin("POST", u"/admin/printers/10001/scan"_s, makePdf(2));
+    const auto [status, scan] = admin("POST", u"/admin/printers/10001/scan"_s, test::simplePdf(2));
     ASSERT_EQ(status, 201) << scan.toStdString();
     const qint64 scanId = json::parse(scan.toStdString())["id"].get<qint64>();
     // Every second the list fetches again; the scan is in many of the results.
@@ -229,7 +203,7 @@ TEST_F(ScreensIntegrationTest, CopyListPrintsAScanOnceAndBooksItOnce) {
 TEST_F(ScreensIntegrationTest, DetailsRaiseCopiesAndSetARangeOnTheService) {
     login(TargetPlatform::Linux, 0);
     JoblistBloc& jobs = session->units().joblist;
-    session->units().upload.onUpload(makePdf(3), u"drei-seiten.pdf"_s);
+    session->units().upload.onUpload(test::simplePdf(3), u"drei-seiten.pdf"_s);
     const Job* job = nullptr;
     ASSERT_TRUE(test::eventually(
         [&] {

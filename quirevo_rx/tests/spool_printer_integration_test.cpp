@@ -26,6 +26,7 @@
 #include "intake/spool_watcher.h"
 #include "joblist/joblist_bloc.h"
 #include "platform/plugin_registry.h"
+#include "simple_pdf.h"
 #include "stand_in_service.h"
 #include "upload/upload_bloc.h"
 
@@ -35,33 +36,6 @@ namespace {
 using namespace Qt::StringLiterals;
 
 constexpr int kWaitMs = 20000;
-
-// Three A4 pages, as a print dialog's PDF would bring them.
-QByteArray threePagePdf() {
-    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>",
-                              "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>"};
-    for (int i = 0; i < 3; ++i) {
-        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + QByteArray::number(6 + i) +
-                       " 0 R >>");
-    }
-    for (int i = 0; i < 3; ++i) {
-        const QByteArray stream = "0 g 72 " + QByteArray::number(700 - 40 * i) + " 200 30 re f";
-        objects.append("<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
-    }
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype n = 0; n < objects.size(); ++n) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(n + 1) + " 0 obj\n" + objects[n] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets) {
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    }
-    return pdf + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-}
 
 // Waits for the unit's next state that is not busy after `action`.
 template <typename Unit>
@@ -142,7 +116,7 @@ TEST_F(SpoolPrinterIntegration, APrintedDocumentBecomesAJobWithTheDialogsOptions
     print(title, 2,
           u"ColorModel=Gray finishings=3 number-up=1 print-color-mode=monochrome sides=two-sided-long-edge "
           "Duplex=DuplexNoTumble"_s,
-          threePagePdf());
+          test::simplePdf(3));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             clock.advance(SpoolWatcher::kSettleTime);

@@ -37,6 +37,7 @@
 #include "platform/share_receiver.h"
 #include "routing_backend.h"
 #include "session.h"
+#include "session_screen_fixture.h"
 #include "snack_bar_log.h"
 #include "upload/upload_bloc.h"
 #include "widgets/navigator.h"
@@ -189,7 +190,7 @@ QImage photo(int width, int height) {
     return image;
 }
 
-class DocumentIntakeTest : public testing::Test {
+class DocumentIntakeTest : public test::SessionScreenTest {
 protected:
     DocumentIntakeTest() {
         backend.on(u"GET"_s, u"/jobs"_s, 200, "[]");
@@ -232,10 +233,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     void close() {
-        delete navigator;
-        navigator = nullptr;
         page = nullptr;
-        session.reset();
+        closeSession();
     }
 
     QString write(const QString& name, const QByteArray& bytes) {
@@ -266,24 +265,12 @@ protected:
     }
 
     QTemporaryDir dir;
-    test::RoutingBackend backend;
     QList<Upload> uploads;
-    test::FakeClock clock;
-    test::FakeDBStore store;
-    AppSettings settings;
-    PluginRegistry plugins;
     FakeFileSelector* files = nullptr;
     FakeDropReceiver* drops = nullptr;
     FakeShareReceiver* shares = nullptr;
     FakeNotifier* notifier = nullptr;
-    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
-    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
-    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
-    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
-    QMainWindow window;
     test::SnackBarLog messages{window};
-    std::unique_ptr<Session> session;
-    Navigator* navigator = nullptr;
     JoblistPage* page = nullptr;
 };
 

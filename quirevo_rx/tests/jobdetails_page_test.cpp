@@ -40,6 +40,7 @@
 #include "platform/plugin_registry.h"
 #include "routing_backend.h"
 #include "session.h"
+#include "session_screen_fixture.h"
 #include "snack_bar_log.h"
 #include "user/user_bloc.h"
 #include "widgets/navigator.h"
@@ -80,7 +81,7 @@ json optionsJson(int copies = 1, const std::string& range = "", const std::strin
             {"displayname", displayname}};
 }
 
-class JobdetailsTest : public testing::Test {
+class JobdetailsTest : public test::SessionScreenTest {
 protected:
     JobdetailsTest() {
         setJobs(json::array({jobJson(1, 4, 0, optionsJson())}));
@@ -102,10 +103,7 @@ protected:
             return ApiResponse(putStatus, {});
         });
     }
-    ~JobdetailsTest() override {
-        delete navigator;
-        session.reset();
-    }
+    ~JobdetailsTest() override { closeSession(); }
 
     void setJobs(const json& jobs) { jobsBody = QByteArray::fromStdString(jobs.dump()); }
 
@@ -135,10 +133,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    template <class T = QWidget>
-    T* find(const QString& name) const {
-        return window.findChild<T*>(name);
-    }
     bool shown(const QString& name) const {
         QWidget* widget = find(name);
         return widget && widget->isVisibleTo(page);
@@ -154,19 +148,7 @@ protected:
     qint64 credit = 1250;
     int putStatus = 205;
     std::vector<json> sentOptions;
-    test::RoutingBackend backend;
-    test::FakeClock clock;
-    test::FakeDBStore store;
-    AppSettings settings;
-    PluginRegistry plugins;
-    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
-    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
-    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
-    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
-    QMainWindow window;
     test::SnackBarLog snacks{window};
-    std::unique_ptr<Session> session;
-    Navigator* navigator = nullptr;
     JobdetailsPage* page = nullptr;
 };
 

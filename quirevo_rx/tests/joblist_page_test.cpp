@@ -38,6 +38,7 @@
 #include "routing_backend.h"
 #include "run_task.h"
 #include "session.h"
+#include "session_screen_fixture.h"
 #include "user/user_bloc.h"
 #include "widgets/navigator.h"
 
@@ -59,7 +60,7 @@ const QByteArray kJobs =
     R"("options":{"copies":2,"keep":true,"color":true,"a3":true,"range":"","duplex":0,"nup":1}}])";
 const QByteArray kUser = R"({"name":"demo","email":"","id":1,"card":1,"pin":1,"credit":1250,"tokens":1,"token_id":1})";
 
-class JoblistPageTest : public testing::Test {
+class JoblistPageTest : public test::SessionScreenTest {
 protected:
     JoblistPageTest() {
         backend.on(u"GET"_s, u"/jobs"_s, 200, kJobs);
@@ -80,23 +81,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     void close() {
-        delete navigator;
-        navigator = nullptr;
         page = nullptr;
-        session.reset();
+        closeSession();
     }
     // Waits until the print list shows `rows` rows.
     bool showsRows(int rows) {
         return QTest::qWaitFor([&] { return page->printList() && page->printList()->model().rowCount() == rows; },
                                3000);
-    }
-    template <class T = QWidget>
-    T* find(const QString& name) const {
-        return window.findChild<T*>(name);
-    }
-    bool visible(const QString& name) const {
-        auto* widget = find(name);
-        return widget && widget->isVisible();
     }
     QString snackText() const {
         auto* snack = find<QLabel>(u"snackBar"_s);
@@ -114,18 +105,6 @@ protected:
         return QTest::qWaitFor([&] { return backend.count(call) >= times; }, 2000);
     }
 
-    test::RoutingBackend backend;
-    test::FakeClock clock;
-    test::FakeDBStore store;
-    AppSettings settings;
-    PluginRegistry plugins;
-    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
-    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
-    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
-    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
-    QMainWindow window;
-    std::unique_ptr<Session> session;
-    Navigator* navigator = nullptr;
     JoblistPage* page = nullptr;
 };
 

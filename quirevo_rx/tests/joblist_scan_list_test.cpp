@@ -30,6 +30,7 @@
 #include "print_queue/print_queue_bloc.h"
 #include "routing_backend.h"
 #include "session.h"
+#include "session_screen_fixture.h"
 #include "snack_bar_log.h"
 #include "widgets/navigator.h"
 
@@ -52,9 +53,10 @@ json job(qint64 id) {
 const QString kReserved = u"Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert. (423)"_s;
 
 // The home screen on a phone whose scanner reads printer 44332.
-class ScanListTest : public testing::Test {
+class ScanListTest : public test::SessionScreenTest {
 protected:
     ScanListTest() {
+        scope.platform = TargetPlatform::Android;
         auto fake = std::make_unique<test::FakeQrScanner>();
         fake->setResult(QrScanText{u"44332"_s});
         plugins.add(u"QrScannerPlugin"_s, std::move(fake));
@@ -67,10 +69,7 @@ protected:
                    [this](const ApiRequest&) { return ApiResponse(queueStatus, "7"); });
         backend.on(u"DELETE"_s, u"/printers/44332/queue"_s, 205);
     }
-    ~ScanListTest() override {
-        delete navigator;
-        session.reset();
-    }
+    ~ScanListTest() override { closeSession(); }
 
     void setJobs(std::initializer_list<qint64> ids) {
         json list = json::array();
@@ -111,19 +110,7 @@ protected:
     QByteArray jobsBody;
     int jobsStatus = 200;
     int queueStatus = 202;
-    test::RoutingBackend backend;
-    test::FakeClock clock;
-    test::FakeDBStore store;
-    AppSettings settings;
-    PluginRegistry plugins;
-    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
-    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
-    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
-    AppScope scope{settings, TargetPlatform::Android, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
-    QMainWindow window;
     test::SnackBarLog snacks{window};
-    std::unique_ptr<Session> session;
-    Navigator* navigator = nullptr;
     JoblistPage* page = nullptr;
 };
 

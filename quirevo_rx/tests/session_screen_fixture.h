@@ -26,8 +26,13 @@ namespace quirevo::test {
 // under the screen.
 class SessionScreenTest : public testing::Test {
 protected:
-    ~SessionScreenTest() override {
+    ~SessionScreenTest() override { closeSession(); }
+
+    // The screens go first, then the session, as in the app shell. A fixture whose service
+    // answers from its own members calls this in its destructor, while those members still live.
+    void closeSession() {
         delete navigator;
+        navigator = nullptr;
         session.reset();
     }
 

@@ -70,15 +70,8 @@ protected:
     ~JoblistPageTest() override { close(); }
 
     void open(TargetPlatform platform = TargetPlatform::Linux) {
-        scope.platform = platform;
-        session = std::make_unique<Session>(scope, clock, &backend);
-        navigator = new Navigator;
-        page = new JoblistPage(scope, session->units());
-        navigator->push(page);
-        window.setCentralWidget(navigator);
-        window.resize(900, 700);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        startSession(platform, false, false);
+        page = push(new JoblistPage(scope, units()));
     }
     void close() {
         page = nullptr;

@@ -81,15 +81,8 @@ protected:
 
     // Opens the home screen, waits for its jobs and switches to the scan (1) or copy (2) list.
     void open(int tab) {
-        scope.platform = TargetPlatform::Android;
-        session = std::make_unique<Session>(scope, clock, &backend);
-        navigator = new Navigator;
-        page = new JoblistPage(scope, session->units());
-        navigator->push(page);
-        window.setCentralWidget(navigator);
-        window.resize(900, 700);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        startSession(TargetPlatform::Android, false, false);
+        page = push(new JoblistPage(scope, units()));
         ASSERT_TRUE(test::eventually([&] { return page->printList() && page->printList()->model().rowCount() == 2; }));
         page->tapTab(tab);
         ASSERT_TRUE(test::eventually([&] { return list() != nullptr; }));

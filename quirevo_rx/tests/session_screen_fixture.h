@@ -37,7 +37,9 @@ protected:
     }
 
     // Starts the session; with `loadUser` the user unit holds the account before any screen opens.
-    void startSession(TargetPlatform platform = TargetPlatform::Linux, bool loadUser = true) {
+    // With `homeBelow` an empty page lies under the screens pushed later (which can then be
+    // closed); without it, the next screen pushed is the first.
+    void startSession(TargetPlatform platform = TargetPlatform::Linux, bool loadUser = true, bool homeBelow = true) {
         scope.platform = platform;
         session = std::make_unique<Session>(scope, clock, &backend);
         if (loadUser) {
@@ -45,7 +47,9 @@ protected:
             ASSERT_TRUE(settled(session->units().user));
         }
         navigator = new Navigator;
-        navigator->push(new QWidget);
+        if (homeBelow) {
+            navigator->push(new QWidget);
+        }
         window.setCentralWidget(navigator);
         window.resize(900, 700);
         window.show();

@@ -1,5 +1,6 @@
 #include "stand_in_service.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -17,12 +18,13 @@ namespace quirevo::test {
 using namespace Qt::StringLiterals;
 
 std::optional<StandInService> StandInService::locate() {
+    // The fixture runs in the build folder, beside bin/ where every test program lands; found at
+    // run time rather than compiled in, since an absolute folder on the compiler's command line
+    // would make every other checkout miss the compiler cache for this file.
     QString dir = qEnvironmentVariable("QUIREVO_BACKEND_FIXTURE_DIR");
-#ifdef QUIREVO_BACKEND_FIXTURE_DIR
     if (dir.isEmpty()) {
-        dir = QStringLiteral(QUIREVO_BACKEND_FIXTURE_DIR);
+        dir = QCoreApplication::applicationDirPath() + u"/../backend-fixture"_s;
     }
-#endif
     QFile port(QDir(dir).filePath(u"port"_s));
     if (dir.isEmpty() || !port.open(QIODevice::ReadOnly)) {
         return std::nullopt;

@@ -13,7 +13,8 @@ struct StandInService {
     QString caFile; // its CA, to trust for HTTPS
     QString adminKey = QStringLiteral("fixture-admin-key");
 
-    // Finds the running service through QUIREVO_BACKEND_FIXTURE_DIR; nullopt when it is not running.
+    // Finds the running service through QUIREVO_BACKEND_FIXTURE_DIR, or else in the build folder
+    // of the running test program; nullopt when it is not running.
     static std::optional<StandInService> locate();
 
     // Mints a single-use top-up code worth `cents` through the admin interface; empty on failure.

@@ -1,8 +1,6 @@
 // The print-job units against the stand-in print service, started by the ctest fixture
-// "quirevo_backend", which leaves its port and CA in QUIREVO_BACKEND_FIXTURE_DIR.
+// "quirevo_backend", which leaves its port and CA in the build folder.
 
-#include <QDir>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QRandomGenerator>
 #include <QTest>
@@ -17,6 +15,7 @@
 #include "preview/preview_bloc.h"
 #include "print_queue/print_queue_bloc.h"
 #include "simple_pdf.h"
+#include "stand_in_service.h"
 #include "upload/upload_bloc.h"
 
 namespace quirevo {
@@ -44,15 +43,13 @@ auto settle(Unit& unit, const std::function<void()>& action) {
 class JobIntegrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QDir fixture(QStringLiteral(QUIREVO_BACKEND_FIXTURE_DIR));
-        QFile portFile(fixture.filePath(u"port"_s));
-        if (!portFile.open(QIODevice::ReadOnly)) {
+        const auto service = test::StandInService::locate();
+        if (!service) {
             // The ctest fixture starts it; without it this test would pass without testing anything.
-            FAIL() << "no running stand-in backend at " << fixture.path().toStdString();
+            FAIL() << "the stand-in service is not running";
         }
-        const QString port = QString::fromLatin1(portFile.readAll().trimmed());
-        environment = std::make_unique<BackendEnvironment>(
-            client, BackendEnvironment::Options{u"localhost:"_s + port, fixture.filePath(u"ca.pem"_s)});
+        environment =
+            std::make_unique<BackendEnvironment>(client, BackendEnvironment::Options{service->host, service->caFile});
         token = login(u"demo"_s, u"demo1234"_s);
         ASSERT_FALSE(token.isEmpty());
         jobs = makeUnit<JoblistBloc>(*environment);

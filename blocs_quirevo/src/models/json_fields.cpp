@@ -64,4 +64,11 @@ nlohmann::json parse(const QByteArray& bytes) {
     return nlohmann::json::parse(bytes.cbegin(), bytes.cend());
 }
 
+nlohmann::json parseOrDiscarded(const QByteArray& bytes) {
+    if (bytes.contains('\0')) { // see parse()
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+    return nlohmann::json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+}
+
 } // namespace quirevo::json

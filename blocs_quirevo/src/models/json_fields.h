@@ -23,6 +23,8 @@ QString text(const nlohmann::json& object, const char* key);
 const nlohmann::json& array(const nlohmann::json& value);
 // Throws nlohmann::json::parse_error unless `bytes` are exactly one JSON text.
 nlohmann::json parse(const QByteArray& bytes);
+// The same without throwing: a discarded value unless `bytes` are exactly one JSON text.
+nlohmann::json parseOrDiscarded(const QByteArray& bytes);
 
 } // namespace json
 } // namespace quirevo

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "models/json_fields.h"
+
 namespace quirevo {
 
 using namespace Qt::StringLiterals;
@@ -47,11 +49,7 @@ SpoolOptions SpoolOptions::defaults(const QDateTime& now) {
 }
 
 std::optional<SpoolOptions> SpoolOptions::parse(const QByteArray& json) {
-    // nlohmann's reader ends the text at a NUL byte; a file holding one is not JSON.
-    if (json.contains('\0')) {
-        return std::nullopt;
-    }
-    const nlohmann::json map = nlohmann::json::parse(json.cbegin(), json.cend(), nullptr, false);
+    const nlohmann::json map = quirevo::json::parseOrDiscarded(json);
     if (!map.is_object()) {
         return std::nullopt;
     }

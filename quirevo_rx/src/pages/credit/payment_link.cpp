@@ -5,6 +5,7 @@
 #include "console.h"
 #include "exceptions/api_exception.h"
 #include "models/backend.h"
+#include "models/json_fields.h"
 
 namespace quirevo {
 
@@ -31,11 +32,7 @@ QCoro::Task<QString> getPaymentLink(Backend& webHost, std::optional<int> euros, 
         co_return QString();
     }
     writeConsole(response.text());
-    // nlohmann's reader ends the text at a NUL byte and would let junk behind one through.
-    if (response.bytes().contains('\0')) {
-        co_return QString();
-    }
-    const auto body = nlohmann::json::parse(response.bytes().toStdString(), nullptr, false);
+    const auto body = json::parseOrDiscarded(response.bytes());
     if (!body.is_object() || !body.contains("link") || !body["link"].is_string()) {
         co_return QString();
     }

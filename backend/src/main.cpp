@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
             }
             config.connections.threads = static_cast<std::size_t>(number);
         } else if (arg == "--quiet") {
-            config.logRequests = false;
+            config.requestLog = {};
         } else {
             std::cerr << "unknown argument " << arg << "\n";
             usage(std::cerr);

@@ -79,6 +79,10 @@ std::filesystem::path prepared(const std::filesystem::path& dir) {
 
 } // namespace
 
+void logToStandardError(const std::string& line) {
+    std::cerr << line + '\n'; // one write: workers log at the same time
+}
+
 struct Service::Parts {
     explicit Parts(const ServiceConfig& cfg)
         : config(cfg)
@@ -199,9 +203,9 @@ Service::Service(ServiceConfig config)
     });
     server.set_logger([&p](const httplib::Request& req, const httplib::Response& res) {
         p.guard->answered();
-        if (p.config.logRequests) {
+        if (p.config.requestLog) {
             // Path and status only: queries, headers and bodies may hold secrets.
-            std::cerr << req.method << " " << req.path << " " << res.status << "\n";
+            p.config.requestLog(req.method + " " + req.path + " " + std::to_string(res.status));
         }
     });
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 
 namespace quirevo::backend {
 
+void logToStandardError(const std::string& line);
+
 struct ServiceConfig {
     std::filesystem::path dataDir;
     // Without a key the admin interface does not exist.
@@ -21,7 +24,8 @@ struct ServiceConfig {
     bool seedDemoJobs = false;
     std::chrono::milliseconds processingDelay{1000};
     std::chrono::seconds lockTimeout{120};
-    bool logRequests = true;
+    // One line per answer, after it is written: method, path and status. Empty: no access log.
+    std::function<void(const std::string& line)> requestLog = logToStandardError;
     ServiceClock clock = realClock();
     LoginThrottleSettings loginThrottle;
     ConnectionLimits connections;

@@ -21,8 +21,10 @@ protected:
     }
 
     FakeServiceClock time;
+    AnswerCount answers;
     TestService service{{.configure = [this](ServiceConfig& config) {
         config.clock = time.clock();
+        config.requestLog = answers.log();
         config.maxBodyBytes = kMaxBody;
         config.connections.perAddress = 3;
         config.connections.requestTime = 10s;
@@ -130,8 +132,10 @@ TEST_F(LimitsTest, ASlowHeaderIsCutOffAfterTheRequestTime) {
 // Each connection holds a worker: a client must not wait for ever behind idle connections.
 TEST(ConnectionWorkers, IdleConnectionsGiveTheirWorkersToWaitingClientsInTime) {
     FakeServiceClock time;
+    AnswerCount answers;
     TestService service{{.configure = [&](ServiceConfig& config) {
         config.clock = time.clock();
+        config.requestLog = answers.log();
         config.connections.threads = 2;
         config.connections.keepAlive = 60s;
         config.connections.requestTime = 10s;
@@ -144,6 +148,7 @@ TEST(ConnectionWorkers, IdleConnectionsGiveTheirWorkersToWaitingClientsInTime) {
         ASSERT_TRUE(idle.back()->send(credit));
         ASSERT_EQ(RawTlsConnection::status(idle.back()->readAnswer()), 401);
     }
+    ASSERT_TRUE(answers.waitFor(2));
     // Both workers wait on their idle connections; this client's handshake waits for a worker.
     std::optional<std::string> answer;
     std::thread waiting([&] {
@@ -161,10 +166,12 @@ TEST_F(LimitsTest, AnIdleConnectionIsCutOffAfterKeepAliveAndRequestTime) {
     auto idle = connect({}, 10s);
     ASSERT_TRUE(idle.send(request("GET /api/v1/journal/credit HTTP/1.1")));
     ASSERT_EQ(RawTlsConnection::status(idle.readAnswer()), 200);
+    ASSERT_TRUE(answers.waitFor(2)); // the login's and this one
     time.advance(60s);
     // Still open: a request may follow.
     ASSERT_TRUE(idle.send(request("GET /api/v1/journal/credit HTTP/1.1")));
     ASSERT_EQ(RawTlsConnection::status(idle.readAnswer()), 200);
+    ASSERT_TRUE(answers.waitFor(3));
     ASSERT_TRUE(idle.send("GET /api/v1/user HTTP/1.1\r\n"));
     time.advance(70s);
     EXPECT_TRUE(idle.closedByPeer());

@@ -18,6 +18,21 @@ std::filesystem::path freshDir() {
 
 } // namespace
 
+std::function<void(const std::string&)> AnswerCount::log() {
+    return [this](const std::string&) {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_count;
+        }
+        m_changed.notify_all();
+    };
+}
+
+bool AnswerCount::waitFor(std::size_t count) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_count >= count; });
+}
+
 TestService::TestService(TestServiceOptions options, std::filesystem::path dataDir)
     : m_dir(dataDir.empty() ? freshDir() : dataDir) {
     ServiceConfig config;
@@ -29,7 +44,7 @@ TestService::TestService(TestServiceOptions options, std::filesystem::path dataD
     }
     config.processingDelay = options.processingDelay;
     config.lockTimeout = options.lockTimeout;
-    config.logRequests = false;
+    config.requestLog = {};
     if (options.configure) {
         options.configure(config);
     }

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -40,6 +43,20 @@ public:
 
 private:
     std::atomic<std::int64_t> m_nanos{std::chrono::nanoseconds(std::chrono::hours(1000)).count()};
+};
+
+// Counts the answers the service has finished. A client reads an answer before the service is
+// done with it, so a test that moves the clock after an answer waits for it here first.
+class AnswerCount {
+public:
+    std::function<void(const std::string&)> log();
+    // False if fewer than `count` answers are out within 10 s.
+    bool waitFor(std::size_t count);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_count = 0;
 };
 
 // The real service in-process on a free port with its own data directory.

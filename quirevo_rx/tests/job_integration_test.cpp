@@ -159,7 +159,7 @@ TEST_F(JobIntegrationTest, ChangedOptionsAreKeptByTheBackend) {
 
 TEST_F(JobIntegrationTest, CopyAddsAJobAndPrintingRemovesOnlyJobsNotKept) {
     const auto original = uploadAndWait(test::simplePdf(1), uniqueName(u"print"_s));
-    ASSERT_TRUE(original && original->options);
+    ASSERT_TRUE(original && original->options && original->info);
     const auto before = settle(*jobs, [&] { jobs->onRefresh(); });
     ASSERT_TRUE(before->isResult);
     QList<qint64> idsBefore;
@@ -168,10 +168,14 @@ TEST_F(JobIntegrationTest, CopyAddsAJobAndPrintingRemovesOnlyJobsNotKept) {
     }
 
     jobs->onCopyById(original->id, false);
+    // Other tests add jobs to the same account meanwhile; the copy is the new job with this name.
+    const auto isCopy = [&](const Job& job) {
+        return !idsBefore.contains(job.id) && job.info && job.info->filename == original->info->filename;
+    };
     std::optional<Job> copy;
     for (int attempt = 0; attempt < 60 && !copy; ++attempt) {
         QTest::qWait(250);
-        copy = findJob([&](const Job& job) { return !idsBefore.contains(job.id); });
+        copy = findJob(isCopy);
     }
     ASSERT_TRUE(copy) << "the copy never showed up";
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,11 +45,15 @@ public:
 
     // `pattern` is a regular expression for the whole path; the first matching route answers.
     void route(const std::string& method, const std::string& pattern, Handler handler);
+    // Takes in the first `slowBytes` of every later request body with a pause after each `piece`
+    // (a slow line), the rest at full speed.
+    void readBodiesSlowly(std::size_t slowBytes, std::size_t piece, std::chrono::milliseconds pause);
     int port() const { return m_port; }
     QString host() const { return QStringLiteral("localhost:%1").arg(m_port); }
     std::vector<Received> received() const;
 
 private:
+    void answer(const httplib::Request& request, httplib::Response& response);
     void record(const httplib::Request& request);
 
     std::unique_ptr<httplib::SSLServer> m_server;
@@ -62,6 +67,9 @@ private:
         Handler handler;
     };
     std::vector<Route> m_routes;
+    std::size_t m_slowBytes = 0;
+    std::size_t m_piece = 0;
+    std::chrono::milliseconds m_pause{0};
 };
 
 } // namespace quirevo::test

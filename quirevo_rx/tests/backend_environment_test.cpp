@@ -197,11 +197,13 @@ TEST_F(BackendEnvironmentTest, ADocumentStillGoingOutOutlastsTheExchangeLimitAnd
         r.status = 202;
         r.set_content("\"uid\"", "application/json");
     });
+    // The first half over a second in steps of 125 ms, the rest at full speed. The sockets on
+    // both ends buffer far less than the second half, so the sender goes on sending throughout.
+    server.readBodiesSlowly(1024 * 1024, 128 * 1024, 125ms);
     auto env = BackendEnvironment(
         client,
         {.host = server.host(), .caFile = certificates.caFile(), .transferTimeout = 5s, .exchangeLimit = 800ms});
-    // Large enough that the test server takes it in over several times the limit.
-    const QByteArray document(6 * 1024 * 1024, 'x');
+    const QByteArray document(2 * 1024 * 1024, 'x');
     ApiRequest request(u"POST"_s, u"/jobs/queue"_s, env);
     request.setBodyBytes(document);
     QList<std::pair<qint64, qint64>> reports;
@@ -210,13 +212,11 @@ TEST_F(BackendEnvironmentTest, ADocumentStillGoingOutOutlastsTheExchangeLimitAnd
     took.start();
     const ApiResponse response = test::runTask(env.send(request, ConnectionMode::Persistent));
     EXPECT_EQ(response.statusCode(), 202);
+    EXPECT_GE(took.elapsed(), 1000) << "the exchange outlasted its limit";
     ASSERT_FALSE(reports.isEmpty());
     EXPECT_EQ(reports.last(), std::make_pair(document.size(), document.size()));
     EXPECT_TRUE(std::is_sorted(reports.cbegin(), reports.cend())) << "progress only grows";
     EXPECT_EQ(server.received().front().body.size(), std::size_t(document.size()));
-    if (took.elapsed() < 800) {
-        GTEST_SKIP() << "sent in " << took.elapsed() << " ms: too fast to show the limit being extended";
-    }
 }
 
 TEST_F(BackendEnvironmentTest, ConnectionDroppedMidBodyIsAnError) {

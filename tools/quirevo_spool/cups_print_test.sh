@@ -8,15 +8,8 @@
 set -euo pipefail
 backend="$1" ppd="$2" results="$3"
 export LC_ALL=C
-
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-for tool in cupsd lpadmin lp lpstat cupsenable pdfinfo pdffonts gs; do
-    command -v "$tool" >/dev/null || skip "$tool is missing (scripts/setup installs it)"
-done
-[ -d /usr/lib/cups/filter ] || skip "CUPS's filters are missing (cups-filters)"
+source "$(dirname "$0")/private_cupsd.sh"
+require_cups
 
 # As root, a mount namespace of our own holds the small file system that plays the full disk.
 if [ "$(id -u)" -eq 0 ] && [ -z "${QUIREVO_CUPS_TEST_NAMESPACE:-}" ] && unshare --mount --propagation private true 2>/dev/null; then
@@ -25,92 +18,24 @@ fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/quirevo-cups.XXXXXX")"
 chmod 755 "$work" # the backend and filters run as CUPS's user
-cupsd_pid=""
 finish() {
     status=$?
-    [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null
-    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
-        mkdir -p "$results"
-        cp -r "$work/log" "$results/" 2>/dev/null || true
-        echo "--- end of the scheduler's log (all of it in $results/log) ---"
-        tail -n 40 "$work/log/error_log" 2>/dev/null || true
-    fi
+    stop_private_cupsd "$work" "$results" "$status"
     mountpoint -q "$work/full" 2>/dev/null && umount "$work/full"
     rm -rf "$work"
     exit "$status"
 }
 trap finish EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-# Polls for a condition that the scheduler brings about on its own time; 60 s at most.
-wait_for() {
-    local deadline=$((SECONDS + 60))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-
 user=lp
 [ "$(id -u)" -eq 0 ] || user="$(id -un)"
-mkdir -p "$work"/{conf/ppd,requests,cache,state,tmp,log,serverbin/backend}
-chmod 1777 "$work/tmp"
+mkdir -p "$work/serverbin/backend"
 for part in filter daemon notifier; do
     ln -s "/usr/lib/cups/$part" "$work/serverbin/$part"
 done
 # The scheduler runs only programs that nobody but root (or its own user) may change.
 install -m 0755 "$backend" "$work/serverbin/backend/quirevo-spool"
-
-cat >"$work/conf/cups-files.conf" <<EOF
-ServerRoot $work/conf
-RequestRoot $work/requests
-TempDir $work/tmp
-CacheDir $work/cache
-StateDir $work/state
-ServerBin $work/serverbin
-ErrorLog $work/log/error_log
-AccessLog $work/log/access_log
-PageLog $work/log/page_log
-SystemGroup $(id -gn)
-FileDevice No
-Printcap $work/state/printcap
-ServerKeychain $work/ssl
-EOF
-if [ "$(id -u)" -eq 0 ]; then
-    printf 'User lp\nGroup lp\n' >>"$work/conf/cups-files.conf"
-fi
-cat >"$work/conf/cupsd.conf" <<EOF
-Listen $work/cups.sock
-LogLevel debug
-Browsing No
-WebInterface No
-DefaultAuthType None
-JobRetryInterval 1
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-EOF
-# The scheduler clears its children's environment; a sanitized backend needs its settings.
-for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-    [ -z "${!name:-}" ] || echo "SetEnv $name ${!name}" >>"$work/conf/cupsd.conf"
-done
-export CUPS_SERVER="$work/cups.sock"
-cupsd -f -c "$work/conf/cupsd.conf" -s "$work/conf/cups-files.conf" >"$work/log/cupsd.out" 2>&1 &
-cupsd_pid=$!
-scheduler_runs() { lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
-wait_for scheduler_runs || {
-    cat "$work/log/cupsd.out"
-    fail "the private cupsd did not start"
-}
+start_private_cupsd "$work" "$work/serverbin"
 
 # A spool folder as scripts/install-printer makes it: the backend's user owns it, a group reads it.
 spool_folder() {
@@ -125,13 +50,6 @@ add_queue() {
 spool_folder "$work/spool"
 add_queue Orbel-Quirevo "$work/spool"
 
-# Submits a job, prints its id.
-submit() {
-    local out
-    out="$(lp "$@")" || fail "lp $* failed"
-    sed -n 's/^request id is \([^ ]*\) .*/\1/p' <<<"$out"
-}
-job_completed() { lpstat -W completed -o "$2" | grep -q "^$1 "; }
 job_pending() { lpstat -o "$2" | grep -q "^$1 "; }
 queue_stopped_with() { lpstat -p "$1" -l | grep -q "disabled" && lpstat -p "$1" -l | grep -qF "$2"; }
 only_pdf_in() {
@@ -149,9 +67,7 @@ take() {
 clear_folder() { find "$1" -mindepth 1 -delete; }
 
 # ---- A three-page PDF, two copies, long edge, black and white, titled "Bericht" ----
-gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sPAPERSIZE=a4 -o "$work/three.pdf" \
-    -c "/Helvetica findfont 24 scalefont setfont 1 1 3 { 72 700 moveto (Seite ) show 3 string cvs show showpage } for"
-[ "$(pdfinfo "$work/three.pdf" | awk '/^Pages:/ {print $2}')" = 3 ] || fail "the test document has not three pages"
+make_three_pages "$work/three.pdf"
 
 job="$(submit -d Orbel-Quirevo -n 2 -o sides=two-sided-long-edge -o ColorModel=Gray -t "Bericht" "$work/three.pdf")"
 wait_for job_completed "$job" Orbel-Quirevo || fail "$job did not complete: $(lpstat -l -o -p Orbel-Quirevo)"

@@ -26,6 +26,7 @@
 #include "intake/spool_watcher.h"
 #include "joblist/joblist_bloc.h"
 #include "platform/plugin_registry.h"
+#include "program_beside.h"
 #include "simple_pdf.h"
 #include "stand_in_service.h"
 #include "upload/upload_bloc.h"
@@ -69,7 +70,7 @@ protected:
         QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
         processEnvironment.insert(u"DEVICE_URI"_s, u"quirevo-spool:"_s + spool.path());
         backend.setProcessEnvironment(processEnvironment);
-        backend.start(QString::fromUtf8(QUIREVO_SPOOL_PROGRAM),
+        backend.start(test::programBeside(u"quirevo-spool"_s),
                       {u"41"_s, u"anna"_s, title, QString::number(copies), cupsOptions});
         ASSERT_TRUE(backend.waitForStarted());
         backend.write(pdf);

@@ -6,6 +6,7 @@
 
 #include "case_name.h"
 #include "pdf_readers.h"
+#include "program_beside.h"
 
 namespace quirevo {
 namespace {
@@ -15,8 +16,6 @@ using test::PrintTo;
 using namespace Qt::StringLiterals;
 using test::PdfDocument;
 using test::ProcessResult;
-
-const QString kProgram = QString::fromUtf8(QUIREVO_PDF_PROGRAM);
 
 QByteArray jpeg(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -41,7 +40,7 @@ protected:
 
     ProcessResult run(const QStringList& args,
                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-        return test::runProgram(kProgram, args, environment);
+        return test::runProgram(test::programBeside(u"quirevo_pdf"_s), args, environment);
     }
 
     QByteArray result() const {
@@ -55,7 +54,12 @@ protected:
 TEST_F(QuirevoPdf, TextBecomesAPdfWithTheProgramsOwnFont) {
     // A font configuration without fonts: what the document embeds comes from the program.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"FONTCONFIG_FILE"_s, QString::fromUtf8(QUIREVO_PDF_NO_FONTS_CONFIG));
+    const QString cache = m_dir.filePath(u"font-cache"_s);
+    environment.insert(u"FONTCONFIG_FILE"_s,
+                       input(u"no_fonts.conf"_s, "<?xml version=\"1.0\"?>\n"
+                                                 "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                                 "<fontconfig><cachedir>" +
+                                                     QFile::encodeName(cache) + "</cachedir></fontconfig>\n"));
     for (const bool monospace : {false, true}) {
         QStringList args{u"text"_s, input(u"brief.txt"_s, "Grüße aus Köln\nÄpfel für 5 €\n"), output()};
         if (monospace) {

@@ -19,6 +19,7 @@
 #include "cups_options.h"
 #include "device_uri.h"
 #include "document_name.h"
+#include "program_beside.h"
 #include "spool_options_json.h"
 
 namespace quirevo::spool {
@@ -158,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The backend program: what lands in the folder ----
 
-const QString kProgram = QString::fromUtf8(QUIREVO_SPOOL_PROGRAM);
+QString program() {
+    return test::programBeside(u"quirevo-spool"_s);
+}
 constexpr uid_t kNobody = 65534;
 
 QByteArray somePdf(qsizetype size = 0) {
@@ -195,7 +198,7 @@ BackendRun runBackend(const QStringList& args, const QString& folder, const QByt
             _exit(99);
         }
     });
-    process.start(kProgram, args);
+    process.start(program(), args);
     if (!process.waitForStarted()) {
         return {};
     }
@@ -316,7 +319,7 @@ TEST_F(SpoolBackend, ACancelledJobLeavesNothingBehind) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"DEVICE_URI"_s, u"quirevo-spool:"_s + folder());
     process.setProcessEnvironment(environment);
-    process.start(kProgram, kJob);
+    process.start(program(), kJob);
     ASSERT_TRUE(process.waitForStarted());
     process.write(somePdf(100 * 1024)); // and more to come: the document is still being filtered
     ASSERT_TRUE(process.waitForBytesWritten());

@@ -29,7 +29,6 @@ QStringList moduleCandidates() {
         const QDir here = QFileInfo(QFile::decodeName(self.dli_fname)).absoluteDir();
         candidates << here.filePath(name) << here.filePath(u"../lib/"_s + name);
     }
-    candidates << QStringLiteral(QUIREVO_PDF_FINISHING_BUILD_PATH);
     return candidates;
 }
 

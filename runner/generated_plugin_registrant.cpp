@@ -5,7 +5,7 @@
 #include <QMainWindow>
 
 #include "app_settings.h"
-#include "platform/desktop/camera_qr_scanner.h"
+#include "platform/desktop/camera_qr_scanner_loader.h"
 #include "platform/desktop/dbus_notifier.h"
 #include "platform/desktop/desktop_file_opener.h"
 #include "platform/desktop/desktop_share_sheet.h"
@@ -42,7 +42,7 @@ void registerGeneratedPlugins(PluginRegistry& registry, QMainWindow& window, con
     registry.add(u"SystemTrayPlugin"_s, std::make_unique<QtSystemTray>());
     registry.add(u"UrlOpenerPlugin"_s, std::make_unique<DesktopUrlOpener>());
     // Services the app library needs beyond the eleven above: the printer's QR code and opening saved files.
-    registry.add(u"QrScannerPlugin"_s, std::make_unique<CameraQrScanner>(window));
+    registry.add(u"QrScannerPlugin"_s, std::make_unique<CameraQrScannerLoader>(window));
     registry.add(u"FileOpenerPlugin"_s, std::make_unique<DesktopFileOpener>());
 }
 

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QMainWindow>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "case_name.h"
 #include "eventually.h"
 #include "platform/desktop/camera_qr_scanner.h"
+#include "platform/desktop/camera_qr_scanner_loader.h"
 #include "platform/desktop/qr_frame_decoder.h"
 #include "platform/desktop/qr_scan_dialog.h"
 #include "run_task.h"
@@ -172,6 +174,21 @@ TEST(CameraQrScanner, WithoutACameraReportsARefusedPermission) {
     ASSERT_TRUE(std::holds_alternative<QrScanPlatformError>(result));
     EXPECT_EQ(std::get<QrScanPlatformError>(result).code, u"PERMISSION_NOT_GRANTED"_s);
     EXPECT_EQ(window.findChild<QrScanDialog*>(), nullptr);
+}
+
+// The program's scanner: the module of the build, loaded with the first scan. Without a camera
+// it answers as the camera scanner does, which shows that the scan went through the module.
+TEST(CameraQrScannerLoader, ScansThroughTheModuleLoadedWithTheFirstScan) {
+    if (!QMediaDevices::videoInputs().isEmpty()) {
+        GTEST_SKIP() << "a camera is attached";
+    }
+    QMainWindow window;
+    CameraQrScannerLoader scanner(window);
+    for (int scan = 0; scan < 2; ++scan) {
+        const QrScanResult result = test::runTask(scanner.scan());
+        ASSERT_TRUE(std::holds_alternative<QrScanPlatformError>(result));
+        EXPECT_EQ(std::get<QrScanPlatformError>(result).details, u"no camera found"_s);
+    }
 }
 
 } // namespace

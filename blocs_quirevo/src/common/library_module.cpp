@@ -1,0 +1,49 @@
+#include "library_module.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <stdexcept>
+#include <string>
+
+#include <dlfcn.h>
+
+namespace quirevo {
+
+using namespace Qt::StringLiterals;
+
+LibraryModule::LibraryModule(const void* anchor, QString fileName)
+    : m_anchor(anchor)
+    , m_fileName(std::move(fileName)) {}
+
+QFunctionPointer LibraryModule::resolve(const char* symbol) {
+    if (m_library) {
+        return m_library->resolve(symbol);
+    }
+    Dl_info self{};
+    if (::dladdr(m_anchor, &self) == 0 || self.dli_fname == nullptr) {
+        throw std::runtime_error(m_fileName.toStdString() + " not loaded: the program's own folder is unknown");
+    }
+    const QDir here = QFileInfo(QFile::decodeName(self.dli_fname)).absoluteDir();
+    QString errors;
+    for (const QString& path : {here.filePath(m_fileName), here.filePath(u"../lib/"_s + m_fileName)}) {
+        if (!QFileInfo::exists(path)) {
+            continue;
+        }
+        auto library = std::make_unique<QLibrary>(path);
+        if (!library->load()) {
+            errors += library->errorString() + u"; "_s;
+            continue;
+        }
+        if (const QFunctionPointer function = library->resolve(symbol)) {
+            m_library = std::move(library);
+            return function;
+        }
+        errors += path + u" has no function "_s + QLatin1StringView(symbol) + u"; "_s;
+    }
+    throw std::runtime_error(m_fileName.toStdString() + " not loaded: " +
+                             (errors.isEmpty() ? std::string("not found") : errors.toStdString()));
+}
+
+} // namespace quirevo

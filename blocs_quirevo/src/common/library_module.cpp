@@ -42,8 +42,8 @@ QFunctionPointer LibraryModule::resolve(const char* symbol) {
         }
         errors += path + u" has no function "_s + QLatin1StringView(symbol) + u"; "_s;
     }
-    throw std::runtime_error(m_fileName.toStdString() + " not loaded: " +
-                             (errors.isEmpty() ? std::string("not found") : errors.toStdString()));
+    throw std::runtime_error(m_fileName.toStdString() +
+                             " not loaded: " + (errors.isEmpty() ? std::string("not found") : errors.toStdString()));
 }
 
 } // namespace quirevo

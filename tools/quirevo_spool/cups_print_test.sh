@@ -2,7 +2,8 @@
 # Prints through the "Orbel-Quirevo" queue in a cupsd of its own (private configuration, spool,
 # cache, logs and socket; nothing system-wide changes) and checks what lands in the spool folder:
 # a PDF with its options file, text turned into PDF by CUPS's filters, a safe name for a hostile
-# title, and a full or unwritable folder that stops the queue with the job kept instead of lost.
+# title, a document over the size limit cancelled, and a full or unwritable folder that stops the
+# queue with the job kept instead of lost.
 #   cups_print_test.sh BACKEND PPD RESULTS-DIR
 # Exit status 77: skipped (the reason is printed).
 set -euo pipefail
@@ -141,6 +142,23 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${QUIREVO_CUPS_TEST_NAMESPACE:-}" ]; then
 else
     echo "note: full folder not checked (needs root and a mount namespace)"
 fi
+
+# ---- A document over the size limit is cancelled, with the reason shown, and leaves nothing ----
+add_queue Orbel-Quirevo-Small "$work/spool?max-mib=1"
+{
+    printf '%%PDF-1.4\n'
+    head -c $((1024 * 1024)) /dev/zero
+} >"$work/large.pdf"
+chmod 0644 "$work/large.pdf"
+clear_folder "$work/spool"
+# Raw: straight to the backend, as a large document would come out of the filters.
+job="$(submit -d Orbel-Quirevo-Small -o raw -t "Zu gross" "$work/large.pdf")"
+wait_for job_completed "$job" Orbel-Quirevo-Small || fail "$job did not end: $(lpstat -l -p Orbel-Quirevo-Small)"
+lpstat -p Orbel-Quirevo-Small -l | grep -qF "the document is larger than 1 MiB" ||
+    fail "no reason shown: $(lpstat -p Orbel-Quirevo-Small -l)"
+lpstat -p Orbel-Quirevo-Small | grep -q enabled || fail "the queue stopped: $(lpstat -p Orbel-Quirevo-Small -l)"
+[ -z "$(find "$work/spool" -type f)" ] || fail "files left: $(ls -AR "$work/spool")"
+echo "ok: a document over the limit -> $(lpstat -p Orbel-Quirevo-Small -l | tr -s ' \n' ' ')"
 
 # ---- A folder the backend may not write into stops the queue as well ----
 if [ "$(id -u)" -eq 0 ]; then

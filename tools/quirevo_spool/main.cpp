@@ -3,8 +3,8 @@
 // program watches that folder and uploads from it.
 //
 // CUPS runs it as   quirevo-spool JOB-ID USER TITLE COPIES OPTIONS [FILE]
-// with the queue's device URI (quirevo-spool:/FOLDER) in DEVICE_URI, the document on standard
-// input unless FILE is given; without arguments it names the device it offers.
+// with the queue's device URI (quirevo-spool:/FOLDER[?max-mib=N]) in DEVICE_URI, the document on
+// standard input unless FILE is given; without arguments it names the device it offers.
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -74,10 +74,10 @@ int main(int argc, char* argv[]) {
 
     const QString uri =
         qEnvironmentVariableIsSet("DEVICE_URI") ? qEnvironmentVariable("DEVICE_URI") : QFile::decodeName(argv[0]);
-    const std::optional<QString> folder = spoolFolderFromUri(uri);
-    if (!folder) {
+    const std::optional<DeviceAddress> address = parseDeviceUri(uri);
+    if (!address) {
         report("ERROR", u"not a spool folder address: "_s + uri + u" (expected "_s + QLatin1StringView(kScheme) +
-                            u":/FOLDER)"_s);
+                            u":/FOLDER or "_s + QLatin1StringView(kScheme) + u":/FOLDER?max-mib=N)"_s);
         return exitCode(BackendStatus::Stop);
     }
     bool copiesOk = false;
@@ -98,7 +98,8 @@ int main(int argc, char* argv[]) {
     }
 
     const QJsonObject options = spoolOptionsJson(job, QDateTime::currentDateTime());
-    SpoolFolderWriter writer(*folder, jobStem(argv[1]));
+    SpoolFolderWriter writer(address->folder, jobStem(argv[1]));
+    writer.setMaxSize(address->maxDocumentSize);
     writer.setCancelled([] { return g_cancelled != 0; });
     const SpoolFolderWriter::Result result =
         writer.deliver(documentFd, QJsonDocument(options).toJson(QJsonDocument::Compact));

@@ -136,13 +136,20 @@ TEST(CupsOptions, QuotesEscapesBracesAndBareNames) {
 struct UriCase {
     const char* name;
     QString uri;
-    std::optional<QString> folder;
+    std::optional<QString> folder; // nullopt: refused
+    qint64 maxDocumentSize = kDefaultMaxDocumentSize;
 };
 
 class DeviceUris : public testing::TestWithParam<UriCase> {};
 
-TEST_P(DeviceUris, NameAnAbsoluteFolder) {
-    EXPECT_EQ(spoolFolderFromUri(GetParam().uri), GetParam().folder);
+TEST_P(DeviceUris, NameAnAbsoluteFolderAndALimit) {
+    const UriCase& c = GetParam();
+    const std::optional<DeviceAddress> address = parseDeviceUri(c.uri);
+    ASSERT_EQ(address.has_value(), c.folder.has_value());
+    if (address) {
+        EXPECT_EQ(address->folder, *c.folder);
+        EXPECT_EQ(address->maxDocumentSize, c.maxDocumentSize);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,10 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
                     UriCase{"EmptyHost", u"quirevo-spool:///srv/spool%20neu/"_s, u"/srv/spool neu"_s},
                     UriCase{"BareSchemeIsTheDefault", u"quirevo-spool:"_s, u"/var/spool/orbelprint"_s},
                     UriCase{"DotsResolved", u"quirevo-spool:/var/spool/../tmp/x"_s, u"/var/tmp/x"_s},
+                    UriCase{"Limit", u"quirevo-spool:/tmp/x?max-mib=200"_s, u"/tmp/x"_s, 200 * kMiB},
+                    UriCase{"LimitOfTheDefaultFolder", u"quirevo-spool:?max-mib=1"_s, u"/var/spool/orbelprint"_s, kMiB},
+                    UriCase{"ZeroLimit", u"quirevo-spool:/tmp/x?max-mib=0"_s, std::nullopt},
+                    UriCase{"SignedLimit", u"quirevo-spool:/tmp/x?max-mib=+5"_s, std::nullopt},
+                    UriCase{"LimitBeyondATebibyte", u"quirevo-spool:/tmp/x?max-mib=1048577"_s, std::nullopt},
+                    UriCase{"LimitTwice", u"quirevo-spool:/tmp/x?max-mib=1&max-mib=2"_s, std::nullopt},
+                    UriCase{"OtherQuery", u"quirevo-spool:/tmp/x?y=1"_s, std::nullopt},
                     UriCase{"Relative", u"quirevo-spool:spool"_s, std::nullopt},
                     UriCase{"WithHost", u"quirevo-spool://server/spool"_s, std::nullopt},
-                    UriCase{"OtherScheme", u"file:/tmp/x"_s, std::nullopt},
-                    UriCase{"WithQuery", u"quirevo-spool:/tmp/x?y=1"_s, std::nullopt}),
+                    UriCase{"OtherScheme", u"file:/tmp/x"_s, std::nullopt}),
     test::CaseName());
 
 // ---- The backend program: what lands in the folder ----
@@ -170,6 +183,9 @@ QByteArray somePdf(qsizetype size = 0) {
         pdf += QByteArray(size - pdf.size(), 'x');
     }
     return pdf + "%%EOF\n";
+}
+QByteArray pdfOfSize(qsizetype size) {
+    return somePdf(size - 6);
 }
 
 struct BackendRun {
@@ -278,6 +294,8 @@ struct FailureCase {
     QString folderSetup; // "missing", "unwritable", "limited" or empty
     int exitCode;
     QString message;
+    qsizetype documentSize = 0; // instead of `document` unless 0
+    QString query;              // of the device address
 };
 
 class SpoolBackendFailures : public SpoolBackend, public testing::WithParamInterface<FailureCase> {};
@@ -296,7 +314,8 @@ TEST_P(SpoolBackendFailures, FailVisiblyAndLeaveNothingBehind) {
     } else if (c.folderSetup == u"limited"_s) {
         limits.fileSizeLimit = 16 * 1024;
     }
-    const BackendRun run = runBackend(kJob, target, c.document, limits);
+    const QByteArray document = c.documentSize > 0 ? pdfOfSize(c.documentSize) : c.document;
+    const BackendRun run = runBackend(kJob, target + c.query, document, limits);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(run.err.contains(u"ERROR: "_s + c.message)) << run.err.toStdString();
     EXPECT_EQ(entries(folder()), QStringList());
@@ -305,14 +324,24 @@ TEST_P(SpoolBackendFailures, FailVisiblyAndLeaveNothingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, SpoolBackendFailures,
-    testing::Values(FailureCase{"NotAPdf", "Hallo Welt\n", QString(), 5, u"the document is not a PDF"_s},
-                    FailureCase{"EmptyDocument", QByteArray(), QString(), 5, u"the document is empty"_s},
-                    FailureCase{"MissingFolder", somePdf(), u"missing"_s, 4, u"no spool folder at "_s},
-                    FailureCase{"UnwritableFolder", somePdf(), u"unwritable"_s, 4,
-                                u"no permission to write into the spool folder "_s},
-                    FailureCase{"WriteFailsHalfway", somePdf(64 * 1024), u"limited"_s, 4,
-                                u"cannot write into the spool folder "_s}),
+    testing::Values(
+        FailureCase{"NotAPdf", "Hallo Welt\n", QString(), 5, u"the document is not a PDF"_s},
+        FailureCase{"EmptyDocument", QByteArray(), QString(), 5, u"the document is empty"_s},
+        FailureCase{"MissingFolder", somePdf(), u"missing"_s, 4, u"no spool folder at "_s},
+        FailureCase{"UnwritableFolder", somePdf(), u"unwritable"_s, 4,
+                    u"no permission to write into the spool folder "_s},
+        FailureCase{"WriteFailsHalfway", somePdf(64 * 1024), u"limited"_s, 4, u"cannot write into the spool folder "_s},
+        FailureCase{"LargerThanTheLimit", {}, {}, 5, u"the document is larger than 1 MiB"_s, kMiB + 1, u"?max-mib=1"_s},
+        FailureCase{"LargerThanTheUsualLimit", {}, {}, 5, u"the document is larger than 64 MiB"_s, 64 * kMiB + 1}),
     test::CaseName());
+
+TEST_F(SpoolBackend, TakesADocumentUpToItsLimit) {
+    const BackendRun run = runBackend(kJob, folder() + u"?max-mib=1"_s, pdfOfSize(kMiB));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList files = entries(folder());
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(QFileInfo(QDir(folder()).filePath(files[0])).size(), kMiB);
+}
 
 TEST_F(SpoolBackend, ACancelledJobLeavesNothingBehind) {
     QProcess process;

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "device_uri.h"
+
 namespace quirevo::spool {
 
 using namespace Qt::StringLiterals;
@@ -27,6 +29,10 @@ constexpr int kNameAttempts = 5;
 
 QString describe(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString sizeText(qint64 bytes) {
+    return bytes % kMiB == 0 ? QString::number(bytes / kMiB) + u" MiB"_s : QString::number(bytes) + u" bytes"_s;
 }
 
 class FileDescriptor {
@@ -186,6 +192,12 @@ SpoolFolderWriter::Result SpoolFolderWriter::deliver(int documentFd, const QByte
         }
         if (got == 0) {
             break;
+        }
+        if (got > m_maxSize - total) {
+            return Result{BackendStatus::Cancel,
+                          u"the document is larger than "_s + sizeText(m_maxSize) +
+                              u", the most the print service takes"_s,
+                          {}};
         }
         if (head.size() < kHeaderWindow) {
             head += QByteArrayView(buffer.constData(), std::min<qsizetype>(got, kHeaderWindow - head.size()));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <limits>
 
 #include "backend_status.h"
 
@@ -23,6 +24,9 @@ public:
     // `stem` starts the file names (for example "job-12"); a random part makes them unique.
     SpoolFolderWriter(QString folder, QString stem);
 
+    // A larger document is refused (the job is cancelled) as soon as it is seen to be larger.
+    void setMaxSize(qint64 bytes) { m_maxSize = bytes; }
+
     // Stops a delivery in progress (the job was cancelled): asked before each read, and each time
     // SIGTERM ends the wait for more of the document. Block SIGTERM beforehand; the wait lets it in.
     void setCancelled(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
@@ -33,6 +37,7 @@ public:
 private:
     QString m_folder;
     QString m_stem;
+    qint64 m_maxSize = std::numeric_limits<qint64>::max();
     std::function<bool()> m_cancelled = [] { return false; };
 };
 

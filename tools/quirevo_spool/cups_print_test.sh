@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Prints through the "Orbel-Quirevo" queue in a cupsd of its own (private configuration, spool,
 # cache, logs and socket; nothing system-wide changes) and checks what lands in the spool folder:
-# a PDF with its options file, text turned into PDF by CUPS's filters, a safe name for a hostile
-# title, a document over the size limit cancelled, and a full or unwritable folder that stops the
-# queue with the job kept instead of lost.
+# a PDF with its options file in the printing user's own folder, text turned into PDF by CUPS's
+# filters, a safe name for a hostile title, a document over the size limit cancelled, and a full or
+# unwritable folder that stops the queue with the job kept instead of lost.
 #   cups_print_test.sh BACKEND PPD RESULTS-DIR
 # Exit status 77: skipped (the reason is printed).
 set -euo pipefail
@@ -23,26 +23,26 @@ finish() {
     status=$?
     stop_private_cupsd "$work" "$results" "$status"
     mountpoint -q "$work/full" 2>/dev/null && umount "$work/full"
+    mountpoint -q "$work/locked" 2>/dev/null && umount "$work/locked"
     rm -rf "$work"
     exit "$status"
 }
 trap finish EXIT
 
-user=lp
-[ "$(id -u)" -eq 0 ] || user="$(id -un)"
+me="$(id -un)" # who prints, and whose folder the jobs go to
 mkdir -p "$work/serverbin/backend"
 for part in filter daemon notifier; do
     ln -s "/usr/lib/cups/$part" "$work/serverbin/$part"
 done
-# The scheduler runs only programs that nobody but root (or its own user) may change.
-install -m 0755 "$backend" "$work/serverbin/backend/quirevo-spool"
+# The scheduler runs only programs that nobody but root (or its own user) may change; with 0700
+# one started as root runs the backend as root.
+install -m 0700 "$backend" "$work/serverbin/backend/quirevo-spool"
 start_private_cupsd "$work" "$work/serverbin"
 
-# A spool folder as scripts/install-printer makes it: the backend's user owns it, a group reads it.
+# A spool folder as scripts/install-printer makes it: root's (or, without root, ours) alone to change.
 spool_folder() {
     mkdir -p "$1"
-    chown "$user" "$1"
-    chmod 2770 "$1"
+    chmod 0755 "$1"
 }
 add_queue() {
     local out
@@ -72,14 +72,15 @@ make_three_pages "$work/three.pdf"
 
 job="$(submit -d Orbel-Quirevo -n 2 -o sides=two-sided-long-edge -o ColorModel=Gray -t "Bericht" "$work/three.pdf")"
 wait_for job_completed "$job" Orbel-Quirevo || fail "$job did not complete: $(lpstat -l -o -p Orbel-Quirevo)"
-pdf="$(take "$work/spool")"
+pdf="$(take "$work/spool/$me")"
+[ -z "$(find "$work/spool" -maxdepth 1 -type f)" ] || fail "a document outside the user's folder: $(ls -A "$work/spool")"
 pages="$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')"
 [ "$pages" = 3 ] || fail "the spooled PDF has $pages pages, not 3 (copies belong in the options file)"
 options="$(options_of "$pdf")"
 [ "$options" = '{"a3":false,"color":false,"copies":2,"duplex":1,"filename":"Bericht"}' ] ||
     fail "options file of the PDF job: $options"
 case "$(basename "$pdf")" in .*) fail "the document has a hidden name: $pdf" ;; esac
-[ -z "$(find "$work/spool" -name '.*')" ] || fail "temporary files left: $(ls -A "$work/spool")"
+[ -z "$(find "$work/spool" -name '.*')" ] || fail "temporary files left: $(ls -A "$work/spool/$me")"
 echo "ok: PDF job -> $(basename "$pdf") with $pages pages, options $options"
 clear_folder "$work/spool"
 
@@ -87,7 +88,7 @@ clear_folder "$work/spool"
 printf 'Hallo Welt\nZweite Zeile\n' >"$work/brief.txt"
 job="$(submit -d Orbel-Quirevo -o media=A3 -o ColorModel=RGB "$work/brief.txt")"
 wait_for job_completed "$job" Orbel-Quirevo || fail "$job did not complete"
-pdf="$(take "$work/spool")"
+pdf="$(take "$work/spool/$me")"
 head -c 5 "$pdf" | grep -q '%PDF-' || fail "the text job did not arrive as a PDF"
 # texttopdf's fonts carry no text mapping, so the page is judged by its size and its font.
 info="$(pdfinfo "$pdf")" || fail "the text job's PDF does not open"
@@ -110,8 +111,8 @@ safe_name() {
 for title in '../a/b "q"' $'../a/b "q"\x01'; do
     job="$(submit -d Orbel-Quirevo -t "$title" "$work/three.pdf")"
     wait_for job_completed "$job" Orbel-Quirevo || fail "$job did not complete"
-    pdf="$(take "$work/spool")"
-    [ "$(dirname "$pdf")" = "$work/spool" ] || fail "the document left the folder: $pdf"
+    pdf="$(take "$work/spool/$me")"
+    [ "$(dirname "$pdf")" = "$work/spool/$me" ] || fail "the document left the folder: $pdf"
     options="$(options_of "$pdf")"
     filename="$(sed -n 's/.*"filename":"\(.*\)"}$/\1/p' <<<"$options")"
     safe_name "$filename" || fail "title $(printf %q "$title") became an unsafe name: $options"
@@ -124,19 +125,19 @@ done
 # ---- A full folder stops the queue visibly; the job waits and goes through once there is room ----
 if [ "$(id -u)" -eq 0 ] && [ -n "${QUIREVO_CUPS_TEST_NAMESPACE:-}" ]; then
     mkdir -p "$work/full"
-    mount -t tmpfs -o size=64k,mode=2770,uid="$(id -u lp)" tmpfs "$work/full"
+    mount -t tmpfs -o size=64k,mode=0755 tmpfs "$work/full"
     dd if=/dev/zero of="$work/full/filler" bs=4k 2>/dev/null || true # until the disk is full
     add_queue Orbel-Quirevo-Full "$work/full"
     job="$(submit -d Orbel-Quirevo-Full -t "Voll" "$work/three.pdf")"
     wait_for queue_stopped_with Orbel-Quirevo-Full "is full" ||
         fail "a full folder did not stop the queue: $(lpstat -l -p Orbel-Quirevo-Full)"
     job_pending "$job" Orbel-Quirevo-Full || fail "the job was lost: $(lpstat -W all -o Orbel-Quirevo-Full)"
-    [ "$(ls -A "$work/full")" = filler ] || fail "half-written files left: $(ls -A "$work/full")"
+    [ "$(find "$work/full" -type f)" = "$work/full/filler" ] || fail "half-written files left: $(ls -AR "$work/full")"
     echo "ok: full folder -> $(lpstat -p Orbel-Quirevo-Full -l | tr -s ' \n' ' ')"
     rm "$work/full/filler"
     cupsenable Orbel-Quirevo-Full
     wait_for job_completed "$job" Orbel-Quirevo-Full || fail "$job did not complete once there was room"
-    pdf="$(take "$work/full")"
+    pdf="$(take "$work/full/$me")"
     grep -q '"filename":"Voll"' "$pdf.options" || fail "the waiting job arrived without its options"
     echo "ok: the waiting job arrived once there was room"
 else
@@ -161,9 +162,12 @@ lpstat -p Orbel-Quirevo-Small | grep -q enabled || fail "the queue stopped: $(lp
 echo "ok: a document over the limit -> $(lpstat -p Orbel-Quirevo-Small -l | tr -s ' \n' ' ')"
 
 # ---- A folder the backend may not write into stops the queue as well ----
-if [ "$(id -u)" -eq 0 ]; then
+if [ "$(id -u)" -eq 0 ] && [ -n "${QUIREVO_CUPS_TEST_NAMESPACE:-}" ]; then
+    # Read-only: the backend runs as root, which no folder's mode stops.
     mkdir -p "$work/locked"
-    chmod 0755 "$work/locked" # root's, and lp is not root
+    chmod 0755 "$work/locked"
+    mount --bind "$work/locked" "$work/locked"
+    mount -o remount,bind,ro "$work/locked"
     add_queue Orbel-Quirevo-Locked "$work/locked"
     job="$(submit -d Orbel-Quirevo-Locked -t "Gesperrt" "$work/three.pdf")"
     wait_for queue_stopped_with Orbel-Quirevo-Locked "no permission to write" ||

@@ -1,10 +1,11 @@
 // quirevo-spool: the CUPS backend of the "Orbel-Quirevo" print queue. Every job goes into the
-// spool folder as a PDF with an options file that carries what the print dialog chose; the
-// program watches that folder and uploads from it.
+// folder of the user who printed it, in the spool folder, as a PDF with an options file that
+// carries what the print dialog chose; that user's program watches the folder and uploads from it.
 //
 // CUPS runs it as   quirevo-spool JOB-ID USER TITLE COPIES OPTIONS [FILE]
 // with the queue's device URI (quirevo-spool:/FOLDER[?max-mib=N]) in DEVICE_URI, the document on
-// standard input unless FILE is given; without arguments it names the device it offers.
+// standard input unless FILE is given; without arguments it names the device it offers. Installed
+// with mode 0700 it runs as root: it makes the user's folder and then becomes that user.
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <variant>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +22,8 @@
 #include "backend_status.h"
 #include "cups_options.h"
 #include "device_uri.h"
+#include "file_descriptor.h"
+#include "spool_folder.h"
 #include "spool_folder_writer.h"
 #include "spool_options_json.h"
 
@@ -59,6 +64,11 @@ QString jobStem(const char* jobId) {
     return digits ? u"job-"_s + QString::fromLatin1(id) : u"job"_s;
 }
 
+int fail(const Refusal& refusal) {
+    report("ERROR", refusal.message);
+    return exitCode(refusal.status);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -88,17 +98,51 @@ int main(int argc, char* argv[]) {
         return exitCode(BackendStatus::Cancel);
     }
 
-    int documentFd = STDIN_FILENO;
+    // Opened while the backend may still read what CUPS hands it.
+    FileDescriptor documentFile;
     if (argc == 7) {
-        documentFd = ::open(argv[6], O_RDONLY | O_CLOEXEC);
-        if (documentFd < 0) {
+        documentFile = FileDescriptor(::open(argv[6], O_RDONLY | O_CLOEXEC));
+        if (!documentFile.valid()) {
             report("ERROR", u"cannot open the document "_s + QFile::decodeName(argv[6]));
             return exitCode(BackendStatus::Failed);
         }
     }
+    const int documentFd = documentFile.valid() ? documentFile.get() : STDIN_FILENO;
+
+    const QString userName = QString::fromUtf8(argv[2]);
+    const std::optional<LocalUser> user = localUser(userName);
+    if (!user) {
+        return fail({BackendStatus::Cancel,
+                     u"no local user "_s + userName + u": a job goes only to the folder of the user who printed it"_s});
+    }
+    FileDescriptor spool(::open(QFile::encodeName(address->folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!spool.valid()) {
+        return fail({BackendStatus::Stop, u"no spool folder at "_s + address->folder + u": "_s +
+                                              QString::fromLocal8Bit(std::strerror(errno))});
+    }
+    if (const std::optional<Refusal> refusal = checkSpoolFolder(spool.get(), address->folder)) {
+        return fail(*refusal);
+    }
+    if (::geteuid() != 0 && ::geteuid() != user->uid) {
+        return fail({BackendStatus::Stop, u"cannot hand the job of "_s + user->name +
+                                              u" to its user: the backend does not run as root (CUPS runs it as "
+                                              u"root when its mode is 0700)"_s});
+    }
+    std::variant<FileDescriptor, Refusal> userFolder = openUserFolder(spool.get(), address->folder, *user);
+    if (const Refusal* refusal = std::get_if<Refusal>(&userFolder)) {
+        return fail(*refusal);
+    }
+    // The rest as the user, with nothing of root's left open: the files are theirs, and count against
+    // their share of the disk.
+    spool.reset();
+    if (!becomeUser(*user)) {
+        return fail({BackendStatus::Stop, u"cannot take on the identity of "_s + user->name + u": "_s +
+                                              QString::fromLocal8Bit(std::strerror(errno))});
+    }
 
     const QJsonObject options = spoolOptionsJson(job, QDateTime::currentDateTime());
-    SpoolFolderWriter writer(address->folder, jobStem(argv[1]));
+    SpoolFolderWriter writer(std::get<FileDescriptor>(userFolder).get(), address->folder + u'/' + user->name,
+                             jobStem(argv[1]));
     writer.setMaxSize(address->maxDocumentSize);
     writer.setCancelled([] { return g_cancelled != 0; });
     const SpoolFolderWriter::Result result =

@@ -51,12 +51,14 @@ EOF
     if [ "$(id -u)" -eq 0 ]; then
         printf 'User lp\nGroup lp\n' >>"$work/conf/cups-files.conf"
     fi
+    # The policy "authenticated" as CUPS ships it: a job is taken only from the user it names, which
+    # a local user proves through the socket's peer credentials without a password.
     cat >"$work/conf/cupsd.conf" <<EOF
 Listen $work/cups.sock
 LogLevel debug
 Browsing No
 WebInterface No
-DefaultAuthType None
+DefaultAuthType Basic
 JobRetryInterval 1
 DirtyCleanInterval 0
 <Location />
@@ -64,6 +66,15 @@ DirtyCleanInterval 0
   Allow all
 </Location>
 <Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+<Policy authenticated>
+  <Limit Create-Job Print-Job Print-URI Validate-Job>
+    AuthType Default
+    Order deny,allow
+  </Limit>
   <Limit All>
     Order deny,allow
   </Limit>
@@ -100,6 +111,13 @@ scheduler_runs() { lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
 submit() {
     local out
     out="$(lp "$@")" || fail "lp $* failed"
+    sed -n 's/^request id is \([^ ]*\) .*/\1/p' <<<"$out"
+}
+# Submits a job as USER, who proves who they are through the socket; prints its id.
+submit_as() {
+    local user="$1" out
+    shift
+    out="$(runuser -u "$user" -- lp "$@" </dev/null 2>&1)" || fail "lp $* as $user failed: $out"
     sed -n 's/^request id is \([^ ]*\) .*/\1/p' <<<"$out"
 }
 job_completed() { lpstat -W completed -o "$2" | grep -q "^$1 "; }

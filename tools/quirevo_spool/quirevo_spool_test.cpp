@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -11,6 +12,7 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +179,15 @@ QString program() {
 }
 constexpr uid_t kNobody = 65534;
 
+QString userName(uid_t uid) {
+    const passwd* entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+}
+// Whoever runs the tests prints: CUPS names the job's user.
+QString me() {
+    return userName(::geteuid());
+}
+
 QByteArray somePdf(qsizetype size = 0) {
     QByteArray pdf = "%PDF-1.4\n% spooled\n";
     if (pdf.size() < size) {
@@ -188,6 +199,10 @@ QByteArray pdfOfSize(qsizetype size) {
     return somePdf(size - 6);
 }
 
+QString address(const QString& folder, const QString& query = {}) {
+    return u"quirevo-spool:"_s + folder + query;
+}
+
 struct BackendRun {
     int exitCode = -1;
     QString err;
@@ -195,14 +210,15 @@ struct BackendRun {
 };
 
 struct Limits {
-    bool asNobody = false;    // the way CUPS runs a backend: as an unprivileged user
+    bool asNobody = false;    // the way CUPS runs a backend that is not installed for root
     rlim_t fileSizeLimit = 0; // a write that fails halfway, as on a full disk
 };
 
-BackendRun runBackend(const QStringList& args, const QString& folder, const QByteArray& document, Limits limits = {}) {
+BackendRun runBackend(const QStringList& args, const QString& deviceUri, const QByteArray& document,
+                      Limits limits = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"DEVICE_URI"_s, u"quirevo-spool:"_s + folder);
+    environment.insert(u"DEVICE_URI"_s, deviceUri);
     process.setProcessEnvironment(environment);
     process.setChildProcessModifier([limits] {
         if (limits.fileSizeLimit > 0) {
@@ -229,46 +245,96 @@ BackendRun runBackend(const QStringList& args, const QString& folder, const QByt
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
+// Every file below `folder`, links included, as paths relative to it.
+QStringList filesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files << QDir(folder).relativeFilePath(it.next());
+    }
+    return files;
+}
 
-const QStringList kJob{u"7"_s, u"anna"_s, u"Bericht"_s, u"2"_s, u"ColorModel=Gray sides=two-sided-long-edge"_s};
+struct stat statOf(const QString& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info;
+}
+
+QStringList job(const QString& user = me()) {
+    return {u"7"_s, user, u"Bericht"_s, u"2"_s, u"ColorModel=Gray sides=two-sided-long-edge"_s};
+}
 
 class SpoolBackend : public testing::Test {
 protected:
     SpoolBackend() {
-        // Reachable for an unprivileged backend.
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        QDir(m_dir.path()).mkdir(u"spool"_s);
+        // Reachable for an unprivileged backend; the spool folder is its owner's alone to change.
+        for (const QString& path : {m_dir.path(), folder()}) {
+            QDir().mkpath(path);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        }
     }
     QString folder() const { return m_dir.filePath(u"spool"_s); }
+    QString userFolder(const QString& user = me()) const { return folder() + u'/' + user; }
 
     QTemporaryDir m_dir;
 };
 
-TEST_F(SpoolBackend, PutsThePdfAndItsOptionsIntoTheFolder) {
+TEST_F(SpoolBackend, PutsThePdfAndItsOptionsIntoTheUsersOwnFolder) {
     const QByteArray pdf = somePdf(200 * 1024);
-    const BackendRun run = runBackend(kJob, folder(), pdf);
+    const BackendRun run = runBackend(job(), address(folder()), pdf);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
-    const QStringList files = entries(folder());
+    EXPECT_EQ(entries(folder()), QStringList()) << "nothing outside the user's folder";
+    const QStringList files = entries(userFolder());
     ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString();
     const QString pdfName = files[0];
     EXPECT_TRUE(pdfName.startsWith(u"job-7-"_s) && pdfName.endsWith(u".pdf"_s)) << pdfName.toStdString();
     EXPECT_EQ(files[1], pdfName + u".options"_s);
 
-    QFile document(QDir(folder()).filePath(pdfName));
+    QFile document(QDir(userFolder()).filePath(pdfName));
     ASSERT_TRUE(document.open(QIODevice::ReadOnly));
     EXPECT_EQ(document.readAll(), pdf);
-    QFile optionsFile(QDir(folder()).filePath(files[1]));
+    QFile optionsFile(QDir(userFolder()).filePath(files[1]));
     ASSERT_TRUE(optionsFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(optionsFile.readAll()).object(), options(u"Bericht"_s, 2, 1, false, false));
-    // The desktop user reads them through the folder's group.
+    // Only the job's user opens the folder and reads the files.
+    const struct stat folderInfo = statOf(userFolder());
+    EXPECT_TRUE(S_ISDIR(folderInfo.st_mode));
+    EXPECT_EQ(folderInfo.st_mode & 07777, 0700u);
+    EXPECT_EQ(folderInfo.st_uid, ::geteuid());
     for (const QString& name : files) {
-        struct stat info {};
-        ASSERT_EQ(::stat(QFile::encodeName(QDir(folder()).filePath(name)).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, 0640u) << name.toStdString();
+        const struct stat info = statOf(QDir(userFolder()).filePath(name));
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << name.toStdString();
+        EXPECT_EQ(info.st_uid, ::geteuid()) << name.toStdString();
     }
     EXPECT_TRUE(run.err.contains(u"INFO: \"Bericht\" is in the spool folder"_s)) << run.err.toStdString();
+}
+
+// CUPS runs the backend as root (mode 0700); each job goes to the user who printed it, and to nobody else.
+TEST_F(SpoolBackend, HandsEachJobToTheUserWhoPrintedIt) {
+    if (::geteuid() != 0 || userName(kNobody).isEmpty()) {
+        GTEST_SKIP() << "needs root and the user nobody";
+    }
+    const QString nobody = userName(kNobody);
+    for (const QString& user : {nobody, me()}) {
+        const BackendRun run = runBackend(job(user), address(folder()), somePdf());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    EXPECT_EQ(entries(folder()), QStringList());
+    for (const auto& [user, uid] : {std::pair{nobody, kNobody}, std::pair{me(), uid_t(0)}}) {
+        const struct stat folderInfo = statOf(userFolder(user));
+        EXPECT_EQ(folderInfo.st_uid, uid) << user.toStdString();
+        EXPECT_EQ(folderInfo.st_mode & 07777, 0700u) << user.toStdString();
+        const QStringList files = entries(userFolder(user));
+        ASSERT_EQ(files.size(), 2) << user.toStdString();
+        for (const QString& name : files) {
+            const struct stat info = statOf(QDir(userFolder(user)).filePath(name));
+            EXPECT_EQ(info.st_uid, uid) << name.toStdString();
+            EXPECT_EQ(info.st_mode & 07777, 0600u) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(SpoolBackend, ReadsTheDocumentFromAFileAndNeverReusesAName) {
@@ -278,24 +344,46 @@ TEST_F(SpoolBackend, ReadsTheDocumentFromAFileAndNeverReusesAName) {
     out.write(somePdf());
     out.close();
     for (int i = 0; i < 2; ++i) {
-        const BackendRun run = runBackend(kJob + QStringList{file}, folder(), "ignored: the file is the document");
+        const BackendRun run =
+            runBackend(job() + QStringList{file}, address(folder()), "ignored: the file is the document");
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     }
-    const QStringList files = entries(folder());
+    const QStringList files = entries(userFolder());
     ASSERT_EQ(files.size(), 4) << "the same job id twice gives two documents";
-    QFile first(QDir(folder()).filePath(files[0]));
+    QFile first(QDir(userFolder()).filePath(files[0]));
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.readAll(), somePdf());
 }
 
+TEST_F(SpoolBackend, TakesADocumentUpToItsLimit) {
+    const BackendRun run = runBackend(job(), address(folder(), u"?max-mib=1"_s), pdfOfSize(kMiB));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList files = entries(userFolder());
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(QFileInfo(QDir(userFolder()).filePath(files[0])).size(), kMiB);
+}
+
+enum class Setup {
+    None,
+    MissingFolder,
+    ReadOnlyFolder,         // as root: the backend runs as nobody, and prints as nobody
+    FolderWritableByOthers, // anyone could put a folder or a link in a user's place
+    LinkAsUsersFolder,      // the user's folder is a link to another folder
+    UsersFolderOfAnother,   // the user's folder belongs to someone else
+    FileSizeLimit,
+    RunsAsNobody, // not installed for root: it cannot hand a job to anyone else
+};
+
 struct FailureCase {
     const char* name;
     QByteArray document;
-    QString folderSetup; // "missing", "unwritable", "limited" or empty
+    qsizetype documentSize; // instead of `document` unless 0
+    Setup setup;
+    QString user; // the job's user; empty: whoever runs the tests
+    QString query;
     int exitCode;
     QString message;
-    qsizetype documentSize = 0; // instead of `document` unless 0
-    QString query;              // of the device address
+    bool needsRoot = false;
 };
 
 class SpoolBackendFailures : public SpoolBackend, public testing::WithParamInterface<FailureCase> {};
@@ -303,74 +391,162 @@ class SpoolBackendFailures : public SpoolBackend, public testing::WithParamInter
 // A job that cannot be delivered fails with a status the scheduler shows, and leaves nothing behind.
 TEST_P(SpoolBackendFailures, FailVisiblyAndLeaveNothingBehind) {
     const FailureCase& c = GetParam();
+    const bool root = ::geteuid() == 0;
+    if (c.needsRoot && !root) {
+        GTEST_SKIP() << "needs root";
+    }
     QString target = folder();
+    QString user = c.user.isEmpty() ? me() : c.user;
     Limits limits;
-    if (c.folderSetup == u"missing"_s) {
+    const QString elsewhere = m_dir.filePath(u"elsewhere"_s);
+    QDir().mkdir(elsewhere);
+    switch (c.setup) {
+    case Setup::None:
+        break;
+    case Setup::MissingFolder:
         target = m_dir.filePath(u"gone"_s);
-    } else if (c.folderSetup == u"unwritable"_s) {
-        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                                            QFile::ReadOther | QFile::ExeOther);
-        limits.asNobody = geteuid() == 0; // the owner's missing write permission does not stop root
-    } else if (c.folderSetup == u"limited"_s) {
+        break;
+    case Setup::ReadOnlyFolder:
+        ::chmod(QFile::encodeName(folder()).constData(), 0555);
+        limits.asNobody = root; // the owner's missing write permission does not stop root
+        user = root ? userName(kNobody) : user;
+        break;
+    case Setup::FolderWritableByOthers:
+        ::chmod(QFile::encodeName(folder()).constData(), 0777);
+        break;
+    case Setup::LinkAsUsersFolder:
+        ASSERT_TRUE(QFile::link(elsewhere, userFolder(user)));
+        break;
+    case Setup::UsersFolderOfAnother:
+        ASSERT_TRUE(QDir().mkdir(userFolder(user)));
+        ASSERT_EQ(::chown(QFile::encodeName(userFolder(user)).constData(), kNobody, kNobody), 0);
+        break;
+    case Setup::FileSizeLimit:
         limits.fileSizeLimit = 16 * 1024;
+        break;
+    case Setup::RunsAsNobody:
+        limits.asNobody = true;
+        break;
     }
     const QByteArray document = c.documentSize > 0 ? pdfOfSize(c.documentSize) : c.document;
-    const BackendRun run = runBackend(kJob, target + c.query, document, limits);
+    const BackendRun run = runBackend(job(user), address(target, c.query), document, limits);
     EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_TRUE(run.err.contains(u"ERROR: "_s + c.message)) << run.err.toStdString();
-    EXPECT_EQ(entries(folder()), QStringList());
+    EXPECT_TRUE(run.err.section(u"ERROR: "_s, 1).section(u'\n', 0, 0).contains(c.message)) << run.err.toStdString();
+    EXPECT_EQ(filesUnder(folder()), QStringList());
+    EXPECT_EQ(filesUnder(elsewhere), QStringList());
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(u"gone"_s)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     All, SpoolBackendFailures,
-    testing::Values(
-        FailureCase{"NotAPdf", "Hallo Welt\n", QString(), 5, u"the document is not a PDF"_s},
-        FailureCase{"EmptyDocument", QByteArray(), QString(), 5, u"the document is empty"_s},
-        FailureCase{"MissingFolder", somePdf(), u"missing"_s, 4, u"no spool folder at "_s},
-        FailureCase{"UnwritableFolder", somePdf(), u"unwritable"_s, 4,
-                    u"no permission to write into the spool folder "_s},
-        FailureCase{"WriteFailsHalfway", somePdf(64 * 1024), u"limited"_s, 4, u"cannot write into the spool folder "_s},
-        FailureCase{"LargerThanTheLimit", {}, {}, 5, u"the document is larger than 1 MiB"_s, kMiB + 1, u"?max-mib=1"_s},
-        FailureCase{"LargerThanTheUsualLimit", {}, {}, 5, u"the document is larger than 64 MiB"_s, 64 * kMiB + 1}),
+    testing::Values(FailureCase{"NotAPdf", "Hallo Welt\n", 0, Setup::None, {}, {}, 5, u"the document is not a PDF"_s},
+                    FailureCase{"EmptyDocument", QByteArray(), 0, Setup::None, {}, {}, 5, u"the document is empty"_s},
+                    FailureCase{
+                        "MissingFolder", somePdf(), 0, Setup::MissingFolder, {}, {}, 4, u"no spool folder at "_s},
+                    FailureCase{"UnwritableFolder",
+                                somePdf(),
+                                0,
+                                Setup::ReadOnlyFolder,
+                                {},
+                                {},
+                                4,
+                                u"no permission to write into the spool folder "_s},
+                    FailureCase{"WriteFailsHalfway",
+                                somePdf(64 * 1024),
+                                0,
+                                Setup::FileSizeLimit,
+                                {},
+                                {},
+                                4,
+                                u"cannot write into the spool folder "_s},
+                    FailureCase{"UnknownUser",
+                                somePdf(),
+                                0,
+                                Setup::None,
+                                u"quirevo-no-such-user"_s,
+                                {},
+                                5,
+                                u"no local user quirevo-no-such-user"_s},
+                    FailureCase{"FolderWritableByOthers",
+                                somePdf(),
+                                0,
+                                Setup::FolderWritableByOthers,
+                                {},
+                                {},
+                                4,
+                                u"may be changed by others"_s},
+                    FailureCase{"LinkInPlaceOfTheUsersFolder",
+                                somePdf(),
+                                0,
+                                Setup::LinkAsUsersFolder,
+                                {},
+                                {},
+                                5,
+                                u"is a link or a file, not a folder"_s},
+                    FailureCase{"UsersFolderOfAnotherUser",
+                                somePdf(),
+                                0,
+                                Setup::UsersFolderOfAnother,
+                                {},
+                                {},
+                                5,
+                                u"belongs to another user"_s,
+                                true},
+                    FailureCase{"AnotherUsersJobWithoutRoot",
+                                somePdf(),
+                                0,
+                                Setup::RunsAsNobody,
+                                u"root"_s,
+                                {},
+                                4,
+                                u"cannot hand the job of root to its user"_s,
+                                true},
+                    FailureCase{"LargerThanTheLimit",
+                                {},
+                                kMiB + 1,
+                                Setup::None,
+                                {},
+                                u"?max-mib=1"_s,
+                                5,
+                                u"the document is larger than 1 MiB"_s},
+                    FailureCase{"LargerThanTheUsualLimit",
+                                {},
+                                64 * kMiB + 1,
+                                Setup::None,
+                                {},
+                                {},
+                                5,
+                                u"the document is larger than 64 MiB"_s}),
     test::CaseName());
-
-TEST_F(SpoolBackend, TakesADocumentUpToItsLimit) {
-    const BackendRun run = runBackend(kJob, folder() + u"?max-mib=1"_s, pdfOfSize(kMiB));
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QStringList files = entries(folder());
-    ASSERT_EQ(files.size(), 2);
-    EXPECT_EQ(QFileInfo(QDir(folder()).filePath(files[0])).size(), kMiB);
-}
 
 TEST_F(SpoolBackend, ACancelledJobLeavesNothingBehind) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"DEVICE_URI"_s, u"quirevo-spool:"_s + folder());
+    environment.insert(u"DEVICE_URI"_s, address(folder()));
     process.setProcessEnvironment(environment);
-    process.start(program(), kJob);
+    process.start(program(), job());
     ASSERT_TRUE(process.waitForStarted());
     process.write(somePdf(100 * 1024)); // and more to come: the document is still being filtered
     ASSERT_TRUE(process.waitForBytesWritten());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entries(folder()).size() == 1; }, 10000)) << "writing has begun";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entries(userFolder()).size() == 1; }, 10000)) << "writing has begun";
     process.terminate(); // what the scheduler does when the job is cancelled
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_NE(process.exitCode(), 0);
-    EXPECT_EQ(entries(folder()), QStringList());
+    EXPECT_EQ(filesUnder(folder()), QStringList());
 }
 
 TEST(SpoolBackendCalls, WithoutArgumentsNameTheDeviceAndOtherwiseNeedAllOfThem) {
     QTemporaryDir dir;
-    BackendRun run = runBackend({}, dir.path(), {});
+    BackendRun run = runBackend({}, address(dir.path()), {});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out,
               u"file quirevo-spool:/var/spool/orbelprint \"Orbel Quirevo\" \"Orbel Quirevo (spool folder)\"\n"_s);
 
-    run = runBackend({u"7"_s, u"anna"_s, u"Bericht"_s}, dir.path(), somePdf());
+    run = runBackend({u"7"_s, u"anna"_s, u"Bericht"_s}, address(dir.path()), somePdf());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(u"Usage:"_s)) << run.err.toStdString();
 
-    run = runBackend({u"7"_s, u"anna"_s, u"Bericht"_s, u"zwei"_s, QString()}, dir.path(), somePdf());
+    run = runBackend({u"7"_s, u"anna"_s, u"Bericht"_s, u"zwei"_s, QString()}, address(dir.path()), somePdf());
     EXPECT_EQ(run.exitCode, 5);
     EXPECT_TRUE(run.err.contains(u"ERROR: the number of copies is not a number: zwei"_s)) << run.err.toStdString();
     EXPECT_EQ(entries(dir.path()), QStringList());

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include "device_uri.h"
+#include "file_descriptor.h"
+#include "spool_folder.h"
 
 namespace quirevo::spool {
 
@@ -21,8 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Readable by the folder's group, which the desktop user belongs to; nobody else.
-constexpr mode_t kFileMode = 0640;
 // Where a PDF's header may start.
 constexpr qsizetype kHeaderWindow = 1024;
 constexpr int kNameAttempts = 5;
@@ -34,27 +34,6 @@ QString describe(int error) {
 QString sizeText(qint64 bytes) {
     return bytes % kMiB == 0 ? QString::number(bytes / kMiB) + u" MiB"_s : QString::number(bytes) + u" bytes"_s;
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1)
-        : m_fd(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Closes now; 0 or the error that closing reported (a full disk may show only here).
-    int close() {
-        const int fd = std::exchange(m_fd, -1);
-        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
-    }
-    void reset() { close(); }
-
-private:
-    int m_fd;
-};
 
 // A file in the folder that is removed again unless it was kept.
 class PendingFile {
@@ -111,14 +90,6 @@ int writeAll(int fd, const char* data, qsizetype size) {
     return 0;
 }
 
-// Gives a new file the folder's group where it does not come with a set-group-ID folder anyway;
-// refused (and left as it is) unless the backend runs as root or belongs to that group.
-void shareWithFolderGroup(int fd, gid_t group) {
-    if (::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
-        return;
-    }
-}
-
 // Waits until `fd` has data or its end. The job's cancel signal (SIGTERM, blocked otherwise) gets
 // through only during this wait, so that it cannot slip in between the check and the wait; false
 // when a signal ended the wait.
@@ -136,42 +107,29 @@ QByteArray randomPart() {
 
 } // namespace
 
-SpoolFolderWriter::SpoolFolderWriter(QString folder, QString stem)
-    : m_folder(std::move(folder))
+SpoolFolderWriter::SpoolFolderWriter(int folderFd, QString folder, QString stem)
+    : m_folderFd(folderFd)
+    , m_folder(std::move(folder))
     , m_stem(std::move(stem)) {}
 
 SpoolFolderWriter::Result SpoolFolderWriter::deliver(int documentFd, const QByteArray& optionsJson) {
     const auto folderProblem = [this](int error) {
-        if (error == ENOSPC || error == EDQUOT) {
-            return Result{BackendStatus::Stop, u"the spool folder "_s + m_folder + u" is full"_s, {}};
-        }
-        if (error == EACCES || error == EPERM || error == EROFS) {
-            return Result{BackendStatus::Stop, u"no permission to write into the spool folder "_s + m_folder, {}};
-        }
-        return Result{
-            BackendStatus::Stop, u"cannot write into the spool folder "_s + m_folder + u": "_s + describe(error), {}};
+        const Refusal refusal = writeRefusal(error, m_folder);
+        return Result{refusal.status, refusal.message, {}};
     };
-
-    const FileDescriptor dir(::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid()) {
-        return Result{BackendStatus::Stop, u"no spool folder at "_s + m_folder + u": "_s + describe(errno), {}};
-    }
-    struct stat folderInfo {};
-    ::fstat(dir.get(), &folderInfo);
+    const int dir = m_folderFd;
 
     const QByteArray unique = QFile::encodeName(m_stem) + '-' + randomPart();
     // Neither temporary name ends in "pdf": the watcher takes only names that do.
-    PendingFile pdf(dir.get(), '.' + unique + ".part");
-    PendingFile options(dir.get(), '.' + unique + ".options.part");
+    PendingFile pdf(dir, '.' + unique + ".part");
+    PendingFile options(dir, '.' + unique + ".options.part");
 
-    FileDescriptor out(::openat(dir.get(), pdf.name().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                S_IRUSR | S_IWUSR));
+    FileDescriptor out(
+        ::openat(dir, pdf.name().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!out.valid()) {
         pdf.keep(); // not ours: it was never made
         return folderProblem(errno);
     }
-    // The folder's group, where it does not come by itself; refused unless we may.
-    shareWithFolderGroup(out.get(), folderInfo.st_gid);
 
     QByteArray head;
     qint64 total = 0;
@@ -213,7 +171,7 @@ SpoolFolderWriter::Result SpoolFolderWriter::deliver(int documentFd, const QByte
     if (!head.contains("%PDF-")) {
         return Result{BackendStatus::Cancel, u"the document is not a PDF"_s, {}};
     }
-    ::fchmod(out.get(), kFileMode);
+    ::fchmod(out.get(), kDocumentMode);
     if (::fsync(out.get()) != 0) {
         return folderProblem(errno);
     }
@@ -221,14 +179,13 @@ SpoolFolderWriter::Result SpoolFolderWriter::deliver(int documentFd, const QByte
         return folderProblem(error);
     }
 
-    FileDescriptor optionsOut(::openat(dir.get(), options.name().constData(),
+    FileDescriptor optionsOut(::openat(dir, options.name().constData(),
                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!optionsOut.valid()) {
         options.keep();
         return folderProblem(errno);
     }
-    shareWithFolderGroup(optionsOut.get(), folderInfo.st_gid);
-    ::fchmod(optionsOut.get(), kFileMode);
+    ::fchmod(optionsOut.get(), kDocumentMode);
     if (const int error = writeAll(optionsOut.get(), optionsJson.constData(), optionsJson.size())) {
         return folderProblem(error);
     }
@@ -242,18 +199,18 @@ SpoolFolderWriter::Result SpoolFolderWriter::deliver(int documentFd, const QByte
     // The options file goes in first: the watcher takes the PDF the moment it appears.
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const QByteArray name = attempt == 0 ? unique : QFile::encodeName(m_stem) + '-' + randomPart();
-        if (const int error = moveIntoPlace(dir.get(), options.name(), name + ".pdf.options")) {
+        if (const int error = moveIntoPlace(dir, options.name(), name + ".pdf.options")) {
             if (error == EEXIST) {
                 continue;
             }
             return folderProblem(error);
         }
         options.rename(name + ".pdf.options");
-        if (const int error = moveIntoPlace(dir.get(), pdf.name(), name + ".pdf")) {
+        if (const int error = moveIntoPlace(dir, pdf.name(), name + ".pdf")) {
             if (error == EEXIST) {
                 // Taken by a document without options: back to a temporary name, try another.
                 const QByteArray temporary = '.' + name + ".options.part";
-                if (moveIntoPlace(dir.get(), options.name(), temporary) != 0) {
+                if (moveIntoPlace(dir, options.name(), temporary) != 0) {
                     return folderProblem(EEXIST);
                 }
                 options.rename(temporary);
@@ -264,7 +221,7 @@ SpoolFolderWriter::Result SpoolFolderWriter::deliver(int documentFd, const QByte
         pdf.rename(name + ".pdf");
         pdf.keep();
         options.keep();
-        ::fsync(dir.get());
+        ::fsync(dir);
         return Result{BackendStatus::Ok, {}, m_folder + u'/' + QFile::decodeName(name) + u".pdf"_s};
     }
     return Result{BackendStatus::Stop, u"no free name in the spool folder "_s + m_folder, {}};

@@ -9,7 +9,7 @@
 
 namespace quirevo::spool {
 
-// Puts one job into the spool folder: its options file first, then its PDF, each written under a
+// Puts one job into a user's spool folder: its options file first, then its PDF, each written under a
 // temporary name that the folder's watcher ignores and moved to its final name in one step, so
 // that the watcher never sees half a document or a document without its options. Whatever goes
 // wrong, nothing half-written stays behind.
@@ -21,8 +21,9 @@ public:
         QString pdfPath; // where the document went
     };
 
-    // `stem` starts the file names (for example "job-12"); a random part makes them unique.
-    SpoolFolderWriter(QString folder, QString stem);
+    // Writes into the open folder `folderFd` (`folder` names it in messages); `stem` starts the file
+    // names (for example "job-12"), a random part makes them unique.
+    SpoolFolderWriter(int folderFd, QString folder, QString stem);
 
     // A larger document is refused (the job is cancelled) as soon as it is seen to be larger.
     void setMaxSize(qint64 bytes) { m_maxSize = bytes; }
@@ -35,6 +36,7 @@ public:
     Result deliver(int documentFd, const QByteArray& optionsJson);
 
 private:
+    int m_folderFd;
     QString m_folder;
     QString m_stem;
     qint64 m_maxSize = std::numeric_limits<qint64>::max();

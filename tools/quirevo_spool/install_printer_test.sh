@@ -2,7 +2,7 @@
 # Runs scripts/install-printer as a user would, in a mount namespace where /etc, /var/spool and
 # CUPS's backend folder are private and a cupsd of its own serves the queue, so nothing
 # system-wide changes: it installs, each user's printed job reaches that user alone, running it
-# again repairs, unsafe folders are refused, and --remove undoes it.
+# again repairs, unsafe folders are refused and left as they were, and --remove undoes it.
 #   install_printer_test.sh INSTALL-SCRIPT BACKEND PPD RESULTS-DIR
 set -euo pipefail
 script="$1" backend="$2" ppd="$3" results="$4"
@@ -37,11 +37,19 @@ mount --bind "$work/backends" /usr/lib/cups/backend
 mount -t tmpfs -o mode=0755 tmpfs /var/spool
 start_private_cupsd "$work/cups" /usr/lib/cups
 
-# The script as a checkout holds it, with the backend already built; its package check is a no-op.
+# The script as a checkout holds it, with the backend already built. Its package check is a
+# no-op, except that it swaps the folder named in swap-on-setup for a link while it runs.
 tree="$work/checkout"
 mkdir -p "$tree/scripts" "$tree/build/bin" "$tree/tools/quirevo_spool"
 install -m 0755 "$script" "$tree/scripts/install-printer"
-printf '#!/bin/sh\ntouch "%s/setup-ran"\n' "$work" >"$tree/scripts/setup"
+cat >"$tree/scripts/setup" <<EOF
+#!/bin/sh
+touch "$work/setup-ran"
+if [ -f "$work/swap-on-setup" ]; then
+    rm -rf "\$(cat "$work/swap-on-setup")"
+    ln -s /var/spool/empty "\$(cat "$work/swap-on-setup")"
+fi
+EOF
 chmod 0755 "$tree/scripts/setup"
 install -m 0755 "$backend" "$tree/build/bin/quirevo-spool"
 cp "$ppd" "$tree/tools/quirevo_spool/quirevo-spool.ppd"
@@ -62,6 +70,8 @@ echo "$out"
 cmp -s "$backend" /usr/lib/cups/backend/quirevo-spool || fail "the installed backend is not the built one"
 getent group orbelprint >/dev/null || fail "no group orbelprint"
 [ "$(stat -c %U:%G:%a "$folder")" = root:orbelprint:755 ] || fail "folder: $(stat -c %U:%G:%a "$folder")"
+# The desktop user's own folder is there before the first job, for the program to watch.
+[ "$(stat -c %U:%a "$folder/$desk")" = "$desk:700" ] || fail "$desk's folder: $(ls -la "$folder")"
 lpstat -v Orbel-Quirevo | grep -qF "quirevo-spool:$folder" || fail "queue device: $(lpstat -v Orbel-Quirevo)"
 lpstat -p Orbel-Quirevo | grep -q enabled || fail "queue not enabled: $(lpstat -p Orbel-Quirevo)"
 queue_configured() {
@@ -109,13 +119,15 @@ echo "ok: jobs of $desk and $other went to each alone; printing in another's nam
 
 # ---- Running it again repairs ----
 chmod 0700 "$folder"
+chmod 0750 "$folder/$desk"
 out="$(install_printer --user "$desk" --folder "$folder")" || fail "the second run failed: $out"
 grep -q "is up to date" <<<"$out" || fail "the backend was installed again: $out"
 grep -q "updated the printer" <<<"$out" || fail "second run: $out"
 [ "$(stat -c %a "$folder")" = 755 ] || fail "the folder's mode was not repaired: $(stat -c %a "$folder")"
+[ "$(stat -c %a "$folder/$desk")" = 700 ] || fail "$desk's folder was not repaired: $(stat -c %a "$folder/$desk")"
 echo "ok: a second run repairs"
 
-# ---- Unsafe folders and callers are refused before anything changes ----
+# ---- Unsafe folders and callers are refused, and what they name stays as it was ----
 refused() {
     local expected="$1" message="$2" status=0
     shift 2
@@ -126,9 +138,29 @@ refused() {
 refused 2 "absolute path" install_printer --folder "$folder/../escaped"
 refused 2 "absolute path" install_printer --folder "relative/spool"
 refused 2 "absolute path" install_printer --folder "$folder dir"
-refused 1 "already holds other files" install_printer --folder /etc
 refused 1 "run it as root" runuser -u "$desk" -- "$tree/scripts/install-printer" --folder "$folder"
-[ "$(stat -c %U /etc)" = root ] || fail "/etc was handed over"
+# Root's and empty, like /usr/local/sbin often is; a link to it; a parent an ordinary user owns.
+mkdir -m 0755 /var/spool/empty /var/spool/users
+ln -s /var/spool/empty /var/spool/link
+chown "$desk" /var/spool/users
+while IFS='|' read -r given message; do
+    refused 1 "$message" install_printer --user "$desk" --folder "$given"
+done <<'EOF'
+/var/spool/link|is a symbolic link
+/var/spool/link/spool|is a symbolic link
+/var/spool/empty|is not the printer's
+/etc|is not the printer's
+/var/spool/users/spool|may be changed by others than root
+EOF
+# Swapped for a link after the first look, while the packages are checked.
+echo /var/spool/swapped >"$work/swap-on-setup"
+refused 1 "is a symbolic link" install_printer --user "$desk" --folder /var/spool/swapped
+rm "$work/swap-on-setup"
+[ "$(stat -c %U:%G:%a /var/spool/empty)" = root:root:755 ] && [ -z "$(ls -A /var/spool/empty)" ] ||
+    fail "the empty folder was taken: $(stat -c %U:%G:%a /var/spool/empty) $(ls -A /var/spool/empty)"
+[ "$(stat -c %U:%a /var/spool/users)" = "$desk:755" ] && [ -z "$(ls -A /var/spool/users)" ] ||
+    fail "the user's folder was changed: $(ls -la /var/spool/users)"
+[ "$(stat -c %U:%G:%a /etc)" = root:root:755 ] || fail "/etc was handed over: $(stat -c %U:%G:%a /etc)"
 echo "ok: unsafe folders and callers refused"
 
 # ---- Removing keeps documents not yet uploaded, then removes everything ----

@@ -6,6 +6,10 @@
 // with the queue's device URI (quirevo-spool:/FOLDER[?max-mib=N]) in DEVICE_URI, the document on
 // standard input unless FILE is given; without arguments it names the device it offers. Installed
 // with mode 0700 it runs as root: it makes the user's folder and then becomes that user.
+//
+// For scripts/install-printer, as root:
+//   quirevo-spool --prepare-folder FOLDER GROUP [USER]   makes the spool folder (and USER's own)
+//   quirevo-spool --remove-folder FOLDER GROUP           removes it unless documents are left
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -17,6 +21,7 @@
 #include <variant>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include "backend_status.h"
@@ -26,6 +31,7 @@
 #include "spool_folder.h"
 #include "spool_folder_writer.h"
 #include "spool_options_json.h"
+#include "spool_setup.h"
 
 using namespace Qt::StringLiterals;
 using namespace quirevo::spool;
@@ -69,12 +75,45 @@ int fail(const Refusal& refusal) {
     return exitCode(refusal.status);
 }
 
+// --prepare-folder FOLDER GROUP [USER] and --remove-folder FOLDER GROUP; 0 when done, 1 when refused.
+int setUpFolder(int argc, char* argv[]) {
+    const bool prepare = std::strcmp(argv[1], "--prepare-folder") == 0;
+    if (argc < 4 || argc > (prepare ? 5 : 4)) {
+        std::fprintf(stderr, "Usage: %s --prepare-folder FOLDER GROUP [USER] | --remove-folder FOLDER GROUP\n",
+                     argv[0]);
+        return 2;
+    }
+    const QString folder = QFile::decodeName(argv[2]);
+    const group* printerGroup = ::getgrnam(argv[3]);
+    if (!printerGroup) {
+        std::fprintf(stderr, "no group %s\n", argv[3]);
+        return 1;
+    }
+    std::optional<LocalUser> user;
+    if (argc == 5) {
+        user = localUser(QFile::decodeName(argv[4]));
+        if (!user) {
+            std::fprintf(stderr, "no local user %s\n", argv[4]);
+            return 1;
+        }
+    }
+    const SetupResult result = prepare ? prepareSpoolFolder(folder, printerGroup->gr_gid, user)
+                                       : removeSpoolFolder(folder, printerGroup->gr_gid);
+    for (const QString& message : result.messages) {
+        std::fprintf(result.ok ? stdout : stderr, "%s\n", message.toUtf8().constData());
+    }
+    return result.ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (argc == 1) {
         std::printf("file %s:%s \"Orbel Quirevo\" \"Orbel Quirevo (spool folder)\"\n", kScheme, kDefaultFolder);
         return exitCode(BackendStatus::Ok);
+    }
+    if (std::strcmp(argv[1], "--prepare-folder") == 0 || std::strcmp(argv[1], "--remove-folder") == 0) {
+        return setUpFolder(argc, argv);
     }
     if (argc < 6 || argc > 7) {
         std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n", argv[0]);

@@ -139,6 +139,7 @@ refused 2 "absolute path" install_printer --folder "$folder/../escaped"
 refused 2 "absolute path" install_printer --folder "relative/spool"
 refused 2 "absolute path" install_printer --folder "$folder dir"
 refused 1 "run it as root" runuser -u "$desk" -- "$tree/scripts/install-printer" --folder "$folder"
+refused 2 "no user --help" install_printer --user --help --folder "$folder"
 # Root's and empty, like /usr/local/sbin often is; a link to it; a parent an ordinary user owns.
 mkdir -m 0755 /var/spool/empty /var/spool/users
 ln -s /var/spool/empty /var/spool/link
@@ -164,7 +165,8 @@ rm "$work/swap-on-setup"
 echo "ok: unsafe folders and callers refused"
 
 # ---- Removing keeps documents not yet uploaded, then removes everything ----
-out="$(install_printer --remove --folder "$folder")" || fail "--remove failed: $out"
+# No --folder: the queue's device address names the folder.
+out="$(install_printer --remove)" || fail "--remove failed: $out"
 ! lpstat -p Orbel-Quirevo >/dev/null 2>&1 || fail "the queue is still there"
 [ ! -e /usr/lib/cups/backend/quirevo-spool ] || fail "the backend is still there"
 [ -n "$(find "$folder/$other" -name '*.pdf')" ] || fail "a document not yet uploaded was removed"
@@ -172,6 +174,7 @@ out="$(install_printer --remove --folder "$folder")" || fail "--remove failed: $
 grep -q "kept the spool folder" <<<"$out" || fail "--remove with a document left: $out"
 getent group orbelprint >/dev/null || fail "the group went while its folder holds documents"
 runuser -u "$other" -- sh -c 'rm "$1"/*' sh "$folder/$other"
+# The queue is gone now: the folder is named.
 out="$(install_printer --remove --folder "$folder")" || fail "the second --remove failed: $out"
 [ ! -e "$folder" ] || fail "the empty folder is still there: $(ls -la "$folder")"
 ! getent group orbelprint >/dev/null || fail "the group is still there"

@@ -177,8 +177,8 @@ SetupResult prepareSpoolFolder(const QString& path, gid_t group, const std::opti
     int loose = 0;
     forEachEntry(folder.get(), [&](const QByteArray&, const struct stat& entry) { loose += S_ISREG(entry.st_mode); });
     if (loose > 0) {
-        result.messages << QString::number(loose) + u" files from an earlier setup are still in "_s + path +
-                               u", where no program takes them from: print them again and delete them"_s;
+        result.messages << u"files from an earlier setup are still in "_s + path + u" ("_s + QString::number(loose) +
+                               u"), where no program takes them from: print them again and delete them"_s;
     }
     if (user) {
         std::variant<FileDescriptor, Refusal> own = openUserFolder(folder.get(), path, *user);

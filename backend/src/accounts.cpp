@@ -83,7 +83,8 @@ std::string location(const std::string& ip) {
 Accounts::Accounts(Database& db, Journal& journal, LoginThrottle& throttle)
     : m_db(db)
     , m_journal(journal)
-    , m_throttle(throttle) {}
+    , m_throttle(throttle)
+    , m_nobodysHash(crypto::hashPassword(crypto::randomHex(16))) {}
 
 bool Accounts::validName(std::string_view name) {
     if (name.empty() || name.size() > kMaxLength || allDigits(name)) {
@@ -160,15 +161,11 @@ std::optional<Accounts::LoginRow> Accounts::findLogin(const std::string& login) 
     return LoginRow{asInt(row->at(0)), asText(row->at(1)), asInt(row->at(2))};
 }
 
-bool Accounts::secretMatches(const std::optional<LoginRow>& row, const std::string& secret) {
-    if (!row) {
-        // Same work as for a real account, so that timing does not tell which names exist.
-        crypto::verifyPassword(secret, crypto::hashPassword("x"));
-        return false;
-    }
-    const bool pinMatches = crypto::constantTimeEquals(secret, std::to_string(row->pin));
-    const bool passwordMatches = crypto::verifyPassword(secret, row->passwordHash);
-    return pinMatches || passwordMatches;
+bool Accounts::secretMatches(const std::optional<LoginRow>& row, const std::string& secret) const {
+    // The same work for a name that exists and one that does not, so that timing does not tell.
+    const bool pinMatches = crypto::constantTimeEquals(secret, row ? std::to_string(row->pin) : "");
+    const bool passwordMatches = crypto::verifyPassword(secret, row ? row->passwordHash : m_nobodysHash);
+    return row && (pinMatches || passwordMatches);
 }
 
 std::string Accounts::createToken(std::int64_t userId, const httplib::Request& req) {
@@ -251,15 +248,16 @@ void Accounts::registerRoutes(httplib::Server& server) {
         // Name and card number of one account share a count; unknown logins count like accounts,
         // so the answers do not tell which exist.
         const std::string account = row ? "user " + std::to_string(row->id) : "login " + login;
-        if (const auto wait = m_throttle.lockedFor(account, req.remote_addr)) {
+        auto attempt = m_throttle.begin(account, req.remote_addr);
+        if (const auto* wait = std::get_if<std::chrono::seconds>(&attempt)) {
             res.set_header("Retry-After", std::to_string(wait->count()));
             return sendError(res, 429, "too many failed logins, try again later");
         }
+        // Already counted as failed: guesses in parallel see it while this one is checked.
         if (!secretMatches(row, decoded->substr(colon + 1))) {
-            m_throttle.failed(account, req.remote_addr);
             return sendError(res, 401, "wrong user name or password");
         }
-        m_throttle.succeeded(account);
+        std::get<LoginThrottle::Attempt>(attempt).succeeded();
         sendJson(res, 200, createToken(row->id, req));
     });
 

@@ -58,12 +58,14 @@ private:
         std::int64_t pin = 0;
     };
     std::optional<LoginRow> findLogin(const std::string& login);
-    static bool secretMatches(const std::optional<LoginRow>& row, const std::string& secret);
+    bool secretMatches(const std::optional<LoginRow>& row, const std::string& secret) const;
     std::string createToken(std::int64_t userId, const httplib::Request& req);
 
     Database& m_db;
     Journal& m_journal;
     LoginThrottle& m_throttle;
+    // Checked instead of a password when the login names nobody.
+    const std::string m_nobodysHash;
 };
 
 } // namespace quirevo::backend

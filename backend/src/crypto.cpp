@@ -1,5 +1,6 @@
 #include "crypto.h"
 
+#include <atomic>
 #include <stdexcept>
 #include <vector>
 
@@ -17,7 +18,10 @@ constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 constexpr std::string_view kScheme = "pbkdf2-sha256";
 
+std::atomic<std::uint64_t> g_derivations{0};
+
 std::string pbkdf2(std::string_view password, std::string_view salt, int iterations) {
+    ++g_derivations;
     std::string out(kHashBytes, '\0');
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                           reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
@@ -154,6 +158,10 @@ bool verifyPassword(std::string_view password, std::string_view stored) {
         return false;
     }
     return constantTimeEquals(pbkdf2(password, *salt, iterations), *expected);
+}
+
+std::uint64_t passwordDerivations() {
+    return g_derivations.load();
 }
 
 bool constantTimeEquals(std::string_view a, std::string_view b) {

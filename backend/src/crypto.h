@@ -24,6 +24,8 @@ std::string sha256Hex(std::string_view data);
 // "pbkdf2-sha256$iterations$salt$hash" with salt and hash in Base64.
 std::string hashPassword(std::string_view password);
 bool verifyPassword(std::string_view password, std::string_view stored);
+// Password hashes this process has computed so far, to compare what logins cost.
+std::uint64_t passwordDerivations();
 
 bool constantTimeEquals(std::string_view a, std::string_view b);
 

@@ -76,6 +76,19 @@ INSTANTIATE_TEST_SUITE_P(Credentials, LoginTest,
                                          LoginCase{"EmptyPassword", "demo", "", false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// Timing must not tell which names exist: an unknown name costs the password hashing of a known one.
+TEST_F(AccountsTest, UnknownLoginsCostThePasswordWorkOfKnownOnes) {
+    const auto derivations = [&](const std::string& login, const std::string& secret) {
+        const auto before = crypto::passwordDerivations();
+        EXPECT_TRUE(api.login(login, secret).empty());
+        return crypto::passwordDerivations() - before;
+    };
+    const auto known = derivations("demo", "wrong-pw");
+    EXPECT_EQ(known, 1u);
+    EXPECT_EQ(derivations("nobody", "wrong-pw"), known);
+    EXPECT_EQ(derivations("11111111", "1234"), known) << "unknown card number";
+}
+
 TEST_F(AccountsTest, TokenIsABase64JsonStringThatOpensTheAccount) {
     const auto res = api.post("/api/v1/user/tokens", {}, "", "",
                               {{"Authorization", "Basic " + crypto::base64Encode("demo:demo1234")}});

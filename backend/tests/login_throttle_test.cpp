@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <latch>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "test_service.h"
@@ -102,6 +107,60 @@ TEST_F(LoginThrottleTest, ALongQuietTimeForgetsOldFailures) {
     failTimes(4, "demo");
     EXPECT_EQ(attempt("demo", "demo1234").status, 200);
 }
+
+// Four failures and then a success from one address: the success must not count, so a fifth
+// failure is still checked and only that one locks the address.
+TEST_F(LoginThrottleTest, ASuccessDoesNotCountAgainstTheAddress) {
+    for (const char* name : {"anna", "bert", "carl", "dora"}) {
+        failTimes(1, name, "127.0.0.4");
+    }
+    EXPECT_EQ(attempt("demo", "demo1234", "127.0.0.4").status, 200);
+    EXPECT_EQ(attempt("emil", "wrong", "127.0.0.4").status, 401);
+    EXPECT_EQ(attempt("demo", "demo1234", "127.0.0.4").status, 429);
+}
+
+struct ParallelGuessCase {
+    const char* name;
+    int guesses;
+    std::string (*login)(int guess);
+    std::string (*source)(int guess);
+};
+
+class ParallelGuessTest : public LoginThrottleTest, public testing::WithParamInterface<ParallelGuessCase> {};
+
+// All guesses are under way before the first is answered. However they spread over addresses or
+// over the name and card number of one account, only the five that the lock allows may reach the
+// password check (401); the clock stands still, so no lock runs out meanwhile.
+TEST_P(ParallelGuessTest, OnlyTheAttemptsBeforeTheLockAreChecked) {
+    const int guesses = GetParam().guesses;
+    std::vector<int> statuses(guesses);
+    std::latch ready(guesses);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < guesses; ++i) {
+        threads.emplace_back([&, i] {
+            ready.arrive_and_wait();
+            // PINs have four digits; the demo account's is 1234.
+            statuses[i] = attempt(GetParam().login(i), std::to_string(5000 + i), GetParam().source(i)).status;
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), 5);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), guesses - 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spreads, ParallelGuessTest,
+    testing::Values(ParallelGuessCase{"OneAccountFromEightAddresses", 64, [](int) { return std::string("demo"); },
+                                      [](int i) { return "127.0.0." + std::to_string(1 + i % 8); }},
+                    ParallelGuessCase{"NameAndCardNumberFromEightAddresses", 64,
+                                      [](int i) { return std::string(i % 2 ? "demo" : "81234567"); },
+                                      [](int i) { return "127.0.0." + std::to_string(11 + i % 8); }},
+                    // Within the address's share of connections (32).
+                    ParallelGuessCase{"ManyNamesFromOneAddress", 30, [](int i) { return "guess" + std::to_string(i); },
+                                      [](int) { return std::string("127.0.0.9"); }}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace quirevo::backend::test

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <openssl/ssl.h>
 #include <sys/socket.h>
 
 namespace quirevo::backend {
@@ -13,19 +12,24 @@ namespace {
 thread_local std::uint64_t t_connection = 0;
 thread_local const void* t_guard = nullptr;
 
-bool peerOf(int fd, std::string& address, int& port) {
-    sockaddr_storage peer{};
-    socklen_t length = sizeof peer;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) {
+} // namespace
+
+namespace {
+
+bool addressOf(int fd, bool peer, std::string& address, int& port) {
+    sockaddr_storage end{};
+    socklen_t length = sizeof end;
+    if ((peer ? getpeername(fd, reinterpret_cast<sockaddr*>(&end), &length)
+              : getsockname(fd, reinterpret_cast<sockaddr*>(&end), &length)) != 0) {
         return false;
     }
     char text[INET6_ADDRSTRLEN] = {};
-    if (peer.ss_family == AF_INET) {
-        const auto* in = reinterpret_cast<const sockaddr_in*>(&peer);
+    if (end.ss_family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(&end);
         inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
         port = ntohs(in->sin_port);
-    } else if (peer.ss_family == AF_INET6) {
-        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&peer);
+    } else if (end.ss_family == AF_INET6) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&end);
         inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
         port = ntohs(in6->sin6_port);
     } else {
@@ -37,25 +41,13 @@ bool peerOf(int fd, std::string& address, int& port) {
 
 } // namespace
 
-// The worker pool, telling the guard when a worker is done with its connection.
-class ConnectionGuard::Pool final : public httplib::TaskQueue {
-public:
-    Pool(ConnectionGuard& guard, std::size_t threads)
-        : m_guard(guard)
-        , m_pool(threads) {}
+bool peerOf(int fd, std::string& address, int& port) {
+    return addressOf(fd, true, address, port);
+}
 
-    void enqueue(std::function<void()> fn) override {
-        m_pool.enqueue([this, fn = std::move(fn)] {
-            fn();
-            m_guard.connectionEnded();
-        });
-    }
-    void shutdown() override { m_pool.shutdown(); }
-
-private:
-    ConnectionGuard& m_guard;
-    httplib::ThreadPool m_pool;
-};
+bool localOf(int fd, std::string& address, int& port) {
+    return addressOf(fd, false, address, port);
+}
 
 ConnectionGuard::ConnectionGuard(ServiceClock clock, ConnectionLimits limits)
     : m_clock(std::move(clock))
@@ -71,62 +63,54 @@ ConnectionGuard::~ConnectionGuard() {
     m_watchdog.join();
 }
 
-void ConnectionGuard::install(httplib::SSLServer& server) {
-    server.new_task_queue = [this] { return new Pool(*this, m_limits.threads); };
-    SSL_CTX_set_client_hello_cb(
-        server.ssl_context(), [](SSL* ssl, int* alert, void* self) { return onClientHello(ssl, alert, self); }, this);
-}
-
-int ConnectionGuard::onClientHello(void* ssl, int* alert, void* self) {
-    auto& guard = *static_cast<ConnectionGuard*>(self);
-    if (guard.admit(SSL_get_fd(static_cast<SSL*>(ssl)))) {
-        return SSL_CLIENT_HELLO_SUCCESS;
-    }
-    *alert = SSL_AD_HANDSHAKE_FAILURE;
-    return SSL_CLIENT_HELLO_ERROR;
-}
-
-bool ConnectionGuard::admit(int fd) {
-    if (t_connection != 0 && t_guard == this) {
-        return true; // a second hello on the same connection (TLS 1.3 retry)
-    }
+std::optional<std::uint64_t> ConnectionGuard::admit(int fd) {
     Connection connection;
     connection.fd = fd;
-    if (!peerOf(fd, connection.address, connection.peerPort)) {
-        return false;
+    int port = 0;
+    if (!peerOf(fd, connection.address, port)) {
+        return std::nullopt;
     }
     const std::lock_guard lock(m_mutex);
     auto& count = m_perAddress[connection.address];
     if (count >= m_limits.perAddress) {
-        return false;
+        return std::nullopt;
     }
     ++count;
     connection.deadline = m_clock() + m_limits.requestTime;
-    t_connection = m_nextId++;
-    t_guard = this;
-    m_connections.emplace(t_connection, std::move(connection));
-    return true;
+    const auto id = m_nextId++;
+    m_connections.emplace(id, std::move(connection));
+    return id;
 }
 
-void ConnectionGuard::connectionEnded() {
-    if (t_connection == 0 || t_guard != this) {
+void ConnectionGuard::ended(std::uint64_t id) {
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_connections.find(id);
+    if (found == m_connections.end()) {
         return;
     }
-    const std::lock_guard lock(m_mutex);
-    const auto found = m_connections.find(t_connection);
-    if (found != m_connections.end()) {
-        const auto count = m_perAddress.find(found->second.address);
-        if (count != m_perAddress.end() && --count->second == 0) {
-            m_perAddress.erase(count);
-        }
-        m_connections.erase(found);
+    const auto count = m_perAddress.find(found->second.address);
+    if (count != m_perAddress.end() && --count->second == 0) {
+        m_perAddress.erase(count);
     }
+    m_connections.erase(found);
+}
+
+ConnectionGuard::Serving::Serving(ConnectionGuard& guard, std::uint64_t id) {
+    t_connection = id;
+    t_guard = &guard;
+}
+
+ConnectionGuard::Serving::~Serving() {
     t_connection = 0;
     t_guard = nullptr;
 }
 
+bool ConnectionGuard::serving() const {
+    return t_connection != 0 && t_guard == this;
+}
+
 void ConnectionGuard::headerRead() {
-    if (t_connection == 0 || t_guard != this) {
+    if (!serving()) {
         return;
     }
     const std::lock_guard lock(m_mutex);
@@ -136,7 +120,7 @@ void ConnectionGuard::headerRead() {
 }
 
 void ConnectionGuard::answered() {
-    if (t_connection == 0 || t_guard != this) {
+    if (!serving()) {
         return;
     }
     const std::lock_guard lock(m_mutex);
@@ -150,7 +134,7 @@ void ConnectionGuard::answered() {
 }
 
 void ConnectionGuard::closeAfterAnswer() {
-    if (t_connection == 0 || t_guard != this) {
+    if (!serving()) {
         return;
     }
     const std::lock_guard lock(m_mutex);
@@ -175,12 +159,9 @@ void ConnectionGuard::watch() {
                 continue;
             }
             connection.deadline.reset();
-            // The worker still owns the socket; ending the connection makes its read fail at once.
-            std::string address;
-            int port = 0;
-            if (peerOf(connection.fd, address, port) && address == connection.address && port == connection.peerPort) {
-                shutdown(connection.fd, SHUT_RDWR);
-            }
+            // The socket stays open until ended() has taken it off this list; ending the
+            // connection makes the handshake or the worker's read fail at once.
+            shutdown(connection.fd, SHUT_RDWR);
         }
     }
 }

@@ -10,27 +10,30 @@
 #include <string>
 #include <thread>
 
-#include <httplib.h>
-
 #include "service_clock.h"
 
 namespace quirevo::backend {
 
 struct ConnectionLimits {
     // Every open connection holds a worker, idle ones included: 50 clients polling every second
-    // keep well over a hundred connections open.
+    // keep well over a hundred connections open. Handshakes hold none.
     std::size_t threads = 256;
     std::size_t perAddress = 32;
-    // A request's header must be in this long after the connection opens, or after the previous
-    // answer plus the keep-alive wait; a slow client is cut off then instead of holding a worker.
+    // The TLS handshake and a request's header must be in this long after the connection opens,
+    // or the header after the previous answer plus the keep-alive wait; a slow client is cut off
+    // then instead of holding a worker or a place.
     std::chrono::seconds requestTime{10};
     // Short, as with any server that gives each connection a thread: an idle connection blocks
     // a worker that a waiting client could use.
     std::chrono::seconds keepAlive{5};
 };
 
-// Bounds what one client can hold of the server: connections per address (refused in the TLS
-// handshake, before any worker time is spent on them) and the time to send a request's header.
+// The address and port of a socket's peer, or of its own end.
+bool peerOf(int fd, std::string& address, int& port);
+bool localOf(int fd, std::string& address, int& port);
+
+// Bounds what one client can hold of the server: connections per address, counted from the
+// moment they are accepted, and the time to finish the handshake and send a request's header.
 class ConnectionGuard final {
 public:
     ConnectionGuard(ServiceClock clock, ConnectionLimits limits);
@@ -38,8 +41,21 @@ public:
     ConnectionGuard(const ConnectionGuard&) = delete;
     ConnectionGuard& operator=(const ConnectionGuard&) = delete;
 
-    // Hooks the server's TLS handshake and worker pool.
-    void install(httplib::SSLServer& server);
+    // A new connection: its id, or nullopt when its address already holds its share. Its deadline
+    // starts now.
+    std::optional<std::uint64_t> admit(int fd);
+    // Before the socket is closed.
+    void ended(std::uint64_t id);
+
+    // Marks the calling worker thread as serving the connection while it lives.
+    class Serving final {
+    public:
+        Serving(ConnectionGuard& guard, std::uint64_t id);
+        ~Serving();
+        Serving(const Serving&) = delete;
+        Serving& operator=(const Serving&) = delete;
+    };
+
     // On the worker thread: the request's header is in, or its answer is out.
     void headerRead();
     void answered();
@@ -53,15 +69,11 @@ private:
     struct Connection {
         int fd = -1;
         std::string address;
-        int peerPort = 0;
         std::optional<std::chrono::steady_clock::time_point> deadline;
         bool closeAfterAnswer = false;
     };
-    class Pool;
 
-    static int onClientHello(void* ssl, int* alert, void* self);
-    bool admit(int fd);
-    void connectionEnded();
+    bool serving() const;
     void watch();
 
     ServiceClock m_clock;

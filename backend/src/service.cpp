@@ -20,6 +20,7 @@
 #include "jobs.h"
 #include "journal.h"
 #include "printers.h"
+#include "tls_server.h"
 #include "topup.h"
 #include "upload_queue.h"
 
@@ -97,8 +98,11 @@ struct Service::Parts {
         , printers(db, jobs, journal, documents, cfg.lockTimeout)
         , topUp(db, journal) {
         certificates.ensure();
-        server = std::make_unique<httplib::SSLServer>(certificates.serverCertificate().c_str(),
-                                                      certificates.serverKey().c_str());
+        // Clients keep connections open and reuse them; each open connection holds a worker, so the
+        // guard bounds how many one address may hold and how long a handshake and request may take.
+        guard = std::make_unique<ConnectionGuard>(cfg.clock, cfg.connections);
+        server = std::make_unique<TlsServer>(certificates.serverCertificate(), certificates.serverKey(), *guard,
+                                             cfg.connections.threads);
         if (!server->is_valid()) {
             throw std::runtime_error("cannot set up TLS with " + certificates.serverCertificate().string());
         }
@@ -124,7 +128,7 @@ struct Service::Parts {
     std::unique_ptr<Admin> admin;
     // Before the server: its TLS context and workers call into the guard until they are gone.
     std::unique_ptr<ConnectionGuard> guard;
-    std::unique_ptr<httplib::SSLServer> server;
+    std::unique_ptr<TlsServer> server;
     int port = 0;
     std::atomic<bool> stopRequested = false;
     std::atomic<bool> running = false;
@@ -134,10 +138,6 @@ Service::Service(ServiceConfig config)
     : m_parts(std::make_unique<Parts>(config)) {
     auto& p = *m_parts;
     auto& server = *p.server;
-    // Clients keep connections open and reuse them; each open connection holds a worker, so the
-    // guard bounds how many one address may hold and how long a request may take to arrive.
-    p.guard = std::make_unique<ConnectionGuard>(p.config.clock, p.config.connections);
-    p.guard->install(server);
     server.set_keep_alive_max_count(kKeepAliveRequests);
     server.set_keep_alive_timeout(p.config.connections.keepAlive.count());
     server.set_read_timeout(p.config.connections.requestTime.count());
@@ -221,6 +221,7 @@ int Service::bind(int port) {
     if (p.port <= 0) {
         throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
     }
+    p.server->widenBacklog();
     p.topUp.setPort(p.port);
     p.uploads.start();
     return p.port;
@@ -233,6 +234,10 @@ void Service::run() {
         p.server->listen_after_bind();
     }
     p.running = false;
+}
+
+std::size_t Service::openConnections(const std::string& address) {
+    return m_parts->guard->openConnections(address);
 }
 
 void Service::stop() {

@@ -48,6 +48,9 @@ public:
     void run();
     void stop();
 
+    // Connections the address holds at the moment.
+    std::size_t openConnections(const std::string& address);
+
 private:
     struct Parts;
     std::unique_ptr<Parts> m_parts;

@@ -122,6 +122,31 @@ TEST_F(LimitsTest, OneAddressGetsOnlyItsShareOfConnections) {
     EXPECT_TRUE(again);
 }
 
+TEST_F(LimitsTest, HandshakesUnderWayCountAgainstTheAddressesShare) {
+    // The fixture's client keeps one connection open; two handshakes that trickle in take the rest.
+    std::vector<std::unique_ptr<PartialHandshake>> trickling;
+    for (int i = 0; i < 2; ++i) {
+        trickling.push_back(std::make_unique<PartialHandshake>(service.port()));
+        ASSERT_TRUE(trickling.back()->sendMore(10));
+    }
+    ASSERT_TRUE(service.waitForConnections("127.0.0.1", 3));
+    EXPECT_FALSE(connect().connected());
+    EXPECT_TRUE(connect("127.0.0.2").connected());
+}
+
+// Each byte of a handshake must not buy time: the request time runs from the connection's start.
+TEST_F(LimitsTest, AHandshakeThatTricklesIsCutOffAfterTheRequestTime) {
+    PartialHandshake trickling(service.port(), "127.0.0.2");
+    ASSERT_TRUE(trickling.sendMore(1));
+    EXPECT_TRUE(service.waitForConnections("127.0.0.2", 1)) << "the handshake is not counted";
+    for (int second = 1; second < 10; ++second) {
+        time.advance(1s);
+        ASSERT_TRUE(trickling.sendMore(1)) << "cut off after " << second << " s";
+    }
+    time.advance(1s);
+    EXPECT_TRUE(trickling.closedByPeer());
+}
+
 TEST_F(LimitsTest, ASlowHeaderIsCutOffAfterTheRequestTime) {
     auto slow = connect({}, 10s);
     ASSERT_TRUE(slow.send("GET /api/v1/user HTTP/1.1\r\nHost: loc"));
@@ -160,6 +185,31 @@ TEST(ConnectionWorkers, IdleConnectionsGiveTheirWorkersToWaitingClientsInTime) {
     time.advance(70s);
     waiting.join();
     EXPECT_EQ(RawTlsConnection::status(answer), 401);
+}
+
+// More handshakes trickle in than the service has workers, from twelve addresses that each stay
+// within their share; a client beside them must still be served at once. (Scaled down from 300
+// handshakes against 256 workers, which README.md measures.)
+TEST(TricklingHandshakes, DoNotKeepOtherClientsWaiting) {
+    TestService service{{.configure = [](ServiceConfig& config) { config.connections.threads = 16; }}};
+    std::vector<std::unique_ptr<PartialHandshake>> trickling;
+    for (int i = 0; i < 48; ++i) {
+        trickling.push_back(
+            std::make_unique<PartialHandshake>(service.port(), "127.0.0." + std::to_string(2 + i % 12), 20s));
+        ASSERT_TRUE(trickling.back()->sendMore(5)) << "connection " << i;
+    }
+    httplib::SSLClient client("localhost", service.port());
+    client.set_ca_cert_path((service.dataDir() / "ca.pem").string());
+    client.enable_server_certificate_verification(true);
+    // Far below the ten seconds that a stalled handshake held a worker for.
+    client.set_connection_timeout(5);
+    client.set_read_timeout(5);
+    const auto start = std::chrono::steady_clock::now();
+    const auto res = client.Get("/api/v1/journal/credit");
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_TRUE(res) << httplib::to_string(res.error()) << " after " << took.count() << " ms";
+    EXPECT_EQ(res->status, 401);
+    RecordProperty("answer_ms", static_cast<int>(took.count()));
 }
 
 TEST_F(LimitsTest, AnIdleConnectionIsCutOffAfterKeepAliveAndRequestTime) {

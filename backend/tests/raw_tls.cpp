@@ -1,6 +1,9 @@
 #include "raw_tls.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,25 +12,63 @@
 
 namespace quirevo::backend::test {
 
-RawTlsConnection::RawTlsConnection(int port, const std::filesystem::path& caFile, std::chrono::seconds timeout,
-                                   const std::string& source) {
-    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+namespace {
+
+int connectFrom(int port, const std::string& source, std::chrono::seconds timeout) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     timeval tv{static_cast<time_t>(timeout.count()), 0};
-    setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     if (!source.empty()) {
         sockaddr_in local{};
         local.sin_family = AF_INET;
         inet_pton(AF_INET, source.c_str(), &local.sin_addr);
-        if (bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-            return;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            close(fd);
+            return -1;
         }
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    if (connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What a TLS client sends first, made once by a client talking into memory.
+const std::string& clientHello() {
+    static const std::string hello = [] {
+        SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+        SSL* ssl = SSL_new(ctx);
+        BIO* in = BIO_new(BIO_s_mem());
+        BIO* out = BIO_new(BIO_s_mem());
+        SSL_set_bio(ssl, in, out);
+        static char serverName[] = "localhost";
+        SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, serverName);
+        SSL_connect(ssl); // stops at once: no answer to read
+        char* data = nullptr;
+        const long size = BIO_ctrl(out, BIO_CTRL_INFO, 0, &data); // BIO_get_mem_data without its C cast
+        std::string bytes(data, static_cast<std::size_t>(size));
+        SSL_free(ssl);
+        SSL_CTX_free(ctx);
+        if (bytes.size() < 64) {
+            throw std::runtime_error("no ClientHello");
+        }
+        return bytes;
+    }();
+    return hello;
+}
+
+} // namespace
+
+RawTlsConnection::RawTlsConnection(int port, const std::filesystem::path& caFile, std::chrono::seconds timeout,
+                                   const std::string& source) {
+    m_fd = connectFrom(port, source, timeout);
+    if (m_fd < 0) {
         return;
     }
     m_ctx = SSL_CTX_new(TLS_client_method());
@@ -110,6 +151,41 @@ int RawTlsConnection::status(const std::optional<std::string>& answer) {
         return 0;
     }
     return std::atoi(answer->c_str() + 9);
+}
+
+PartialHandshake::PartialHandshake(int port, const std::string& source, std::chrono::seconds timeout)
+    : m_fd(connectFrom(port, source, timeout)) {
+    m_connected = m_fd >= 0;
+}
+
+PartialHandshake::~PartialHandshake() {
+    if (m_fd >= 0) {
+        close(m_fd);
+    }
+}
+
+bool PartialHandshake::sendMore(std::size_t count) {
+    const auto& hello = clientHello();
+    count = std::min(count, hello.size() - m_sent);
+    if (!m_connected || ::send(m_fd, hello.data() + m_sent, count, MSG_NOSIGNAL) != static_cast<ssize_t>(count)) {
+        return false;
+    }
+    m_sent += count;
+    return true;
+}
+
+bool PartialHandshake::closedByPeer() {
+    if (!m_connected) {
+        return true;
+    }
+    char buffer[256];
+    while (true) {
+        const ssize_t got = recv(m_fd, buffer, sizeof buffer, 0);
+        if (got > 0) {
+            continue;
+        }
+        return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
 }
 
 } // namespace quirevo::backend::test

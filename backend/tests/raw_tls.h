@@ -36,4 +36,26 @@ private:
     SSL* m_ssl = nullptr;
 };
 
+// A TCP connection that sends a real TLS ClientHello only as far as it is told: a handshake that
+// trickles in. Reads give up after `timeout`.
+class PartialHandshake {
+public:
+    explicit PartialHandshake(int port, const std::string& source = {},
+                              std::chrono::seconds timeout = std::chrono::seconds(5));
+    ~PartialHandshake();
+    PartialHandshake(const PartialHandshake&) = delete;
+    PartialHandshake& operator=(const PartialHandshake&) = delete;
+
+    bool connected() const { return m_connected; }
+    // Sends the next `count` bytes of the ClientHello; false when the connection is gone.
+    bool sendMore(std::size_t count);
+    // True when the service closed the connection before the timeout.
+    bool closedByPeer();
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+    std::size_t m_sent = 0;
+};
+
 } // namespace quirevo::backend::test

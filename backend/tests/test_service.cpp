@@ -1,5 +1,6 @@
 #include "test_service.h"
 
+#include <csignal>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@ bool AnswerCount::waitFor(std::size_t count) {
 
 TestService::TestService(TestServiceOptions options, std::filesystem::path dataDir)
     : m_dir(dataDir.empty() ? freshDir() : dataDir) {
+    // As the service's own program does: a client gone mid-answer must not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
     ServiceConfig config;
     config.dataDir = m_dir;
     config.seedDemo = options.seedDemo;
@@ -67,6 +70,17 @@ void TestService::stop() {
         m_thread.join();
         m_service.reset();
     }
+}
+
+bool TestService::waitForConnections(const std::string& address, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_service->openConnections(address) < count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 std::filesystem::path TestService::release() {

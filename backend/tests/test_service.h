@@ -68,6 +68,8 @@ public:
     void stop();
     int port() const { return m_port; }
     const std::filesystem::path& dataDir() const { return m_dir; }
+    // True once the address holds `count` connections, false after 10 s without.
+    bool waitForConnections(const std::string& address, std::size_t count);
     // Keeps the directory when the service goes, for a restart on the same data.
     std::filesystem::path release();
 

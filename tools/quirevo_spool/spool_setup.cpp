@@ -114,8 +114,12 @@ QString userName(uid_t uid) {
 // The names in an open folder, with what they are.
 template <typename Visit>
 bool forEachEntry(int folderFd, Visit visit) {
-    DIR* dir = ::fdopendir(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+    const int copy = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
     if (!dir) {
+        if (copy >= 0) {
+            ::close(copy);
+        }
         return false;
     }
     while (const dirent* entry = ::readdir(dir)) {
@@ -216,12 +220,15 @@ SetupResult removeSpoolFolder(const QString& path, gid_t group) {
         return refused(path + u" is not the printer's; it is left as it is"_s);
     }
     int left = 0;
-    forEachEntry(folder.get(), [&](const QByteArray& entry, const struct stat& entryInfo) {
+    const bool listed = forEachEntry(folder.get(), [&](const QByteArray& entry, const struct stat& entryInfo) {
         // A user's folder goes once it is empty.
         if (!S_ISDIR(entryInfo.st_mode) || ::unlinkat(folder.get(), entry.constData(), AT_REMOVEDIR) != 0) {
             ++left;
         }
     });
+    if (!listed) {
+        return refused(u"cannot look into "_s + path + u": "_s + describe(errno) + u"; it is left as it is"_s);
+    }
     if (left > 0) {
         return SetupResult{true,
                            {u"kept the spool folder "_s + path + u": documents not yet uploaded are still in it"_s}};

@@ -4,14 +4,16 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
+#include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-#include <sys/stat.h>
 
 #include "crypto.h"
+#include "private_files.h"
 
 namespace quirevo::backend {
 
@@ -34,19 +36,16 @@ KeyPtr newKey() {
     return key;
 }
 
-void writeFile(const std::filesystem::path& path, bool secret, auto&& writer) {
+// Keys and certificates alike: the folder is the service's own, and nobody else needs them there.
+void writeFile(const std::filesystem::path& path, auto&& writer) {
+    std::unique_ptr<BIO, decltype(&BIO_free)> memory(BIO_new(BIO_s_mem()), BIO_free);
+    if (!memory || writer(memory.get()) != 1) {
+        fail("cannot write " + path.string());
+    }
+    char* data = nullptr;
+    const long size = BIO_ctrl(memory.get(), BIO_CTRL_INFO, 0, &data); // BIO_get_mem_data without its C cast
     const auto tmp = path.string() + ".tmp";
-    const mode_t old = umask(secret ? 077 : 022);
-    FILE* file = std::fopen(tmp.c_str(), "wb");
-    umask(old);
-    if (!file) {
-        fail("cannot write " + path.string());
-    }
-    const bool ok = writer(file) == 1;
-    std::fclose(file);
-    if (!ok) {
-        fail("cannot write " + path.string());
-    }
+    private_files::write(tmp, std::string_view(data, static_cast<std::size_t>(size)));
     std::filesystem::rename(tmp, path);
 }
 
@@ -113,6 +112,9 @@ Certificates::Certificates(const std::filesystem::path& dataDir)
     : m_dir(dataDir) {}
 
 void Certificates::ensure() {
+    for (const auto& file : {caCertificate(), caKey(), serverCertificate(), serverKey()}) {
+        private_files::closeFile(file);
+    }
     auto caCert = readCertificate(caCertificate());
     auto caPrivate = readKey(caKey());
     if (!caCert || !caPrivate || !stillValid(caCert.get()) ||
@@ -139,9 +141,10 @@ void Certificates::createAuthority() {
     if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) {
         fail("cannot sign the CA");
     }
-    writeFile(caKey(), true,
-              [&](FILE* f) { return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
-    writeFile(caCertificate(), false, [&](FILE* f) { return PEM_write_X509(f, cert.get()); });
+    writeFile(caKey(), [&](BIO* out) {
+        return PEM_write_bio_PrivateKey(out, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+    });
+    writeFile(caCertificate(), [&](BIO* out) { return PEM_write_bio_X509(out, cert.get()); });
 }
 
 void Certificates::createServerCertificate() {
@@ -163,9 +166,10 @@ void Certificates::createServerCertificate() {
     if (X509_sign(cert.get(), caPrivate.get(), EVP_sha256()) == 0) {
         fail("cannot sign the server certificate");
     }
-    writeFile(serverKey(), true,
-              [&](FILE* f) { return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
-    writeFile(serverCertificate(), false, [&](FILE* f) { return PEM_write_X509(f, cert.get()); });
+    writeFile(serverKey(), [&](BIO* out) {
+        return PEM_write_bio_PrivateKey(out, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+    });
+    writeFile(serverCertificate(), [&](BIO* out) { return PEM_write_bio_X509(out, cert.get()); });
 }
 
 } // namespace quirevo::backend

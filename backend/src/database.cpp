@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include "private_files.h"
+
 namespace quirevo::backend {
 
 namespace {
@@ -107,6 +109,11 @@ struct Statement {
 } // namespace
 
 Database::Database(const std::filesystem::path& file) {
+    // SQLite creates its files readable for everyone; its journal files take the database's mode.
+    private_files::ensureFile(file);
+    for (const char* sidecar : {"-wal", "-shm", "-journal"}) {
+        private_files::closeFile(file.string() + sidecar);
+    }
     if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "crypto.h"
+#include "private_files.h"
 
 namespace quirevo::backend {
 
@@ -29,8 +30,10 @@ bool isStoredName(const std::string& name) {
 DocumentStore::DocumentStore(const std::filesystem::path& dataDir)
     : m_dir(dataDir / "documents")
     , m_scratch(dataDir / "tmp") {
-    std::filesystem::create_directories(m_dir);
-    std::filesystem::create_directories(m_scratch);
+    private_files::ensureFolder(m_dir);
+    private_files::ensureFolder(m_scratch);
+    // Documents that earlier versions stored readable for everyone.
+    private_files::closeAll(m_dir);
     // Leftovers of an earlier run that stopped half-way.
     for (const auto& entry : std::filesystem::directory_iterator(m_scratch)) {
         std::error_code ec;
@@ -41,13 +44,7 @@ DocumentStore::DocumentStore(const std::filesystem::path& dataDir)
 std::string DocumentStore::store(std::string_view bytes) {
     const std::string name = crypto::randomHex(16) + ".pdf";
     const auto tmp = scratchFile(".part");
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            throw std::runtime_error("cannot store a document");
-        }
-    }
+    private_files::write(tmp, bytes);
     std::filesystem::rename(tmp, path(name));
     return name;
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "accounts.h"
+#include "private_files.h"
 #include "upload_queue.h"
 
 namespace quirevo::backend {
@@ -98,9 +99,13 @@ std::optional<std::string> Jobs::preview(const JobRecord& job, int page) {
     auto jpeg = PdfAnalysis::preview(m_documents.path(job.document), page, m_documents.scratchDir());
     if (jpeg && page < kCachedPreviews) {
         const auto tmp = m_documents.scratchFile(".jpg");
-        std::ofstream(tmp, std::ios::binary).write(jpeg->data(), static_cast<std::streamsize>(jpeg->size()));
         std::error_code ec;
-        std::filesystem::rename(tmp, cached, ec);
+        try {
+            private_files::write(tmp, *jpeg);
+            std::filesystem::rename(tmp, cached, ec);
+        } catch (const std::exception&) {
+            std::filesystem::remove(tmp, ec); // only a cache: the answer goes out anyway
+        }
     }
     return jpeg;
 }

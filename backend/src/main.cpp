@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include "service.h"
 
@@ -32,6 +33,8 @@ bool parseNumber(const std::string& text, long long low, long long high, long lo
 } // namespace
 
 int main(int argc, char** argv) {
+    // Whatever the service or the converters it runs write is for its user alone.
+    umask(077);
     quirevo::backend::ServiceConfig config;
     long long port = -1;
     for (int i = 1; i < argc; ++i) {

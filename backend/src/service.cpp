@@ -20,6 +20,7 @@
 #include "jobs.h"
 #include "journal.h"
 #include "printers.h"
+#include "private_files.h"
 #include "tls_server.h"
 #include "topup.h"
 #include "upload_queue.h"
@@ -74,7 +75,7 @@ bool expectsBody(const httplib::Request& req) {
 }
 
 std::filesystem::path prepared(const std::filesystem::path& dir) {
-    std::filesystem::create_directories(dir);
+    private_files::ensureFolder(dir);
     return dir;
 }
 

@@ -9,6 +9,7 @@
 #include "http_util.h"
 #include "jobs.h"
 #include "pdf_analysis.h"
+#include "private_files.h"
 
 namespace quirevo::backend {
 
@@ -109,7 +110,7 @@ std::variant<std::string, int> UploadQueue::intake(const std::string& bytes) {
     case DocumentKind::PostScript: {
         const auto input = m_documents.scratchFile(".ps");
         const auto output = m_documents.scratchFile(".pdf");
-        std::ofstream(input, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        private_files::write(input, bytes);
         std::variant<std::string, int> result = 400;
         if (m_converter.convert(input, output) && PdfAnalysis::isReadablePdf(output)) {
             std::ifstream in(output, std::ios::binary);

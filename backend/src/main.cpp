@@ -1,7 +1,9 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -12,12 +14,35 @@
 
 namespace {
 
+constexpr const char* kAdminKeyVariable = "QUIREVO_BACKEND_ADMIN_KEY";
+
 void usage(std::ostream& out) {
-    out << "usage: quirevo_backend --port PORT --data-dir DIR [--admin-key KEY] [--seed demo]\n"
-           "                       [--processing-delay-ms N] [--quiet] [--max-body-bytes N]\n"
+    out << "usage: quirevo_backend --port PORT --data-dir DIR [--admin-key-file FILE | --admin-key KEY]\n"
+           "                       [--seed demo] [--processing-delay-ms N] [--quiet] [--max-body-bytes N]\n"
            "                       [--max-header-bytes N] [--max-connections-per-client N]\n"
            "                       [--request-timeout-s N] [--keep-alive-s N] [--threads N]\n"
-           "Serves the print service over HTTPS on 127.0.0.1:PORT (0 picks a free port).\n";
+           "Serves the print service over HTTPS on 127.0.0.1:PORT (0 picks a free port).\n"
+           "The admin key may also come from the environment variable "
+        << kAdminKeyVariable << ".\n";
+}
+
+// One line, its line end dropped; nullopt after telling why not.
+std::optional<std::string> readAdminKeyFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string key;
+    if (!in || !std::getline(in, key)) {
+        std::cerr << "cannot read the admin key from " << path << "\n";
+        return std::nullopt;
+    }
+    if (!key.empty() && key.back() == '\r') {
+        key.pop_back();
+    }
+    std::string rest;
+    if (key.empty() || std::getline(in, rest)) {
+        std::cerr << "the admin key file " << path << " must hold the key on one line\n";
+        return std::nullopt;
+    }
+    return key;
 }
 
 bool parseNumber(const std::string& text, long long low, long long high, long long& out) {
@@ -37,6 +62,7 @@ int main(int argc, char** argv) {
     umask(077);
     quirevo::backend::ServiceConfig config;
     long long port = -1;
+    std::optional<std::string> adminKeyFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto value = [&]() -> std::string {
@@ -63,6 +89,8 @@ int main(int argc, char** argv) {
                 std::cerr << "--admin-key must not be empty\n";
                 return 2;
             }
+        } else if (arg == "--admin-key-file") {
+            adminKeyFile = value();
         } else if (arg == "--seed") {
             if (value() != "demo") {
                 std::cerr << "--seed knows only \"demo\"\n";
@@ -123,6 +151,28 @@ int main(int argc, char** argv) {
     if (port < 0 || config.dataDir.empty()) {
         usage(std::cerr);
         return 2;
+    }
+    // A key on the command line shows in the process list; a file or the environment does not.
+    // The variable is dropped either way, so that converters started later do not inherit it.
+    const char* fromEnvironment = std::getenv(kAdminKeyVariable);
+    const std::optional<std::string> environmentKey =
+        fromEnvironment ? std::optional<std::string>(fromEnvironment) : std::nullopt;
+    unsetenv(kAdminKeyVariable);
+    if (adminKeyFile) {
+        if (config.adminKey) {
+            std::cerr << "--admin-key and --admin-key-file: give the admin key once\n";
+            return 2;
+        }
+        config.adminKey = readAdminKeyFile(*adminKeyFile);
+        if (!config.adminKey) {
+            return 2;
+        }
+    } else if (!config.adminKey && environmentKey) {
+        if (environmentKey->empty()) {
+            std::cerr << "the admin key in " << kAdminKeyVariable << " must not be empty\n";
+            return 2;
+        }
+        config.adminKey = environmentKey;
     }
 
     // Signals go to one thread that stops the server; every other thread inherits the blocked mask.

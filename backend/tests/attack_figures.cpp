@@ -2,8 +2,8 @@
 //   quirevo_backend_attack_figures [RUNS]
 // Guessing: 64 wrong PINs for the demo account at once from 8 local addresses; how many reached
 // the password check (401) instead of the lock (429).
-// Trickling: 300 connections from 12 local addresses send a ClientHello a byte every 2 s; how long
-// plain requests beside them wait for their answers.
+// Trickling: 300 connections from 12 local addresses send a ClientHello a byte every 2 s from their
+// start; how long plain requests beside them wait for their answers (10 s at most).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -13,6 +13,7 @@
 #include <iostream>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,8 +56,9 @@ public:
         auto client = std::make_unique<httplib::SSLClient>("localhost", m_port);
         client->set_ca_cert_path((m_dir / "ca.pem").string());
         client->enable_server_certificate_verification(true);
-        client->set_connection_timeout(30);
-        client->set_read_timeout(30);
+        // Ten times what a client should wait; a request not answered by then counts as failed.
+        client->set_connection_timeout(10);
+        client->set_read_timeout(10);
         if (!source.empty()) {
             client->set_interface(source);
         }
@@ -101,27 +103,33 @@ void guessing(int run) {
 
 void trickling(int run) {
     const RunningService service;
+    std::mutex mutex;
     std::vector<std::unique_ptr<PartialHandshake>> trickling;
-    const auto connectStart = std::chrono::steady_clock::now();
-    int connected = 0;
-    for (int i = 0; i < 300; ++i) {
-        trickling.push_back(
-            std::make_unique<PartialHandshake>(service.port(), "127.0.0." + std::to_string(2 + i % 12), 60s));
-        connected += trickling.back()->sendMore(1) ? 1 : 0;
-    }
-    const auto connecting =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - connectStart);
     std::atomic<bool> done = false;
+    // Each connection gets its next byte within 2 s of its last one, from its start on: well
+    // inside the ten seconds that each byte used to buy.
     std::thread trickler([&] {
         while (!done) {
             for (int waited = 0; waited < 20 && !done; ++waited) {
                 std::this_thread::sleep_for(100ms);
             }
+            const std::lock_guard lock(mutex);
             for (auto& connection : trickling) {
                 connection->sendMore(1);
             }
         }
     });
+    const auto connectStart = std::chrono::steady_clock::now();
+    int connected = 0;
+    for (int i = 0; i < 300; ++i) {
+        auto connection =
+            std::make_unique<PartialHandshake>(service.port(), "127.0.0." + std::to_string(2 + i % 12), 60s);
+        connected += connection->sendMore(1) ? 1 : 0;
+        const std::lock_guard lock(mutex);
+        trickling.push_back(std::move(connection));
+    }
+    const auto connecting =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - connectStart);
     // Spread over the request time (10 s) that the handshakes have before they are cut off.
     std::vector<long> answers;
     int failed = 0;

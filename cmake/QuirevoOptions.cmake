@@ -29,12 +29,18 @@ function(quirevo_precompile_qt target)
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/qt_pch.h)
 endfunction()
 
-# Test programs share one copy: the header holds only QtCore and the standard library, which every
-# test program compiles alike, and one copy instead of one per program saves most of a cold
-# build's time on two cores. The copy is made without the macros that differ between programs
-# (Qt Test's build folder), or the compiler would refuse it.
+# Test programs share two copies, one for those that draw widgets and one for the rest: each holds
+# Qt, Qt Test, GoogleTest, JSON and QCoro, which every test program compiles alike, and sharing
+# them instead of one per program saves most of a cold build's time on two cores. A copy is used
+# only where it was made with the same macros, and Qt Test's header reads which Qt modules a
+# program uses: hence two.
 function(quirevo_precompile_qt_for_test target)
-    target_precompile_headers(${target} REUSE_FROM quirevo_test_pch)
+    cmake_parse_arguments(P "WIDGETS" "" "" ${ARGN})
+    if(P_WIDGETS)
+        target_precompile_headers(${target} REUSE_FROM quirevo_test_pch_widgets)
+    else()
+        target_precompile_headers(${target} REUSE_FROM quirevo_test_pch_core)
+    endif()
 endfunction()
 
 # quirevo_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...] [FIXTURES ...])
@@ -45,7 +51,16 @@ function(quirevo_add_test)
     if(NOT T_LIBS MATCHES "quirevo_test_main")
         target_link_libraries(${T_NAME} PRIVATE quirevo_test_main_core)
     endif()
-    quirevo_precompile_qt_for_test(${T_NAME})
+    # Moc's collection file of a test program is mostly empty: loading the precompiled header would
+    # take it from a tenth of a second to seconds.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${T_NAME} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    # Whatever draws widgets links the app library or Qt Widgets.
+    if(T_LIBS MATCHES "quirevo_app|quirevo_test_support_app|quirevo_test_main_widgets|quirevo_runner_plugins|Widgets")
+        quirevo_precompile_qt_for_test(${T_NAME} WIDGETS)
+    else()
+        quirevo_precompile_qt_for_test(${T_NAME})
+    endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()

@@ -47,6 +47,8 @@ public:
     void holdWrites() { m_holding = true; }
     // Lets every waiting write finish and stops holding new ones.
     void release();
+    // New writes go through again; the waiting ones wait on until release().
+    void holdNoMore() { m_holding = false; }
     int waitingWrites() const { return static_cast<int>(m_waiting.size()); }
 
 private:

@@ -55,6 +55,12 @@ public:
     bool waitDone(std::chrono::milliseconds limit = std::chrono::seconds(5)) const {
         return QTest::qWaitFor([&] { return m_outcome->done; }, static_cast<int>(limit.count()));
     }
+    // Rethrows the error the task ended with; nothing when it ended well or has not ended.
+    void rethrow() const {
+        if (m_outcome->error) {
+            std::rethrow_exception(m_outcome->error);
+        }
+    }
     // The task's value once it has ended; rethrows its error.
     T result() const requires(!std::is_void_v<T>) {
         if (m_outcome->error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "db/db_store_provider.h"
 #include "platform/target_platform.h"
 
@@ -17,6 +19,7 @@ class PdfCreationBloc;
 class PluginRegistry;
 class PreviewBloc;
 class PrintQueueBloc;
+class SpoolWatcher;
 class ThemeBloc;
 class TokensBloc;
 class UploadBloc;
@@ -50,6 +53,10 @@ struct SessionUnits {
     PdfCreationBloc& pdfCreation;
     // The service's web site (top-up service, payment pages): the same HTTP client, no API path.
     Backend& webHost;
+    // The spool folder's watcher, the session's for all its screens; null without a spool folder.
+    SpoolWatcher* spool = nullptr;
+    // Ends the login (Session::logout).
+    std::function<void()> logout;
 };
 
 } // namespace quirevo

@@ -74,6 +74,10 @@ SettingsOrExit parseAppSettings(const QStringList& arguments, const QProcessEnvi
         "warning, severe, off. [$QUIREVO_LOG]"_s,
         u"level"_s);
     parser.addOption(logLevel);
+    const QCommandLineOption uploadLimit(
+        u"upload-limit"_s,
+        u"Largest document to upload, in MiB (the service's limit). Default: 64. [$QUIREVO_UPLOAD_LIMIT]"_s, u"mib"_s);
+    parser.addOption(uploadLimit);
 
     if (!parser.parse(arguments)) {
         return {std::nullopt, parser.errorText(), 2};
@@ -107,6 +111,17 @@ SettingsOrExit parseAppSettings(const QStringList& arguments, const QProcessEnvi
             return {std::nullopt, u"Unknown log level \"%1\""_s.arg(levelText), 2};
         }
         settings.logLevel = *level;
+    }
+    const QString limitText =
+        parser.isSet(uploadLimit) ? parser.value(uploadLimit) : environment.value(u"QUIREVO_UPLOAD_LIMIT"_s);
+    if (!limitText.isEmpty()) {
+        bool ok = false;
+        const qint64 mib = limitText.toLongLong(&ok);
+        // Up to 1 TiB: beyond that nothing is read whole into memory anyway.
+        if (!ok || mib < 1 || mib > 1024 * 1024) {
+            return {std::nullopt, u"Upload limit \"%1\" is no number of MiB from 1 to 1048576"_s.arg(limitText), 2};
+        }
+        settings.uploadLimit = mib * 1024 * 1024;
     }
     return {settings, QString(), 0};
 }

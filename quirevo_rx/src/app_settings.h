@@ -22,6 +22,10 @@ struct AppSettings {
     QString platform;            // empty: the platform this build runs on
     QString spoolDir;            // folder watched for PDFs to upload; empty: none
     LogLevel logLevel = LogLevel::Off;
+    // The largest document the service takes; larger files are refused before they are read.
+    qint64 uploadLimit = kDefaultUploadLimit;
+
+    static constexpr qint64 kDefaultUploadLimit = qint64(64) * 1024 * 1024;
 
     static const QStringList& platforms();
     // The spool folder when no setting names one.

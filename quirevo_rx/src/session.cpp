@@ -11,6 +11,7 @@
 #include "blocs/camera_bloc.h"
 #include "blocs/theme_bloc.h"
 #include "db/db_store.h"
+#include "intake/spool_watcher.h"
 #include "joblist/joblist_bloc.h"
 #include "journal/journal_bloc.h"
 #include "pdf_creation/pdf_creation_bloc.h"
@@ -39,20 +40,23 @@ struct Session::OwnedUnits {
 
 namespace {
 
-std::unique_ptr<BackendEnvironment> environmentFor(QNetworkAccessManager* client, const AppSettings& settings) {
+std::unique_ptr<BackendEnvironment> environmentFor(QNetworkAccessManager* client, const AppSettings& settings,
+                                                   Clock& clock) {
     if (!client) {
         return nullptr;
     }
     return std::make_unique<BackendEnvironment>(
-        *client, BackendEnvironment::Options{.host = settings.backendHost, .caFile = settings.caFile});
+        *client, BackendEnvironment::Options{.host = settings.backendHost, .caFile = settings.caFile, .clock = &clock});
 }
 
-std::unique_ptr<BackendEnvironment> webEnvironmentFor(QNetworkAccessManager* client, const AppSettings& settings) {
+std::unique_ptr<BackendEnvironment> webEnvironmentFor(QNetworkAccessManager* client, const AppSettings& settings,
+                                                      Clock& clock) {
     if (!client) {
         return nullptr;
     }
     return std::make_unique<BackendEnvironment>(
-        *client, BackendEnvironment::Options{.host = settings.webHost, .caFile = settings.caFile, .basePath = u""_s});
+        *client, BackendEnvironment::Options{
+                     .host = settings.webHost, .caFile = settings.caFile, .basePath = u""_s, .clock = &clock});
 }
 
 } // namespace
@@ -82,8 +86,8 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
     : QObject(parent)
     , m_app(app)
     , m_client(backend ? nullptr : std::make_unique<QNetworkAccessManager>())
-    , m_environment(environmentFor(m_client.get(), app.settings))
-    , m_webEnvironment(webEnvironmentFor(m_client.get(), app.settings))
+    , m_environment(environmentFor(m_client.get(), app.settings, clock))
+    , m_webEnvironment(webEnvironmentFor(m_client.get(), app.settings, clock))
     , m_backend(backend ? *backend : *m_environment)
     , m_webHost(backend ? *backend : *m_webEnvironment)
     , m_auth(makeUnit<AuthBloc>(m_backend, clock)) {
@@ -98,9 +102,13 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
         makeUnit<TokensBloc>(m_backend),
         makeUnit<PdfCreationBloc>(),
     });
-    m_units = std::make_unique<SessionUnits>(
-        SessionUnits{*m_auth, *m_owned->joblist, *m_owned->user, *m_owned->upload, *m_owned->journal, *m_owned->preview,
-                     *m_owned->pdf, *m_owned->printQueue, *m_owned->tokens, *m_owned->pdfCreation, m_webHost});
+    if (!app.settings.spoolDir.isEmpty()) {
+        m_spool = new SpoolWatcher(app, *m_owned->upload, app.settings.spoolDir, this);
+    }
+    m_units = std::make_unique<SessionUnits>(SessionUnits{*m_auth, *m_owned->joblist, *m_owned->user, *m_owned->upload,
+                                                          *m_owned->journal, *m_owned->preview, *m_owned->pdf,
+                                                          *m_owned->printQueue, *m_owned->tokens, *m_owned->pdfCreation,
+                                                          m_webHost, m_spool, [this] { logout(); }});
     // One subscription per unit for the whole run: every state after a login passes the 401 check.
     forEachBackendUnit([this](auto& unit) { watchFor401(unit); });
     // Listens before any screen does, so the units hold the token before a screen asks them for data.
@@ -111,6 +119,7 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
 Session::~Session() {
     // Units first, so that nothing answers into them; then the calls still on the wire end with an
     // error while the environment they were sent through still exists.
+    delete m_spool;
     m_units.reset();
     m_owned.reset();
     m_auth.reset();
@@ -151,6 +160,7 @@ void Session::onAuthState(const AuthState::Ptr& state) {
     if (!state->isAuthorized) {
         return;
     }
+    m_loginEnded = false;
     const QString token = state->token.value_or(QString());
     if (state->persistent.value_or(false) && state->token) {
         rememberToken(token);
@@ -162,13 +172,18 @@ QCoro::Task<> Session::rememberToken(QString token) {
     // Not awaited by anyone: if it fails, the next start simply asks for the login again.
     QPointer<Session> self(this);
     DBStore& store = m_app.dbStore.store();
+    const quint64 forgotten = m_tokenForgotten;
     try {
         // A quick login can finish before the start-up opening has; opening again waits for it.
         co_await store.openDb();
-        if (!self) {
+        if (!self || forgotten != m_tokenForgotten) {
             co_return;
         }
         co_await store.insertToken(token);
+        // A logout while the write was on its way: its clearing may have come first.
+        if (self && forgotten != m_tokenForgotten) {
+            co_await store.clearTokens();
+        }
     } catch (const std::exception& e) {
         if (self) {
             m_log.warning(u"could not remember the login: "_s + QString::fromUtf8(e.what()));
@@ -176,10 +191,32 @@ QCoro::Task<> Session::rememberToken(QString token) {
     }
 }
 
+void Session::logout() {
+    endLogin(false);
+}
+
 QCoro::Task<> Session::_for401() {
+    co_await endLogin(true);
+}
+
+QCoro::Task<> Session::endLogin(bool expired) {
+    // Every unit that was refused reports it, and a screen may log out at the same time.
+    if (m_loginEnded) {
+        co_return;
+    }
+    m_loginEnded = true;
+    QPointer<Session> self(this);
+    m_auth->onLogout();
+    co_await forgetToken();
+    if (self && expired) {
+        emit loginExpired();
+    }
+}
+
+QCoro::Task<> Session::forgetToken() {
     QPointer<Session> self(this);
     DBStore& store = m_app.dbStore.store();
-    m_auth->onLogout();
+    ++m_tokenForgotten;
     try {
         co_await store.openDb();
         if (!self) {
@@ -187,12 +224,10 @@ QCoro::Task<> Session::_for401() {
         }
         co_await store.clearTokens();
     } catch (const std::exception& e) {
+        // The login ends all the same; a token left behind is refused at the next start.
         if (self) {
             m_log.warning(u"could not clear the stored login: "_s + QString::fromUtf8(e.what()));
         }
-    }
-    if (self) {
-        emit loginExpired();
     }
 }
 

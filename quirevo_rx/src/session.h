@@ -17,6 +17,7 @@ namespace quirevo {
 class Backend;
 class BackendEnvironment;
 class Clock;
+class SpoolWatcher;
 
 // The login session of the program: the one HTTP client and backend environment, the units that
 // talk to the service, the remembered login and the reaction to a refused token. The app shell
@@ -39,6 +40,10 @@ public:
     // True once the stored token has been looked up and the preference units started.
     bool isStartCheckDone() const { return m_startCheckDone; }
 
+    // Ends the login, once however many ask: the authentication unit logs out and the stored
+    // token goes, also when a write of it is still on its way.
+    void logout();
+
 signals:
     void startCheckDone();
     // A unit's call was refused with 401: the login has ended and the stored token is gone.
@@ -49,6 +54,8 @@ private:
     QCoro::Task<> checkExistingToken();
     QCoro::Task<> rememberToken(QString token);
     QCoro::Task<> _for401();
+    QCoro::Task<> endLogin(bool expired);
+    QCoro::Task<> forgetToken();
     void onAuthState(const AuthState::Ptr& state);
     template <class Unit>
     void watchFor401(Unit& unit);
@@ -67,7 +74,10 @@ private:
     struct OwnedUnits;
     std::unique_ptr<OwnedUnits> m_owned;
     std::unique_ptr<SessionUnits> m_units;
+    SpoolWatcher* m_spool = nullptr;
     bool m_startCheckDone = false;
+    bool m_loginEnded = false;    // since the last login
+    quint64 m_tokenForgotten = 0; // counts the times the stored token was cleared
 };
 
 } // namespace quirevo

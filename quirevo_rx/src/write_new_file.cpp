@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
+
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace quirevo {
 
@@ -48,6 +51,16 @@ std::optional<QString> writeNewFile(const QString& folder, const QString& fileNa
         return path;
     }
     return std::nullopt;
+}
+
+void writeNewFileInBackground(QObject* context, const QString& folder, const QString& fileName, const QByteArray& bytes,
+                              std::function<void(const std::optional<QString>&)> done) {
+    auto* writing = new QFutureWatcher<std::optional<QString>>(context);
+    QObject::connect(writing, &QFutureWatcherBase::finished, context, [writing, done = std::move(done)] {
+        writing->deleteLater();
+        done(writing->result());
+    });
+    writing->setFuture(QtConcurrent::run([folder, fileName, bytes] { return writeNewFile(folder, fileName, bytes); }));
 }
 
 } // namespace quirevo

@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace quirevo {
 
@@ -10,5 +13,10 @@ namespace quirevo {
 // taken gets " (2)", " (3)", … before its ending. The path written, or none when the folder does
 // not take the file.
 std::optional<QString> writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes);
+
+// writeNewFile on a worker thread, so that a large document on a slow disk does not stall the
+// window; `done` gets its outcome on this thread, unless `context` is gone by then.
+void writeNewFileInBackground(QObject* context, const QString& folder, const QString& fileName, const QByteArray& bytes,
+                              std::function<void(const std::optional<QString>&)> done);
 
 } // namespace quirevo

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -49,6 +50,26 @@ TEST(CrashReporterTest, ErrorReportCarriesContextAndTheScreensVisitedBefore) {
     const QJsonArray crumbs = report[u"breadcrumbs"_s].toArray();
     ASSERT_EQ(crumbs.size(), 2);
     EXPECT_TRUE(crumbs[1].toString().endsWith(u" /settings"_s));
+}
+
+TEST(CrashReporterTest, ReportsAreTheUsersOwnAndSmall) {
+    QTemporaryDir dir;
+    LocalCrashReporter reporter({dir.filePath(u"reports"_s), {}});
+    reporter.start({}, u"Orbel Quirevo@1.2.3"_s);
+    const QString huge(4 * 1024 * 1024, u'x'); // an error text that came from a service's answer
+    reporter.reportError(u"JoblistBloc"_s, huge, huge);
+
+    const QStringList reports = reporter.pendingReports();
+    ASSERT_EQ(reports.size(), 1);
+    // Group and others get nothing, of the report or its folder.
+    constexpr int groupAndOthers = 0x0077;
+    EXPECT_EQ(QFile::permissions(reports.first()) & groupAndOthers, 0) << "no one else may read it";
+    EXPECT_TRUE(QFile::permissions(reports.first()) & QFileDevice::ReadOwner);
+    EXPECT_EQ(QFile::permissions(dir.filePath(u"reports"_s)) & groupAndOthers, 0);
+    EXPECT_LT(QFileInfo(reports.first()).size(), 4 * LocalCrashReporter::kMaxField);
+    const QJsonObject report = readJson(reports.first());
+    EXPECT_TRUE(report[u"error"_s].toString().startsWith(huge.left(100)));
+    EXPECT_TRUE(report[u"error"_s].toString().endsWith(u"(4194304 characters)"_s));
 }
 
 TEST(CrashReporterDeathTest, FatalSignalLeavesAReportWithAStackTrace) {

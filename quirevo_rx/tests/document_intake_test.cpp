@@ -10,6 +10,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app_settings.h"
 #include "blocs/camera_bloc.h"
@@ -17,6 +20,7 @@
 #include "blocs/theme_bloc.h"
 #include "case_name.h"
 #include "drain_events.h"
+#include "eventually.h"
 #include "fake_clock.h"
 #include "fake_db_store.h"
 #include "intake/document_intake.h"
@@ -145,6 +149,25 @@ TEST(ReadRegularFile, TakesOnlyRegularFilesWithinTheLimit) {
     EXPECT_EQ(readRegularFile(dir.filePath(u"link.pdf"_s), 100), std::nullopt) << "a link is not followed";
     EXPECT_EQ(readRegularFile(dir.path(), 100), std::nullopt) << "a folder";
     EXPECT_EQ(readRegularFile(dir.filePath(u"gone.pdf"_s), 100), std::nullopt);
+    EXPECT_EQ(readRegularFile(file, qint64(1) << 40), QByteArray("%PDF-1.4")) << "a limit is no allocation";
+}
+
+TEST(RegularFileTest, KnowsWhetherItsNameStillNamesIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.pdf"_s);
+    for (const QString& name : {path, dir.filePath(u"b.pdf"_s)}) {
+        QFile out(name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("%PDF-1.4");
+    }
+    std::optional<RegularFile> opened = RegularFile::open(path);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->size(), 8);
+    EXPECT_TRUE(opened->isStillAt(path));
+    ASSERT_TRUE(
+        ::rename(QFile::encodeName(dir.filePath(u"b.pdf"_s)).constData(), QFile::encodeName(path).constData()) == 0);
+    EXPECT_FALSE(opened->isStillAt(path)) << "another file under the same name";
+    EXPECT_EQ(opened->readAll(100), QByteArray("%PDF-1.4")) << "the opened one is still read";
 }
 
 // ---- The home screen taking documents in ----
@@ -377,6 +400,25 @@ TEST_F(DocumentIntakeTest, SharedFilesOnPhones) {
     EXPECT_TRUE(test::PdfDocument(uploads[2].body).text().contains(u"Hallo vom Telefon"_s));
 }
 
+TEST_F(DocumentIntakeTest, FilesTooLargeOrWithoutAnEndAreRefusedAndTheNextStillGoesThrough) {
+    settings.uploadLimit = 1024 * 1024;
+    const QString large = write(u"gross.pdf"_s, QByteArray(1024 * 1024 + 1, 'x'));
+    const QString pipe = dir.filePath(u"rohr.pdf"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    open();
+    drops->drop({large, pipe});
+    drops->drop({write(u"brief.pdf"_s, "%PDF-1.4 brief")});
+    ASSERT_TRUE(waitForUploads(1));
+    ASSERT_TRUE(settledAll());
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads[0].body, QByteArray("%PDF-1.4 brief"));
+    const QStringList said = messages.texts();
+    EXPECT_TRUE(said.contains(u"Die Datei gross.pdf ist größer als 1 MB und kann nicht hochgeladen werden."_s))
+        << said.join(u" | "_s).toStdString();
+    EXPECT_TRUE(said.contains(u"Die Datei rohr.pdf konnte nicht gelesen werden."_s))
+        << said.join(u" | "_s).toStdString();
+}
+
 struct UploadErrorCase {
     const char* name;
     int status;
@@ -578,6 +620,162 @@ TEST_F(SpoolTest, LinksAndGrowingFilesAreNotTakenAsTheyAre) {
     ASSERT_EQ(uploads.size(), 1) << "the link is never uploaded";
     EXPECT_EQ(uploads[0].body, QByteArray("%PDF-1.4 weiter weiter weiter "));
     EXPECT_TRUE(QFile::exists(secret.fileName()));
+}
+
+TEST_F(SpoolTest, ARebuiltScreenLeavesTheUploadOnItsWayAloneAndTheFileGoesOnce) {
+    const QString pdf = spoolFile(u"f.pdf"_s, "%PDF-1.4 f");
+    open();
+    SpoolWatcher* watcher = page->spoolWatcher();
+    ASSERT_TRUE(watcher);
+    // A theme change rebuilds the home screen while the document is on its way.
+    bool rebuilt = false;
+    QObject::connect(watcher, &SpoolWatcher::uploadStarted, watcher, [&] {
+        if (!rebuilt) {
+            rebuilt = true;
+            delete page;
+            page = push(new JoblistPage(scope, units()));
+        }
+    });
+    ASSERT_TRUE(settleAndWaitForUploads(1));
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(page->spoolWatcher(), watcher) << "one watcher for the session";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(pdf); }, 2000)) << "deleted after the acceptance";
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(SpoolWatcher::kSettleTime);
+    }
+    ASSERT_TRUE(settledAll());
+    EXPECT_EQ(uploads.size(), 1);
+}
+
+TEST_F(SpoolTest, WatchingEndsWithTheLastScreenAndResumesWithTheNext) {
+    open();
+    SpoolWatcher* watcher = page->spoolWatcher();
+    ASSERT_TRUE(watcher);
+    delete page; // logged out: no home screen
+    page = nullptr;
+    EXPECT_FALSE(watcher->isWatching());
+    const QString pdf = spoolFile(u"g.pdf"_s, "%PDF-1.4 g");
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(SpoolWatcher::kSettleTime);
+    }
+    ASSERT_TRUE(settledAll());
+    EXPECT_TRUE(uploads.isEmpty()) << "nobody logged in";
+    page = push(new JoblistPage(scope, units()));
+    ASSERT_TRUE(settleAndWaitForUploads(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(pdf); }, 2000));
+}
+
+// How a refused spooled document is handled, by the refusal's status.
+struct RefusalCase {
+    const char* name;
+    int status;
+    bool movedAside;
+    bool triedAgain;
+};
+
+class SpoolRefusals : public SpoolTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SpoolRefusals, AreFinalForTheDocumentOrTriedAgain) {
+    const RefusalCase& row = GetParam();
+    acceptUploads(row.status);
+    const QString pdf = spoolFile(u"h.pdf"_s, "%PDF-1.4 h");
+    spoolFile(u"h.pdf.options"_s, R"({"filename":"Plakat"})");
+    open();
+    ASSERT_TRUE(settleAndWaitForUploads(1));
+    ASSERT_TRUE(settledAll());
+    const QString refused = spool.filePath(u"abgelehnt/h.pdf"_s);
+    EXPECT_EQ(QFile::exists(refused), row.movedAside);
+    EXPECT_EQ(QFile::exists(refused + u".options"_s), row.movedAside) << "the options go along";
+    EXPECT_EQ(QFile::exists(pdf), !row.movedAside);
+    EXPECT_EQ(notifier->shown.filter(u"Druckjob abgelehnt"_s).size(), row.movedAside ? 1 : 0);
+    if (row.movedAside) {
+        EXPECT_TRUE(notifier->shown.filter(u"abgelehnt"_s).last().contains(u"\"Plakat\""_s)) << "names the document";
+    }
+
+    clock.advance(SpoolWatcher::kFirstRetry);
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(SpoolWatcher::kSettleTime);
+        test::drainEvents();
+    }
+    ASSERT_TRUE(settledAll());
+    EXPECT_EQ(uploads.size(), row.triedAgain ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, SpoolRefusals,
+                         testing::Values(RefusalCase{"Defective", 400, true, false},
+                                         RefusalCase{"TooLarge", 413, true, false},
+                                         RefusalCase{"UnknownFormat", 415, true, false},
+                                         RefusalCase{"ServerError", 503, false, true},
+                                         RefusalCase{"Forbidden", 403, false, false}),
+                         test::CaseName());
+
+TEST_F(SpoolTest, ADocumentOverTheUploadLimitIsMovedAsideUnread) {
+    settings.uploadLimit = 8;
+    spoolFile(u"i.pdf"_s, "%PDF-1.4 larger than eight bytes");
+    open();
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(SpoolWatcher::kSettleTime);
+    }
+    ASSERT_TRUE(test::eventually([&] { return QFile::exists(spool.filePath(u"abgelehnt/i.pdf"_s)); }));
+    ASSERT_TRUE(settledAll());
+    EXPECT_TRUE(uploads.isEmpty());
+}
+
+TEST_F(SpoolTest, OnlyFilesOfTheUserAreTaken) {
+    EXPECT_TRUE(SpoolWatcher::isTrustedOwner(::geteuid()));
+    if (const passwd* printer = ::getpwnam("lp")) {
+        EXPECT_FALSE(SpoolWatcher::isTrustedOwner(printer->pw_uid)) << "the printer writes as the user";
+    }
+    constexpr uid_t stranger = 54321;
+    EXPECT_FALSE(SpoolWatcher::isTrustedOwner(stranger));
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "handing a file to another user needs root";
+    }
+    const QString pdf = spoolFile(u"fremd.pdf"_s, "%PDF-1.4 fremd");
+    ASSERT_EQ(::chown(QFile::encodeName(pdf).constData(), stranger, stranger), 0);
+    const QString own = spoolFile(u"eigen.pdf"_s, "%PDF-1.4 eigen");
+    const QString foreignOptions = spoolFile(u"eigen2.pdf.options"_s, R"({"copies":9})");
+    spoolFile(u"eigen2.pdf"_s, "%PDF-1.4 eigen2");
+    ASSERT_EQ(::chown(QFile::encodeName(foreignOptions).constData(), stranger, stranger), 0);
+    open();
+    ASSERT_TRUE(settleAndWaitForUploads(1));
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(SpoolWatcher::kSettleTime);
+    }
+    ASSERT_TRUE(settledAll());
+    ASSERT_EQ(uploads.size(), 1) << "another user's document or options are never uploaded";
+    EXPECT_EQ(uploads[0].body, QByteArray("%PDF-1.4 eigen"));
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_FALSE(QFile::exists(own));
+}
+
+TEST_F(SpoolTest, TheUsersOwnFolderInsideIsWatchedFromWhenItAppears) {
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_TRUE(me);
+    const QString mine = spool.filePath(QString::fromLocal8Bit(me->pw_name));
+    const QString other = spool.filePath(u"nicht-ich"_s);
+    open();
+    ASSERT_TRUE(QDir().mkdir(mine)); // the printer's first job for this user
+    ASSERT_TRUE(QDir().mkdir(other));
+    test::drainEvents();
+    {
+        QFile pdf(mine + u"/job-7.pdf"_s);
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4 gedruckt");
+    }
+    {
+        QFile pdf(other + u"/job-8.pdf"_s);
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4 fremd");
+    }
+    ASSERT_TRUE(settleAndWaitForUploads(1));
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(SpoolWatcher::kSettleTime);
+    }
+    ASSERT_TRUE(settledAll());
+    ASSERT_EQ(uploads.size(), 1) << "only this user's folder is watched";
+    EXPECT_EQ(uploads[0].body, QByteArray("%PDF-1.4 gedruckt"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(mine + u"/job-7.pdf"_s); }, 2000));
 }
 
 TEST_F(SpoolTest, AFolderThatCannotBeMadeStartsNoWatcher) {

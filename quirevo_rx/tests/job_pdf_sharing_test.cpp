@@ -404,6 +404,15 @@ TEST_F(ShowShareTest, DownloadClosesTheSheetAndSaves) {
     EXPECT_EQ(messages.texts(), (QStringList{kLoading, savedMessage(folder)}));
 }
 
+TEST_F(ShowShareTest, ASheetDestroyedUnansweredEndsTheWait) {
+    app.platform = TargetPlatform::Android;
+    auto task = test::startTask(onShowShare(screen, app, *pdf, jobNamed(5, u"report"_s)));
+    QDialog* bottom = openSheet();
+    ASSERT_NE(bottom, nullptr);
+    delete bottom; // its window went, say
+    EXPECT_TRUE(task.waitDone(std::chrono::seconds(1)));
+}
+
 TEST_F(ShowShareTest, IphoneGetsNoDownload) {
     app.platform = TargetPlatform::Ios;
     auto task = test::startTask(onShowShare(screen, app, *pdf, jobNamed(5, u"report"_s)));

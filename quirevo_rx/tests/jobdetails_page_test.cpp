@@ -27,6 +27,7 @@
 #include "pages/jobdetails/details_dialog.h"
 #include "pages/jobdetails/header_tile.h"
 #include "pages/jobdetails/heart_pin.h"
+#include "pages/jobdetails/job_options_draft.h"
 #include "pages/jobdetails/jobdetails_page.h"
 #include "pages/jobdetails/joboption_switches.h"
 #include "pages/jobdetails/nup_arrangement.h"
@@ -316,7 +317,103 @@ TEST_F(JobdetailsTest, SwitchesAndRowTapsSendTheirOption) {
     EXPECT_EQ(sentOptions.back()["nup"], 4);
 }
 
+// Parts of the screen changed one after the other before the service answered the first change:
+// each later request still carries what the earlier parts changed.
+class JobdetailsQuickEdits;
+
+struct QuickEditsCase {
+    const char* name;
+    std::function<void(JobdetailsQuickEdits&)> first;
+    std::function<void(JobdetailsQuickEdits&)> second;
+    json expected; // in the last request
+};
+
+class JobdetailsQuickEdits : public JobdetailsTest, public testing::WithParamInterface<QuickEditsCase> {
+public:
+    void click(const QString& name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
+    void typeTitle(const QString& text) {
+        auto* title = find<QLineEdit>(u"jobTitle"_s);
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClicks(title, text);
+        QTest::keyClick(title, Qt::Key_Return);
+    }
+    void choosePagesPerSheet(int index) {
+        auto* nup = find<QComboBox>(u"nupChoice"_s);
+        nup->setCurrentIndex(index);
+        emit nup->activated(index);
+    }
+};
+
+TEST_P(JobdetailsQuickEdits, LaterRequestsKeepEarlierChanges) {
+    const QuickEditsCase& row = GetParam();
+    setJobs(json::array({jobJson(1, 4, 2, optionsJson())}));
+    open();
+    // No event is handled in between: the first request has not even gone out.
+    row.first(*this);
+    row.second(*this);
+    ASSERT_TRUE(waitForPut(2));
+    for (const auto& [key, value] : row.expected.items()) {
+        EXPECT_EQ(sentOptions.back()[key], value) << key;
+    }
+    for (const auto& [key, value] : row.expected.items()) {
+        EXPECT_EQ(page->draft().options().toMap()[key], value) << key << " as shown";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, JobdetailsQuickEdits,
+    testing::Values(QuickEditsCase{"HeartThenColour", [](JobdetailsQuickEdits& edits) { edits.click(u"heartPin"_s); },
+                                   [](JobdetailsQuickEdits& edits) { edits.click(u"colorSwitch"_s); },
+                                   json{{"keep", true}, {"color", true}}},
+                    QuickEditsCase{"ColourThenHeart",
+                                   [](JobdetailsQuickEdits& edits) { edits.click(u"colorSwitch"_s); },
+                                   [](JobdetailsQuickEdits& edits) { edits.click(u"heartPin"_s); },
+                                   json{{"keep", true}, {"color", true}}},
+                    QuickEditsCase{"TitleThenPagesPerSheet",
+                                   [](JobdetailsQuickEdits& edits) { edits.typeTitle(u"Neu"_s); },
+                                   [](JobdetailsQuickEdits& edits) { edits.choosePagesPerSheet(1); },
+                                   json{{"displayname", "Neu"}, {"nup", 2}}},
+                    QuickEditsCase{"CopiesThenTitle", [](JobdetailsQuickEdits& edits) { edits.click(u"copiesUp"_s); },
+                                   [](JobdetailsQuickEdits& edits) { edits.typeTitle(u"Neu"_s); },
+                                   json{{"copies", 2}, {"displayname", "Neu"}}}),
+    test::CaseName());
+
+TEST_F(JobdetailsTest, ARefusedChangeIsTakenBackAloneAndLaterChangesGoOut) {
+    setJobs(json::array({jobJson(1, 4, 2, optionsJson())}));
+    // The service refuses colour for this job and keeps whatever else it is sent.
+    backend.on(u"PUT"_s, u"/jobs/1/options"_s, [this](const ApiRequest& request) {
+        const json options = json::parse(request.body().toStdString());
+        sentOptions.push_back(options);
+        if (options["color"] == true) {
+            return ApiResponse(400, {});
+        }
+        setJobs(json::array({jobJson(1, 4, 2, options)}));
+        return ApiResponse(205, {});
+    });
+    open();
+    QTest::mouseClick(find<QAbstractButton>(u"heartPin"_s), Qt::LeftButton);
+    find<QCheckBox>(u"colorSwitch"_s)->click();
+    find<QCheckBox>(u"bypassSwitch"_s)->click();
+    ASSERT_TRUE(waitForPut(3));
+    EXPECT_EQ(sentOptions[1]["color"], true);
+    EXPECT_EQ(sentOptions[2]["color"], false) << "the refused change does not go out again";
+    EXPECT_EQ(sentOptions[2]["keep"], true);
+    EXPECT_EQ(sentOptions[2]["bypass"], true);
+    EXPECT_TRUE(find<HeartPin>(u"heartPin"_s)->isKept());
+    EXPECT_FALSE(page->draft().options().color.value_or(true));
+    EXPECT_TRUE(page->draft().options().bypass.value_or(false));
+    clock.advance(2s); // the refusal's message goes, the list is fetched again
+    ASSERT_TRUE(test::eventually([&] { return shown(u"optionRows"_s); }));
+    EXPECT_FALSE(find<QCheckBox>(u"colorSwitch"_s)->isChecked());
+    EXPECT_TRUE(find<QCheckBox>(u"bypassSwitch"_s)->isChecked());
+    EXPECT_TRUE(find<HeartPin>(u"heartPin"_s)->isKept());
+}
+
 TEST(HeaderTile, CreditEstimateSaysWhatIsLeftOrMissing) {
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(HeaderTile::creditEstimate(-500, most), u"Fehlendes Guthaben vmtl.: 92233720368547758.07 €"_s)
+        << "a price at the limit leaves the most missing, not a wrapped amount";
     EXPECT_EQ(HeaderTile::creditEstimate(500, 700), u"Fehlendes Guthaben vmtl.: 2.00 €"_s);
     EXPECT_EQ(HeaderTile::creditEstimate(700, 500), u"Neues Guthaben vmtl.: 2.00 €"_s);
     EXPECT_EQ(HeaderTile::creditEstimate(500, 500), u"Fehlendes Guthaben vmtl.: 0.00 €"_s);

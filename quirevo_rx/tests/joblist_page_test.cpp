@@ -24,6 +24,7 @@
 #include "fake_qr_scanner.h"
 #include "fake_url_opener.h"
 #include "joblist/joblist_bloc.h"
+#include "models/transaction.h"
 #include "pages/drawer/main_drawer.h"
 #include "pages/joblist/credit_text.h"
 #include "pages/joblist/job_list_model.h"
@@ -227,6 +228,22 @@ TEST_F(JoblistPageTest, SelectionTextsTotalsAndSelectAllTwice) {
     EXPECT_TRUE(visible(u"topBarTitle"_s));
 }
 
+TEST_F(JoblistPageTest, TotalsOfPricesAtTheLimitStayAtTheLimit) {
+    // 2^31 - 1 pages, each printed 2^31 - 1 times: the price saturates; two of them overflow a sum.
+    const QByteArray huge =
+        R"([{"id":1,"timestamp":1700000000,"info":{"filename":"a.pdf","pagecount":2147483647,"colored":0},)"
+        R"("options":{"copies":2147483647}},)"
+        R"({"id":2,"timestamp":1700000100,"info":{"filename":"b.pdf","pagecount":2147483647,"colored":0},)"
+        R"("options":{"copies":2147483647}}])";
+    backend.on(u"GET"_s, u"/jobs"_s, 200, huge);
+    open();
+    ASSERT_TRUE(showsRows(2));
+    page->selectAll();
+    ASSERT_TRUE(waitForSelection(2));
+    const QString most = centsText(std::numeric_limits<qint64>::max());
+    EXPECT_EQ(find<QLabel>(u"selectionTotal"_s)->text(), u"Summe: "_s + most + u" €"_s);
+}
+
 TEST_F(JoblistPageTest, DeleteKeyDeletesTheSelectionAndEscapeClearsIt) {
     backend.on(u"DELETE"_s, u"/jobs/3"_s, 200);
     open();
@@ -365,6 +382,25 @@ TEST_F(JoblistPageTest, LongPressSelectsAndPullingDownRefreshes) {
     EXPECT_TRUE(waitForCall(u"GET /jobs/queue"_s));
     EXPECT_TRUE(waitForCall(u"GET /user"_s));
     EXPECT_EQ(page->selectedIds().size(), 1) << "a pull is no tap";
+}
+
+TEST_F(JoblistPageTest, PullingTheEmptyListRefreshes) {
+    backend.on(u"GET"_s, u"/jobs"_s, 200, "[]");
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible(u"emptyText"_s); }, 2000));
+    backend.clearCalls();
+    QWidget* empty = find(u"emptyText"_s);
+    const QPoint start(40, 20);
+    QTest::mousePress(empty, Qt::LeftButton, {}, start);
+    for (int dy = 10; dy <= JoblistSlidable::kPullDistance; dy += 10) {
+        QMouseEvent move(QEvent::MouseMove, start + QPoint(0, dy), empty->mapToGlobal(start + QPoint(0, dy)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(empty, &move);
+    }
+    QTest::mouseRelease(empty, Qt::LeftButton, {}, start + QPoint(0, JoblistSlidable::kPullDistance));
+    EXPECT_TRUE(waitForCall(u"GET /jobs"_s));
+    EXPECT_TRUE(waitForCall(u"GET /jobs/queue"_s));
+    EXPECT_TRUE(waitForCall(u"GET /user"_s));
 }
 
 TEST_F(JoblistPageTest, KeyboardRefreshesSelectsAllAndAsksBeforeLeaving) {
@@ -510,7 +546,7 @@ TEST_F(JoblistPageTest, DrawerLogoutEndsOnTheFirstScreenAndForgetsTheToken) {
     // The drawer of the first screen is covered now; its logout still ends on the first screen.
     QMetaObject::invokeMethod(find<QAbstractButton>(u"drawer:Logout"_s), "click");
     EXPECT_TRUE(QTest::qWaitFor([&] { return navigator->depth() == 1; }, 2000));
-    EXPECT_FALSE(store.token().has_value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store.token().has_value(); }, 2000));
     EXPECT_TRUE(waitForCall(u"POST /user/logout"_s));
 }
 
@@ -525,18 +561,17 @@ TEST_F(JoblistPageTest, AboutNamesThePackageAndItsVersion) {
     plugins.add(u"PackageInfoPlugin"_s,
                 std::make_unique<PackageInfo>(u"Orbel Quirevo"_s, u"de.orbel.quirevo"_s, u"1.2.3"_s, u"45"_s));
     open();
-    QStringList texts;
-    QTimer::singleShot(0, [&] {
-        auto* about = find<QDialog>(u"aboutDialog"_s);
-        if (!about) {
-            return;
-        }
-        for (QLabel* label : about->findChildren<QLabel*>()) {
-            texts.append(label->text());
-        }
-        about->reject();
-    });
     find<MainDrawer>(u"drawer"_s)->showAbout();
+    auto* about = find<QDialog>(u"aboutDialog"_s);
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(about->isVisible());
+    QStringList texts;
+    for (QLabel* label : about->findChildren<QLabel*>()) {
+        texts.append(label->text());
+    }
+    about->reject();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find<QDialog>(u"aboutDialog"_s) == nullptr; }, 2000))
+        << "gone once closed";
     EXPECT_TRUE(texts.contains(u"Paketname: \nde.orbel.quirevo"_s)) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(u"\nVersion: \n1.2.3+45"_s)) << texts.join(u'|').toStdString();
 }
@@ -568,6 +603,18 @@ TEST_F(JoblistPhoneTest, PrintSelectedSendsEachJobToTheScannedPrinterAndClearsTh
               (QStringList{u"POST /printers/44332/queue?id=1"_s, u"POST /printers/44332/queue?id=3"_s}))
         << "in selection order, job 2 not";
     EXPECT_EQ(scanner->scans(), 1);
+}
+
+TEST_F(JoblistPhoneTest, ARowsPrintButtonSendsTheJobAndWritesTheDevice) {
+    backend.on(u"POST"_s, u"/printers/44332/queue"_s, 202);
+    open(TargetPlatform::Android);
+    ASSERT_TRUE(showsRows(3));
+    testing::internal::CaptureStdout();
+    emit page->printList()->leadingRequested(3);
+    const bool printed = waitForCall(u"POST /printers/44332/queue?id=3"_s);
+    const QString console = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(printed);
+    EXPECT_TRUE(console.contains(u"device id: 44332\n"_s)) << console.toStdString();
 }
 
 TEST_F(JoblistPhoneTest, NoPrinterChosenPrintsNothing) {
@@ -628,6 +675,31 @@ TEST_F(JoblistPhoneTest, PrintAllAsksWithThePrinterAndSendsEveryJobInListOrder) 
     EXPECT_EQ(backend.calls().filter(u"/printers/"_s),
               (QStringList{u"POST /printers/44332/queue?id=1"_s, u"POST /printers/44332/queue?id=2"_s,
                            u"POST /printers/44332/queue?id=3"_s}));
+}
+
+TEST_F(JoblistPhoneTest, TabsChangeTheModeByKeyboardAsByMouseAndSpringBackWhenRefused) {
+    backend.on(u"POST"_s, u"/printers/44332/queue"_s, 202, "7");
+    backend.on(u"DELETE"_s, u"/printers/44332/queue"_s, 205);
+    open(TargetPlatform::Android);
+    ASSERT_TRUE(showsRows(3));
+    auto* tabs = find<QTabBar>(u"modeTabs"_s);
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->mode() == JoblistMode::scan; }, 2000));
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(scanner->scans(), 1);
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->mode() == JoblistMode::copy; }, 2000));
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(scanner->scans(), 2) << "one printer asked for per choice";
+
+    scanner->setResult(QrScanFormatError{u"Invalid envelope"_s});
+    QTest::keyClick(tabs, Qt::Key_Left);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanner->scans() == 3; }, 2000));
+    test::drainEvents();
+    EXPECT_EQ(page->mode(), JoblistMode::copy);
+    EXPECT_EQ(tabs->currentIndex(), 2) << "no printer: the tab stays with the mode";
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "blocs/refreshing_bloc.h"
 #include "blocs/theme_bloc.h"
 #include "case_name.h"
+#include "drain_events.h"
 #include "eventually.h"
 #include "fake_clock.h"
 #include "fake_db_store.h"
@@ -24,6 +27,7 @@
 #include "pages/joblist/joblist_job_list.h"
 #include "pages/joblist/joblist_page.h"
 #include "pages/joblist/joblist_scan_list.h"
+#include "pages/joblist/joblist_slidable.h"
 #include "pages/joblist/joblist_tile.h"
 #include "pages/joblist/lock_mark.h"
 #include "platform/plugin_registry.h"
@@ -32,6 +36,7 @@
 #include "session.h"
 #include "session_screen_fixture.h"
 #include "snack_bar_log.h"
+#include "upload/upload_bloc.h"
 #include "widgets/navigator.h"
 
 namespace quirevo {
@@ -195,6 +200,54 @@ TEST_P(ScanListReserved, EndsTheModeWithTheMessage) {
 INSTANTIATE_TEST_SUITE_P(Units, ScanListReserved,
                          testing::Values(ReservedCase{"PrintQueue", true}, ReservedCase{"JobList", false}),
                          test::CaseName());
+
+TEST_F(ScanListTest, ARowMenuOpenWhenTheModeEndsGoesWithTheList) {
+    open(1);
+    setJobs({1, 2, 9}); // a new scan
+    tick();
+    JoblistScanList* scans = list();
+    ASSERT_EQ(scans->model().rowCount(), 1);
+    const QPoint row = scans->view()->visualRect(scans->model().index(0)).center();
+    const QPoint at = scans->view()->viewport()->mapTo(scans, row);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, scans->mapToGlobal(at));
+    QCoreApplication::sendEvent(scans, &event);
+    auto* menu = window.findChild<QMenu*>(u"scanRowMenu"_s);
+    ASSERT_TRUE(menu && menu->isVisible()) << "open while the program goes on";
+    // The printer is taken by someone else while the menu is up.
+    jobsStatus = 423;
+    tick();
+    ASSERT_TRUE(test::eventually([&] { return page->mode() == JoblistMode::print; }));
+    EXPECT_TRUE(test::eventually([&] { return list() == nullptr && page->printList() != nullptr; }));
+    EXPECT_EQ(window.findChild<QMenu*>(u"scanRowMenu"_s), nullptr);
+}
+
+TEST_F(ScanListTest, PullingTheListDownRefreshes) {
+    open(2);
+    backend.clearCalls();
+    QWidget* rows = list()->view()->viewport();
+    const QPoint start(40, 10);
+    QTest::mousePress(rows, Qt::LeftButton, {}, start);
+    for (int dy = 10; dy <= JoblistSlidable::kPullDistance; dy += 10) {
+        QMouseEvent move(QEvent::MouseMove, start + QPoint(0, dy), rows->mapToGlobal(start + QPoint(0, dy)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(rows, &move);
+    }
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, start + QPoint(0, JoblistSlidable::kPullDistance));
+    EXPECT_TRUE(test::eventually([&] { return backend.count(u"GET /jobs/queue"_s) == 1; }));
+    EXPECT_TRUE(test::eventually([&] { return backend.count(u"GET /user"_s) == 1; }));
+}
+
+TEST_F(ScanListTest, UploadErrorsAreNotAnsweredWhileTheUploadButtonIsAway) {
+    open(2);
+    backend.on(u"POST"_s, u"/jobs/queue"_s, 400);
+    units().upload.onUpload("%PDF-1.4", u"a.pdf"_s, {}); // a spooled document, say
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"POST /jobs/queue?filename=a.pdf"_s) == 1; }));
+    ASSERT_TRUE(test::settled(units().upload));
+    clock.advance(1s);
+    test::drainEvents();
+    EXPECT_TRUE(snacks.texts().filter(u"hochgeladene Datei"_s).isEmpty())
+        << snacks.texts().join(u" | "_s).toStdString();
+}
 
 // Refused fetches of the job list while the scan list is open.
 struct JoblistErrorCase {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProxyStyle>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -18,11 +19,14 @@
 #include "blocs/locale_bloc.h"
 #include "blocs/theme_bloc.h"
 #include "case_name.h"
+#include "drain_events.h"
 #include "fake_backend.h"
 #include "fake_clock.h"
 #include "fake_db_store.h"
 #include "joblist/joblist_bloc.h"
+#include "journal/journal_bloc.h"
 #include "log_capture.h"
+#include "pages/drawer/main_drawer.h"
 #include "pages/exit_app_alert.h"
 #include "pages/root_page.h"
 #include "pages/webview_page.h"
@@ -32,6 +36,7 @@
 #include "platform/window_frame.h"
 #include "run_task.h"
 #include "session.h"
+#include "user/user_bloc.h"
 #include "widgets/navigator.h"
 
 namespace quirevo {
@@ -273,6 +278,66 @@ TEST_F(RootPageTest, A401FromAnyUnitClosesDialogsForgetsTheTokenAndReturnsToTheL
     showDueMessage();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return snackText() == u"Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden"_s; }, 3000));
+}
+
+TEST_F(RootPageTest, ALogoutWhileTheRememberedTokenIsBeingWrittenLeavesNoToken) {
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
+    store.holdWrites(); // a slow keychain
+    backend.replyJson(200, "\"dG9rZW4tMQ==\"");
+    typeLogin(u"demo"_s, u"demo1234"_s, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.waitingWrites() == 1; }, 3000));
+    store.holdNoMore(); // the logout's deletion overtakes the write
+    session->logout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 3000));
+    store.release();
+    QTest::qWait(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.waitingWrites() == 0; }, 1000));
+    test::drainEvents();
+    EXPECT_FALSE(store.token().has_value());
+}
+
+TEST_F(RootPageTest, RefusalsFromSeveralUnitsEndTheLoginOnce) {
+    test::runTask(store.insertToken(QString::fromLatin1(kToken)));
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.sent().size() == 5; }, 3000));
+    QCoreApplication::processEvents();
+    QSignalSpy expired(session.get(), &Session::loginExpired);
+    test::LogCapture capture;
+    for (int i = 0; i < 8; ++i) {
+        backend.reply(401);
+    }
+    session->units().joblist.onRefresh();
+    session->units().user.onRefresh();
+    session->units().journal.onRefresh();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 3000));
+    test::drainEvents();
+    EXPECT_EQ(expired.size(), 1);
+    EXPECT_EQ(capture.lines().filter(u"Event: Logout"_s).size(), 1) << capture.lines().join(u'\n').toStdString();
+}
+
+TEST_F(RootPageTest, TheAboutBoxOpenWhenTheLoginEndsGoesWithTheScreens) {
+    test::runTask(store.insertToken(QString::fromLatin1(kToken)));
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.sent().size() == 5; }, 3000));
+    QCoreApplication::processEvents();
+    auto* drawer = find<MainDrawer>(u"drawer"_s);
+    ASSERT_TRUE(drawer);
+    // The refusal comes while the box is up (for a box run in an event loop of its own, inside that
+    // loop), and a slow keychain keeps the login's end from closing the box before the screens go.
+    store.holdWrites();
+    QTimer::singleShot(0, &window, [&] {
+        for (int i = 0; i < 8; ++i) {
+            backend.reply(401);
+        }
+        session->units().user.onRefresh();
+    });
+    drawer->showAbout();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 3000));
+    store.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find<QDialog>(u"aboutDialog"_s) == nullptr; }, 3000));
 }
 
 TEST_F(RootPageTest, AfterTheLoginEndsTheFormStartsAfreshForTheNextPerson) {

@@ -61,6 +61,7 @@ struct AccessCase {
     mode_t optionsMode;
     bool uploaded;
     QString logLine; // the warning when it is left alone
+    uid_t owner = 0; // of the files
 };
 
 class SpoolFolderAccess : public testing::TestWithParam<AccessCase> {
@@ -107,6 +108,9 @@ TEST_P(SpoolFolderAccess, TakesWhatItMayReadAndDeleteAndLeavesTheRestAloneOnce) 
     const QString options =
         spooled(u"job-1-a.pdf.options"_s, R"({"filename":"Bericht","copies":2,"duplex":1,"color":false,"a3":false})",
                 c.optionsMode);
+    for (const QString& file : {pdf, options}) {
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.owner, static_cast<gid_t>(-1)), 0);
+    }
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
 
     test::LogCapture log;
@@ -152,15 +156,18 @@ TEST_P(SpoolFolderAccess, TakesWhatItMayReadAndDeleteAndLeavesTheRestAloneOnce) 
     EXPECT_TRUE(QFile::exists(options));
 }
 
-// The folder and its files belong to root (the print queue's user here) and its group, which the
-// desktop user shares.
+// The folder and its files belong to root (the print queue's user of an older set-up, which wrote
+// every user's jobs as its own) and its group, which the desktop user shares. Readable or not,
+// such a job may be another user's: it is never uploaded.
 INSTANTIATE_TEST_SUITE_P(
     All, SpoolFolderAccess,
     testing::Values(
-        AccessCase{"ReadAndDeletedThroughTheGroup", 02770, 0640, 0640, true, QString()},
+        AccessCase{"TheUsersOwnDocument", 02770, 0640, 0640, true, QString(), kNobody},
+        AccessCase{"ReadableThroughTheGroupButAnotherUsers", 02770, 0640, 0640, false,
+                   u"belongs to another user, so it is not uploaded"_s},
         AccessCase{"DocumentNotReadable", 02770, 0600, 0640, false,
                    u"(no read permission (owner root, group root, mode 0600)), so it is not uploaded"_s},
-        AccessCase{"OptionsNotReadable", 02770, 0640, 0600, false, u"cannot read the options file of "_s},
+        AccessCase{"OptionsNotReadable", 02770, 0640, 0600, false, u"belongs to another user, so it is not uploaded"_s},
         AccessCase{"FolderNotWritable", 02750, 0640, 0640, false,
                    u"after its upload (no write permission on the folder "_s},
         AccessCase{

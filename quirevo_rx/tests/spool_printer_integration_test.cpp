@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "app_scope.h"
 #include "app_settings.h"
@@ -47,6 +49,12 @@ auto settle(Unit& unit, const std::function<void()>& action) {
     return unit.state();
 }
 
+// The printer writes a job as the user who printed it, into that user's folder.
+QString userName() {
+    const passwd* me = ::getpwuid(::geteuid());
+    return me ? QString::fromLocal8Bit(me->pw_name) : QString();
+}
+
 class SpoolPrinterIntegration : public testing::Test {
 protected:
     void SetUp() override {
@@ -71,7 +79,7 @@ protected:
         processEnvironment.insert(u"DEVICE_URI"_s, u"quirevo-spool:"_s + spool.path());
         backend.setProcessEnvironment(processEnvironment);
         backend.start(test::programBeside(u"quirevo-spool"_s),
-                      {u"41"_s, u"anna"_s, title, QString::number(copies), cupsOptions});
+                      {u"41"_s, userName(), title, QString::number(copies), cupsOptions});
         ASSERT_TRUE(backend.waitForStarted());
         backend.write(pdf);
         backend.closeWriteChannel();
@@ -126,7 +134,8 @@ TEST_F(SpoolPrinterIntegration, APrintedDocumentBecomesAJobWithTheDialogsOptions
         kWaitMs))
         << "the watcher never uploaded the spooled document";
     EXPECT_TRUE(ended.first().at(1).toBool()) << "the service refused it";
-    EXPECT_TRUE(QDir(spool.path()).isEmpty(QDir::Files | QDir::Hidden)) << "the PDF and its options are gone";
+    EXPECT_TRUE(QDir(spool.filePath(userName())).isEmpty(QDir::Files | QDir::Hidden))
+        << "the PDF and its options are gone";
 
     std::optional<Job> job;
     ASSERT_TRUE(QTest::qWaitFor(

@@ -115,13 +115,21 @@ QCoro::Task<> JoblistBloc::run(const CopyJob& event) {
 
 QCoro::Task<> JoblistBloc::run(const UpdateOptions& event) {
     const qint64 id = targetId(event.id, event.index);
-    co_await _putJobOptions(id, event.options);
-    const int index = getIndexById(id);
-    if (index < 0) {
-        co_return; // not (any more) in the list: nothing to change, nothing to show
+    try {
+        co_await _putJobOptions(id, event.options);
+    } catch (...) {
+        emit optionsAnswered(id, event.options, false);
+        throw;
     }
-    replaceWithCopy(m_jobs)[index].options = event.options;
-    publishJobs();
+    const int index = getIndexById(id);
+    if (index >= 0) {
+        replaceWithCopy(m_jobs)[index].options = event.options;
+    }
+    emit optionsAnswered(id, event.options, true);
+    if (index >= 0) {
+        publishJobs();
+    }
+    // else: not (any more) in the list: nothing to change, nothing to show
 }
 
 void JoblistBloc::publishJobs() {

@@ -33,6 +33,11 @@ public:
     // Position of the first job with `id` in the unit's list, or -1.
     int getIndexById(qint64 id) const;
 
+signals:
+    // A request of onUpdateOptionsById has been answered (`saved`) or has failed. Emitted before
+    // the state that shows it reaches any listener.
+    void optionsAnswered(qint64 id, const quirevo::JobOptions& sent, bool saved);
+
 protected:
     QCoro::Task<> handle(JoblistEvent event) override;
     void onTransition(const JoblistState::Ptr& current, const JoblistEvent& event,

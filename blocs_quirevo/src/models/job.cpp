@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/json_text.h"
+#include "common/saturating.h"
 #include "job_reading.h"
 
 namespace quirevo {
@@ -33,26 +34,11 @@ qint64 ceilDiv(qint64 x, qint64 n) {
     return x / n + (x % n > 0 ? 1 : 0);
 }
 
-// Counts and prices stop at the ends of qint64 instead of wrapping round: a range such as
-// "0-9223372036854775807", or 2^31 pages times 2^31 copies, gives the largest count, never a
-// negative one.
-constexpr qint64 kMost = std::numeric_limits<qint64>::max();
-constexpr qint64 kLeast = std::numeric_limits<qint64>::min();
-
-qint64 plus(qint64 a, qint64 b) {
-    qint64 sum = 0;
-    return __builtin_add_overflow(a, b, &sum) ? (b > 0 ? kMost : kLeast) : sum;
-}
-
-qint64 minus(qint64 a, qint64 b) {
-    qint64 difference = 0;
-    return __builtin_sub_overflow(a, b, &difference) ? (b < 0 ? kMost : kLeast) : difference;
-}
-
-qint64 times(qint64 a, qint64 b) {
-    qint64 product = 0;
-    return __builtin_mul_overflow(a, b, &product) ? ((a < 0) != (b < 0) ? kLeast : kMost) : product;
-}
+// Counts and prices stop at the ends of qint64: a range such as "0-9223372036854775807", or
+// 2^31 pages times 2^31 copies, gives the largest count, never a negative one.
+using saturating::minus;
+using saturating::plus;
+using saturating::times;
 
 } // namespace
 

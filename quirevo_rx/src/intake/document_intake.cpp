@@ -8,12 +8,14 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "app_settings.h"
 #include "common/clock.h"
 #include "console.h"
 #include "file_kind.h"
 #include "pdf_creation/pdf_creation_bloc.h"
 #include "platform/plugin_registry.h"
 #include "platform/storage_permission.h"
+#include "regular_file.h"
 #include "spool_options.h"
 #include "upload_tracker.h"
 #include "widgets/snack_bar.h"
@@ -24,18 +26,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Off the event loop's thread: a large document must not stall the window.
-QFuture<std::optional<QByteArray>> readFile(const QString& path) {
-    return QtConcurrent::run([path]() -> std::optional<QByteArray> {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return std::nullopt;
+struct ReadFile {
+    std::optional<QByteArray> bytes;
+    bool tooLarge = false;
+};
+
+// Off the event loop's thread: a large document must not stall the window. Only regular files
+// (a device or a pipe has no end), and none larger than the service takes.
+QFuture<ReadFile> readFile(const QString& path, qint64 limit) {
+    return QtConcurrent::run([path, limit]() -> ReadFile {
+        std::optional<RegularFile> file = RegularFile::open(path, RegularFile::Links::follow);
+        if (!file) {
+            return {};
         }
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            return std::nullopt;
+        if (file->size() > limit) {
+            return {std::nullopt, true};
         }
-        return bytes;
+        return {file->readAll(limit), false};
     });
 }
 
@@ -122,11 +129,23 @@ QCoro::Task<> DocumentIntake::readPending() {
                 ended(batch, file.name, false);
                 continue;
             }
-            std::optional<QByteArray> bytes = co_await readFile(file.path);
+            const qint64 limit = m_app.settings.uploadLimit;
+            ReadFile read;
+            try {
+                read = co_await readFile(file.path, limit);
+            } catch (const std::exception&) {
+                read = {}; // out of memory, say: this file fails, the next ones are still read
+            }
             if (!self) {
                 co_return;
             }
-            if (!bytes) {
+            const std::optional<QByteArray>& bytes = read.bytes;
+            if (read.tooLarge) {
+                say(u"Die Datei "_s + file.name + u" ist größer als "_s + QString::number(limit / (1024 * 1024)) +
+                        u" MB und kann nicht hochgeladen werden."_s,
+                    kMessageTime);
+                ended(batch, file.name, false);
+            } else if (!bytes) {
                 say(u"Die Datei "_s + file.name + u" konnte nicht gelesen werden."_s, kMessageTime);
                 ended(batch, file.name, false);
             } else if (bytes->isEmpty()) {
@@ -210,7 +229,7 @@ void DocumentIntake::onCreation(const PdfCreationState::Ptr& state) {
 void DocumentIntake::upload(const QByteArray& pdf, std::optional<QString> name, const std::shared_ptr<Batch>& batch) {
     const QString shown = name.value_or(QString());
     m_tracker->upload(pdf, std::move(name), {}, this,
-                      [this, batch, shown](bool accepted) { ended(batch, shown, accepted); });
+                      [this, batch, shown](const UploadEnd& end) { ended(batch, shown, end.accepted); });
 }
 
 void DocumentIntake::ended(const std::shared_ptr<Batch>& batch, const QString& name, bool added) {

@@ -6,42 +6,91 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace quirevo {
 
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize) {
-    QFile file;
+RegularFile::RegularFile()
+    : m_file(std::make_unique<QFile>()) {}
+
+RegularFile::RegularFile(RegularFile&&) noexcept = default;
+RegularFile& RegularFile::operator=(RegularFile&&) noexcept = default;
+RegularFile::~RegularFile() = default;
+
+std::optional<RegularFile> RegularFile::open(const QString& path, Links links) {
+    RegularFile opened;
+    opened.m_path = path;
 #ifdef Q_OS_UNIX
-    // Checked on the opened file itself: a link swapped in after a check cannot slip through.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    // O_NONBLOCK: a FIFO put in the file's place must not hang the open.
+    const int noFollow = links == Links::refuse ? O_NOFOLLOW : 0;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | noFollow | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return std::nullopt;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxSize) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !opened.m_file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return std::nullopt;
     }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
+    opened.m_size = info.st_size;
+    opened.m_owner = info.st_uid;
+    opened.m_device = info.st_dev;
+    opened.m_inode = info.st_ino;
 #else
     const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile() || info.size() > maxSize) {
+    if ((links == Links::refuse && info.isSymLink()) || !info.isFile()) {
         return std::nullopt;
     }
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    opened.m_file->setFileName(path);
+    if (!opened.m_file->open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
+    opened.m_size = opened.m_file->size();
 #endif
-    QByteArray bytes = file.read(maxSize + 1);
-    if (bytes.size() > maxSize || file.error() != QFileDevice::NoError) {
+    return opened;
+}
+
+bool RegularFile::isStillAt(const QString& path) const {
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_dev == m_device &&
+           info.st_ino == m_inode;
+#else
+    const QFileInfo info(path);
+    return !info.isSymLink() && info.isFile();
+#endif
+}
+
+std::optional<QByteArray> RegularFile::readAll(qint64 maxSize) {
+    if (m_size > maxSize) {
         return std::nullopt;
+    }
+    // One byte more than it held when opened tells that it grew since.
+    QByteArray bytes = m_file->read(m_size + 1);
+    if (bytes.size() > maxSize || m_file->error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    if (bytes.size() > m_size) {
+        // Still being written: read on to its end, within the limit.
+        while (!m_file->atEnd() && bytes.size() <= maxSize) {
+            const QByteArray more = m_file->read(std::min<qint64>(1 << 20, maxSize + 1 - bytes.size()));
+            if (more.isEmpty()) {
+                break;
+            }
+            bytes += more;
+        }
+        if (bytes.size() > maxSize || m_file->error() != QFileDevice::NoError) {
+            return std::nullopt;
+        }
     }
     return bytes;
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize) {
+    std::optional<RegularFile> file = RegularFile::open(path);
+    return file ? file->readAll(maxSize) : std::nullopt;
 }
 
 } // namespace quirevo

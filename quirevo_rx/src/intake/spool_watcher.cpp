@@ -7,14 +7,20 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "app_scope.h"
+#include "app_settings.h"
 #include "common/clock.h"
 #include "console.h"
 #include "file_access.h"
 #include "platform/notifier.h"
 #include "platform/plugin_registry.h"
 #include "regular_file.h"
-#include "spool_options.h"
 #include "upload_tracker.h"
 
 namespace quirevo {
@@ -27,7 +33,38 @@ QString optionsPath(const QString& pdfPath) {
     return pdfPath + u".options"_s;
 }
 
+bool existsOrIsLink(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Refusals for the document itself: sending it again would be refused again.
+std::optional<QString> finalRefusal(int status) {
+    switch (status) {
+    case 400:
+        return u"Die Datei ist defekt."_s;
+    case 413:
+        return u"Die Datei ist größer, als der Dienst annimmt."_s;
+    case 415:
+        return u"Das Format der Datei wird nicht unterstützt."_s;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool worthRetrying(int status) {
+    return status == 0 || (status >= 500 && status <= 599);
+}
+
 } // namespace
+
+// One spooled document on its way: the files as they were opened, so that only they are deleted.
+struct SpoolWatcher::Spooled {
+    QString path;
+    QString shownName;
+    std::shared_ptr<RegularFile> pdf;
+    std::shared_ptr<RegularFile> options;
+};
 
 SpoolWatcher::SpoolWatcher(const AppScope& app, UploadBloc& uploads, QString folder, QObject* parent)
     : QObject(parent)
@@ -38,7 +75,43 @@ SpoolWatcher::SpoolWatcher(const AppScope& app, UploadBloc& uploads, QString fol
 
 SpoolWatcher::~SpoolWatcher() = default;
 
+QString SpoolWatcher::userFolder() const {
+#ifdef Q_OS_UNIX
+    const passwd* me = ::getpwuid(::geteuid());
+    const QString name = me ? QString::fromLocal8Bit(me->pw_name) : QString();
+#else
+    const QString name = qEnvironmentVariable("USERNAME");
+#endif
+    return name.isEmpty() ? QString() : QDir(m_folder).filePath(name);
+}
+
+bool SpoolWatcher::isOwnFolder(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid();
+#else
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+#endif
+}
+
+bool SpoolWatcher::isTrustedOwner(qint64 ownerId) {
+#ifdef Q_OS_UNIX
+    // The printer writes each job as the user who printed it: a file of anyone else (a job of an
+    // older set-up, written by the printer for whoever printed) is not this user's to upload.
+    return ownerId == static_cast<qint64>(::geteuid());
+#else
+    Q_UNUSED(ownerId);
+    return true;
+#endif
+}
+
 bool SpoolWatcher::start() {
+    if (m_watcher) {
+        ++m_screens;
+        return true;
+    }
     writeConsole(u"setting up watcher"_s);
     QDir().mkpath(m_folder);
     const QFileInfo folder(m_folder);
@@ -46,17 +119,19 @@ bool SpoolWatcher::start() {
         m_log.warning(u"no spool folder at "_s + m_folder + u": nothing is watched"_s);
         return false;
     }
+    ++m_screens;
+    m_watcher = new QFileSystemWatcher(this);
+    if (!m_watcher->addPath(m_folder)) {
+        m_log.warning(u"cannot watch the spool folder "_s + m_folder);
+    }
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SpoolWatcher::onFolderChanged);
+    watchUserFolder();
     m_entries = folderEntries();
     for (const QString& path : std::as_const(m_entries)) {
         if (path.endsWith(u".pdf"_s)) {
             take(path, false);
         }
     }
-    m_watcher = new QFileSystemWatcher(this);
-    if (!m_watcher->addPath(m_folder)) {
-        m_log.warning(u"cannot watch the spool folder "_s + m_folder);
-    }
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SpoolWatcher::onFolderChanged);
     writeConsole(u"watcher ready"_s);
     if (m_app.platform == TargetPlatform::Linux || m_app.platform == TargetPlatform::MacOs) {
         writeConsole(u"loading notifications"_s);
@@ -64,16 +139,39 @@ bool SpoolWatcher::start() {
     return true;
 }
 
+void SpoolWatcher::stop() {
+    if (m_screens == 0 || --m_screens > 0) {
+        return;
+    }
+    delete m_watcher;
+    m_watcher = nullptr;
+}
+
+void SpoolWatcher::watchUserFolder() {
+    // The printer puts each user's jobs into a folder of that user's own, which it makes at the
+    // first job: it may appear at any time.
+    const QString folder = userFolder();
+    if (folder.isEmpty() || m_watcher->directories().contains(folder) || !isOwnFolder(folder)) {
+        return;
+    }
+    if (!m_watcher->addPath(folder)) {
+        m_log.warning(u"cannot watch the spool folder "_s + folder);
+    }
+}
+
 QSet<QString> SpoolWatcher::folderEntries() const {
     QSet<QString> entries;
-    const QDir dir(m_folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
-        entries.insert(dir.filePath(name));
+    for (const QString& folder : m_watcher->directories()) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+            entries.insert(dir.filePath(name));
+        }
     }
     return entries;
 }
 
 void SpoolWatcher::onFolderChanged() {
+    watchUserFolder();
     const QSet<QString> now = folderEntries();
     for (const QString& path : now) {
         if (!m_entries.contains(path)) {
@@ -115,78 +213,166 @@ void SpoolWatcher::waitUntilSettled(const QString& path, qint64 lastSize, bool n
     });
 }
 
+void SpoolWatcher::drop(const QString& path, const QString& warning) {
+    m_log.warning(warning);
+    m_inFlight.remove(path);
+}
+
+std::optional<SpoolOptions> SpoolWatcher::readOptions(const QString& path, std::shared_ptr<RegularFile>& file) {
+    const QString optionsFile = optionsPath(path);
+    if (!existsOrIsLink(optionsFile)) {
+        return SpoolOptions::defaults(m_app.clock.now());
+    }
+    std::optional<RegularFile> opened = RegularFile::open(optionsFile);
+    if (!opened) {
+        drop(path, u"cannot read the options file of "_s + path + u" ("_s + whyNotReadable(optionsFile) +
+                       u"), so it is not uploaded"_s);
+        return std::nullopt;
+    }
+    if (!isTrustedOwner(opened->ownerId())) {
+        drop(path, u"the options file of "_s + path + u" belongs to another user, so it is not uploaded"_s);
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> text = opened->readAll(kMaxOptionsSize);
+    const std::optional<SpoolOptions> read = text ? SpoolOptions::parse(*text) : std::nullopt;
+    if (!read) {
+        // Kept as it is, for the next start: a guess at the options could print wrongly.
+        drop(path, u"damaged options file, "_s + path + u" is not uploaded"_s);
+        return std::nullopt;
+    }
+    file = std::make_shared<RegularFile>(std::move(*opened));
+    return read;
+}
+
 void SpoolWatcher::send(const QString& path, bool notify) {
     // Files from a print queue belong to another user. One that would stay after its upload
     // would be uploaded again at every start, so it is left alone until someone fixes the rights;
     // it is looked at again only at the next start.
     if (const std::optional<QString> reason = whyNotDeletable(path)) {
-        m_log.warning(u"cannot delete "_s + path + u" after its upload ("_s + *reason + u"), so it is not uploaded"_s);
-        m_inFlight.remove(path);
+        drop(path, u"cannot delete "_s + path + u" after its upload ("_s + *reason + u"), so it is not uploaded"_s);
         return;
     }
-    SpoolOptions options = SpoolOptions::defaults(m_app.clock.now());
-    if (QFileInfo(optionsPath(path)).exists() || QFileInfo(optionsPath(path)).isSymLink()) {
-        const std::optional<QByteArray> text = readRegularFile(optionsPath(path), kMaxOptionsSize);
-        const std::optional<SpoolOptions> read = text ? SpoolOptions::parse(*text) : std::nullopt;
-        if (!text) {
-            m_log.warning(u"cannot read the options file of "_s + path + u" ("_s + whyNotReadable(optionsPath(path)) +
-                          u"), so it is not uploaded"_s);
-            m_inFlight.remove(path);
-            return;
-        }
-        if (read) {
-            options = *read;
-        } else {
-            // Kept as it is, for the next start: a guess at the options could print wrongly.
-            m_log.warning(u"damaged options file, "_s + path + u" is not uploaded"_s);
-            m_inFlight.remove(path);
-            return;
-        }
+    // Opened once: the owner, the size and the bytes are those of one and the same file.
+    std::optional<RegularFile> pdf = RegularFile::open(path);
+    if (!pdf) {
+        drop(path, u"cannot read "_s + path + u" ("_s + whyNotReadable(path) + u"), so it is not uploaded"_s);
+        return;
+    }
+    if (!isTrustedOwner(pdf->ownerId())) {
+        drop(path, path + u" belongs to another user, so it is not uploaded"_s);
+        return;
+    }
+    auto spooled = std::make_shared<Spooled>();
+    spooled->path = path;
+    spooled->pdf = std::make_shared<RegularFile>(std::move(*pdf));
+    const std::optional<SpoolOptions> options = readOptions(path, spooled->options);
+    if (!options) {
+        return;
+    }
+    spooled->shownName = options->filename.value_or(QFileInfo(path).fileName());
+    const qint64 limit = m_app.settings.uploadLimit;
+    if (spooled->pdf->size() > limit) {
+        m_inFlight.remove(path);
+        moveAside(path, spooled->shownName, finalRefusal(413).value_or(QString()));
+        return;
     }
     // Read off the event loop's thread: a spooled document may be large.
     auto* reading = new QFutureWatcher<std::optional<QByteArray>>(this);
-    connect(reading, &QFutureWatcherBase::finished, this, [this, reading, path, options, notify] {
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading, spooled, options, notify] {
         reading->deleteLater();
         std::optional<QByteArray> document = reading->result();
         if (!document) {
-            m_log.warning(u"cannot read "_s + path + u" ("_s + whyNotReadable(path) + u"), so it is not uploaded"_s);
-            m_inFlight.remove(path);
+            drop(spooled->path, u"cannot read "_s + spooled->path +
+                                    u" (a read error, or it grew past the limit), "
+                                    u"so it is not uploaded"_s);
             return;
         }
-        m_tracker->upload(std::move(*document), options.filename, options.options, this,
-                          [this, path](bool accepted) { finish(path, accepted); });
-        emit uploadStarted(path);
+        m_tracker->upload(std::move(*document), options->filename, options->options, this,
+                          [this, spooled](const UploadEnd& end) { finish(spooled, end); });
+        emit uploadStarted(spooled->path);
         if (notify) {
-            notifyAdded(options.filename.value_or(QFileInfo(path).fileName()));
+            notifyAdded(spooled->shownName);
         }
     });
-    reading->setFuture(QtConcurrent::run([path] { return readRegularFile(path, kMaxDocumentSize); }));
+    reading->setFuture(QtConcurrent::run([file = spooled->pdf, limit] { return file->readAll(limit); }));
 }
 
-void SpoolWatcher::finish(const QString& path, bool accepted) {
+void SpoolWatcher::finish(const std::shared_ptr<Spooled>& spooled, const UploadEnd& end) {
+    const QString& path = spooled->path;
     m_inFlight.remove(path);
-    if (accepted) {
+    if (end.accepted) {
         m_nextRetry.remove(path);
-        for (const QString& file : {path, optionsPath(path)}) {
-            QFile spooled(file);
-            if (QFileInfo(file).isFile() && !spooled.remove()) {
-                m_log.warning(u"uploaded, but cannot delete "_s + file + u": "_s + spooled.errorString());
-            }
-        }
+        removeUploaded(*spooled);
+    } else if (const std::optional<QString> reason = finalRefusal(end.status)) {
+        m_nextRetry.remove(path);
+        moveAside(path, spooled->shownName, *reason);
+    } else if (worthRetrying(end.status)) {
+        retryLater(path);
     } else {
-        const std::chrono::milliseconds pause = m_nextRetry.value(path, kFirstRetry);
-        m_nextRetry.insert(path, std::min<std::chrono::milliseconds>(pause * 2, kLongestRetry));
-        m_log.info(u"upload of "_s + path + u" refused, next try in "_s + QString::number(pause.count() / 1000) +
-                   u" s"_s);
-        m_app.clock.callAfter(pause, this, [this, path] {
-            if (QFileInfo(path).isFile()) {
-                take(path, false);
-            } else {
-                m_nextRetry.remove(path);
-            }
-        });
+        m_log.warning(u"upload of "_s + path + u" refused ("_s + QString::number(end.status) +
+                      u"), it is tried again at the next start"_s);
     }
-    emit uploadEnded(path, accepted);
+    emit uploadEnded(path, end.accepted);
+}
+
+void SpoolWatcher::removeUploaded(const Spooled& spooled) {
+    const std::pair<QString, const RegularFile*> files[] = {{spooled.path, spooled.pdf.get()},
+                                                            {optionsPath(spooled.path), spooled.options.get()}};
+    for (const auto& [file, opened] : files) {
+        if (!opened) {
+            continue;
+        }
+        // Only what was uploaded: a file put under the same name since is the next document.
+        if (!opened->isStillAt(file)) {
+            m_log.warning(u"uploaded, but "_s + file + u" was replaced meanwhile and is left"_s);
+            continue;
+        }
+        QFile spooledFile(file);
+        if (!spooledFile.remove()) {
+            m_log.warning(u"uploaded, but cannot delete "_s + file + u": "_s + spooledFile.errorString());
+        }
+    }
+}
+
+void SpoolWatcher::retryLater(const QString& path) {
+    const std::chrono::milliseconds pause = m_nextRetry.value(path, kFirstRetry);
+    m_nextRetry.insert(path, std::min<std::chrono::milliseconds>(pause * 2, kLongestRetry));
+    m_log.info(u"upload of "_s + path + u" failed, next try in "_s + QString::number(pause.count() / 1000) + u" s"_s);
+    m_app.clock.callAfter(pause, this, [this, path] {
+        // Without a screen that watches, the next start takes it.
+        if (isWatching() && QFileInfo(path).isFile()) {
+            take(path, false);
+        } else {
+            m_nextRetry.remove(path);
+        }
+    });
+}
+
+void SpoolWatcher::moveAside(const QString& path, const QString& shownName, const QString& reason) {
+    const QDir refused(QFileInfo(path).dir().filePath(u"abgelehnt"_s));
+    if (!QDir().mkpath(refused.path())) {
+        m_log.warning(u"upload of "_s + path + u" refused for good (" + reason + u"), and the folder "_s +
+                      refused.path() + u" cannot be made; it stays until the next start"_s);
+        return;
+    }
+    const QFileInfo pdf(path);
+    QString target = refused.filePath(pdf.fileName());
+    for (int n = 2; existsOrIsLink(target) || existsOrIsLink(optionsPath(target)); ++n) {
+        target = refused.filePath(pdf.completeBaseName() + u"-"_s + QString::number(n) + u"."_s + pdf.suffix());
+    }
+    if (!QFile::rename(path, target)) {
+        m_log.warning(u"upload of "_s + path + u" refused for good ("_s + reason + u"), and it cannot be moved to "_s +
+                      refused.path() + u"; it stays until the next start"_s);
+        return;
+    }
+    if (existsOrIsLink(optionsPath(path))) {
+        QFile::rename(optionsPath(path), optionsPath(target));
+    }
+    m_log.warning(u"upload of "_s + path + u" refused for good ("_s + reason + u"), moved to "_s + target);
+    if (auto* notifier = m_app.plugins.find<Notifier>()) {
+        notifier->notify(u"Druckjob abgelehnt"_s, u"\""_s + shownName + u"\" wurde nicht angenommen: "_s + reason +
+                                                      u" Die Datei liegt jetzt im Ordner \"abgelehnt\"."_s);
+    }
 }
 
 void SpoolWatcher::notifyAdded(const QString& name) {

@@ -13,13 +13,13 @@ UploadTracker::UploadTracker(UploadBloc& uploads, QObject* parent)
         }
         const Waiter waiter = m_waiting.take(*state->uploadId);
         if (waiter.context && waiter.done) {
-            waiter.done(state->isResult);
+            waiter.done(UploadEnd{state->isResult, state->error ? state->error->statusCode() : 0});
         }
     });
 }
 
 void UploadTracker::upload(QByteArray data, std::optional<QString> filename, UploadOptions options, QObject* context,
-                           std::function<void(bool)> done) {
+                           Done done) {
     const int id = m_uploads.onUpload(std::move(data), std::move(filename), options);
     m_waiting.insert(id, Waiter{context, std::move(done)});
 }

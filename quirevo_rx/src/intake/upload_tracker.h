@@ -11,22 +11,28 @@ namespace quirevo {
 
 class UploadBloc;
 
+// How one upload ended.
+struct UploadEnd {
+    bool accepted = false;
+    int status = 0; // of a refusal; 0 when the exchange itself failed
+};
+
 // Sends documents through the uploads unit and tells each sender how its upload ended.
 class UploadTracker final : public QObject {
     Q_OBJECT
 
 public:
+    using Done = std::function<void(const UploadEnd&)>;
+
     explicit UploadTracker(UploadBloc& uploads, QObject* parent = nullptr);
 
-    // `done` gets true once the service accepted the document and false when it refused it; it
-    // is not called once `context` is gone.
-    void upload(QByteArray data, std::optional<QString> filename, UploadOptions options, QObject* context,
-                std::function<void(bool accepted)> done);
+    // `done` learns whether the service accepted the document; it is not called once `context` is gone.
+    void upload(QByteArray data, std::optional<QString> filename, UploadOptions options, QObject* context, Done done);
 
 private:
     struct Waiter {
         QPointer<QObject> context;
-        std::function<void(bool)> done;
+        Done done;
     };
 
     UploadBloc& m_uploads;

@@ -18,6 +18,7 @@
 #include "platform/share_sheet.h"
 #include "platform/storage_permission.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/dialog_result.h"
 #include "widgets/painted_icons.h"
 #include "widgets/snack_bar.h"
 #include "write_new_file.h"
@@ -62,21 +63,23 @@ void save(QWidget* window, const AppScope& app, const QByteArray& bytes, const J
         showSnackBar(window, clock, kFailed, 1s);
         return;
     }
-    const std::optional<QString> path = writeNewFile(folder, savedPdfFileName(job), bytes);
-    if (!path) {
-        showSnackBar(window, clock, kFailed, 1s);
-        return;
-    }
-    FileOpener* opener = app.plugins.find<FileOpener>();
-    showSnackBar(window, clock, u"PDF unter \""_s + folder + u"\" gespeichert"_s, 3s, u"Öffnen"_s,
-                 [opener, file = *path] {
-                     if (opener) {
-                         opener->openFile(file);
-                     }
-                 });
+    writeNewFileInBackground(window, folder, savedPdfFileName(job), bytes,
+                             [window, &app, folder](const std::optional<QString>& path) {
+                                 if (!path) {
+                                     showSnackBar(window, app.clock, kFailed, 1s);
+                                     return;
+                                 }
+                                 FileOpener* opener = app.plugins.find<FileOpener>();
+                                 showSnackBar(window, app.clock, u"PDF unter \""_s + folder + u"\" gespeichert"_s, 3s,
+                                              u"Öffnen"_s, [opener, file = *path] {
+                                                  if (opener) {
+                                                      opener->openFile(file);
+                                                  }
+                                              });
+                             });
 }
 
-void share(const AppScope& app, const QByteArray& bytes, const Job& job) {
+void share(QObject* context, const AppScope& app, const QByteArray& bytes, const Job& job) {
     const PathProvider* paths = app.plugins.find<PathProvider>();
     ShareSheet* sheet = app.plugins.find<ShareSheet>();
     if (!paths || !sheet) {
@@ -87,11 +90,12 @@ void share(const AppScope& app, const QByteArray& bytes, const Job& job) {
     if (!QDir().mkpath(folder)) {
         return;
     }
-    const std::optional<QString> path = writeNewFile(folder, name, bytes);
-    if (!path) {
-        return;
-    }
-    sheet->share(ShareRequest{{*path}, {u"application/pdf"_s}, u"Quirevo Download"_s, sharedPdfText(job, name)});
+    writeNewFileInBackground(context, folder, name, bytes, [sheet, job, name](const std::optional<QString>& path) {
+        if (path) {
+            sheet->share(
+                ShareRequest{{*path}, {u"application/pdf"_s}, u"Quirevo Download"_s, sharedPdfText(job, name)});
+        }
+    });
 }
 
 } // namespace
@@ -152,7 +156,7 @@ void onShare(QWidget* screen, const AppScope& app, PdfBloc& pdfBloc, Job job) {
     if (!window) {
         return;
     }
-    listenForJob(window, pdfBloc, [&app, job](const PdfState& state) {
+    listenForJob(window, pdfBloc, [window, &app, job](const PdfState& state) {
         // A failed download ends the wait too: a later download of the job must not open a sheet.
         if (state.isException) {
             return true;
@@ -161,7 +165,7 @@ void onShare(QWidget* screen, const AppScope& app, PdfBloc& pdfBloc, Job job) {
         if (!file) {
             return false;
         }
-        share(app, file->file, job);
+        share(window, app, file->file, job);
         return true;
     });
     pdfBloc.onGetPdf(job.id);
@@ -181,7 +185,8 @@ QCoro::Task<> onShowShare(QWidget* screen, const AppScope& app, PdfBloc& pdfBloc
     QObject::connect(shareButton, &QAbstractButton::clicked, sheet,
                      [window, &app, &pdfBloc, job] { onShare(window, app, pdfBloc, job); });
     sheet->open();
-    co_await qCoro(sheet.data(), &QDialog::finished);
+    // Also ends when the sheet goes unanswered with the screen under it.
+    co_await DialogResult(sheet.data());
     if (sheet) {
         sheet->deleteLater();
     }

@@ -6,10 +6,19 @@
 
 namespace quirevo {
 
-PullToRefresh::PullToRefresh(QAbstractScrollArea& area)
+PullToRefresh::PullToRefresh(QAbstractScrollArea& area, int distance)
     : QObject(&area)
-    , m_area(area)
-    , m_viewport(area.viewport()) {
+    , m_area(&area)
+    , m_viewport(area.viewport())
+    , m_distance(distance) {
+    m_viewport->installEventFilter(this);
+}
+
+PullToRefresh::PullToRefresh(QWidget& surface, int distance)
+    : QObject(&surface)
+    , m_area(nullptr)
+    , m_viewport(&surface)
+    , m_distance(distance) {
     m_viewport->installEventFilter(this);
 }
 
@@ -20,7 +29,7 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const QScrollBar* bar = m_area.verticalScrollBar();
+        const QScrollBar* bar = m_area ? m_area->verticalScrollBar() : nullptr;
         // Only a drag that starts at the top pulls; further down it would fight the scrolling.
         m_armed = mouse->button() == Qt::LeftButton && (!bar || bar->value() == bar->minimum());
         m_pressPos = mouse->position().toPoint();
@@ -28,7 +37,7 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (m_armed && mouse->position().toPoint().y() - m_pressPos.y() >= kPullDistance) {
+        if (m_armed && mouse->position().toPoint().y() - m_pressPos.y() >= m_distance) {
             m_armed = false;
             emit pulled();
         }

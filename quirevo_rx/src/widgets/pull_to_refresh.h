@@ -4,6 +4,7 @@
 #include <QPoint>
 
 class QAbstractScrollArea;
+class QWidget;
 
 namespace quirevo {
 
@@ -17,7 +18,9 @@ public:
     static constexpr int kPullDistance = 60;
 
     // Watches `area`'s viewport; ends with the area.
-    explicit PullToRefresh(QAbstractScrollArea& area);
+    explicit PullToRefresh(QAbstractScrollArea& area, int distance = kPullDistance);
+    // For what does not scroll (an empty list's text, a progress): every drag down from it pulls.
+    PullToRefresh(QWidget& surface, int distance);
 
 signals:
     void pulled();
@@ -26,9 +29,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAbstractScrollArea& m_area;
+    QAbstractScrollArea* m_area; // null for a surface that does not scroll
     // Kept, not asked for: the area may be half destroyed when its viewport's last events arrive.
     QObject* m_viewport;
+    int m_distance;
     QPoint m_pressPos;
     bool m_armed = false;
 };

@@ -16,6 +16,7 @@
 #include "app_settings.h"
 #include "common/clock.h"
 #include "common/periodic_timer.h"
+#include "common/saturating.h"
 #include "console.h"
 #include "joblist/joblist_bloc.h"
 #include "journal/journal_bloc.h"
@@ -246,7 +247,7 @@ void CreditPage::drawNotice() {
     if (m_jobs) {
         const QDateTime now = m_app.clock.now();
         for (const Job& job : *m_jobs) {
-            needed += job.priceEstimation(now);
+            needed = saturating::plus(needed, job.priceEstimation(now));
         }
     }
     const bool short_ = m_credit && needed > *m_credit;
@@ -254,7 +255,7 @@ void CreditPage::drawNotice() {
     if (short_) {
         m_notice->setText(u"Das Guthaben reicht nicht für alle Jobs in der Liste (zusammen "_s +
                           transactionAmountText(needed) + u"): es fehlen "_s +
-                          transactionAmountText(needed - *m_credit) + u"."_s);
+                          transactionAmountText(saturating::minus(needed, *m_credit)) + u"."_s);
     }
 }
 

@@ -23,6 +23,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kSaveFailed = u"Die PDF konnte nicht gespeichert werden"_s;
+const QString kShareFailed = u"Die PDF konnte nicht zum Teilen abgelegt werden"_s;
 
 QString isoNow(const QDateTime& now) {
     return now.toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
@@ -78,7 +79,6 @@ void JournalExport::onState(const PdfCreationState::Ptr& state) {
     m_done = true;
     if (m_choice == Choice::share) {
         share(*state->value);
-        deleteLater();
     } else {
         save(*state->value);
     }
@@ -112,40 +112,48 @@ QCoro::Task<> JournalExport::save(QByteArray document) {
         fail(kSaveFailed);
         co_return;
     }
-    const std::optional<QString> path = writeNewFile(folder, fileName(m_app.clock.now()), document);
-    if (!path) {
-        fail(kSaveFailed);
-        co_return;
-    }
-    FileOpener* opener = m_app.plugins.find<FileOpener>();
-    if (m_window) {
-        showSnackBar(m_window, m_app.clock, u"PDF unter \""_s + folder + u"\" gespeichert"_s, 3s, u"Öffnen"_s,
-                     [opener, file = *path] {
-                         if (opener) {
-                             opener->openFile(file);
-                         }
-                     });
-    }
-    deleteLater();
+    writeNewFileInBackground(
+        this, folder, fileName(m_app.clock.now()), document, [this, folder](const std::optional<QString>& path) {
+            if (!path) {
+                fail(kSaveFailed);
+                return;
+            }
+            FileOpener* opener = m_app.plugins.find<FileOpener>();
+            if (m_window) {
+                showSnackBar(m_window, m_app.clock, u"PDF unter \""_s + folder + u"\" gespeichert"_s, 3s, u"Öffnen"_s,
+                             [opener, file = *path] {
+                                 if (opener) {
+                                     opener->openFile(file);
+                                 }
+                             });
+            }
+            deleteLater();
+        });
 }
 
 void JournalExport::share(const QByteArray& document) {
     const PathProvider* paths = m_app.plugins.find<PathProvider>();
     ShareSheet* sheet = m_app.plugins.find<ShareSheet>();
     if (!paths || !sheet) {
+        deleteLater();
         return;
     }
     const QString folder = paths->temporaryDirectory();
     const QDateTime now = m_app.clock.now();
-    const std::optional<QString> path =
-        QDir().mkpath(folder) ? writeNewFile(folder, fileName(now), document) : std::nullopt;
-    if (!path) {
-        if (m_window) {
-            showSnackBar(m_window, m_app.clock, u"Die PDF konnte nicht zum Teilen abgelegt werden"_s, 3s);
-        }
+    if (!QDir().mkpath(folder)) {
+        fail(kShareFailed);
         return;
     }
-    sheet->share(ShareRequest{{*path}, {u"application/pdf"_s}, u"Transaktionen vom "_s + isoNow(now), QString()});
+    writeNewFileInBackground(
+        this, folder, fileName(now), document, [this, sheet, now](const std::optional<QString>& path) {
+            if (!path) {
+                fail(kShareFailed);
+                return;
+            }
+            sheet->share(
+                ShareRequest{{*path}, {u"application/pdf"_s}, u"Transaktionen vom "_s + isoNow(now), QString()});
+            deleteLater();
+        });
 }
 
 } // namespace quirevo

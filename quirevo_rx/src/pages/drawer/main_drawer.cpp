@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "auth/auth_bloc.h"
-#include "db/db_store.h"
 #include "drawer_header.h"
 #include "pages/open_guide.h"
 #include "platform/package_info.h"
@@ -89,18 +88,20 @@ MainDrawer::MainDrawer(const AppScope& app, const SessionUnits& units, QWidget* 
 
 void MainDrawer::showAbout() {
     const auto* info = m_app.plugins.find<PackageInfo>();
-    QDialog dialog(this);
-    dialog.setObjectName(u"aboutDialog"_s);
-    dialog.setWindowTitle(u"Orbel Quirevo"_s);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* title = new QLabel(u"Orbel Quirevo"_s, &dialog);
+    // Shown with open(): a logout while it is up deletes the drawer, and the box with it.
+    auto* dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(u"aboutDialog"_s);
+    dialog->setWindowTitle(u"Orbel Quirevo"_s);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* title = new QLabel(u"Orbel Quirevo"_s, dialog);
     QFont font = title->font();
     font.setPointSizeF(font.pointSizeF() * 1.3);
     title->setFont(font);
     layout->addWidget(title);
-    auto divider = [&dialog, layout] { layout->addWidget(new Divider(Qt::Horizontal, &dialog)); };
-    auto text = [&dialog, layout](const QString& value) {
-        auto* label = new QLabel(value, &dialog);
+    auto divider = [dialog, layout] { layout->addWidget(new Divider(Qt::Horizontal, dialog)); };
+    auto text = [dialog, layout](const QString& value) {
+        auto* label = new QLabel(value, dialog);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(label);
     };
@@ -111,26 +112,15 @@ void MainDrawer::showAbout() {
     divider();
     text(u"Ein Programm des Orbel Dadevavarad, 2026"_s);
     divider();
-    auto* licences = new QPushButton(u"Lizenzen"_s, &dialog);
+    auto* licences = new QPushButton(u"Lizenzen"_s, dialog);
     licences->setObjectName(u"licences"_s);
-    connect(licences, &QPushButton::clicked, &dialog, [&dialog] { QApplication::aboutQt(); });
+    connect(licences, &QPushButton::clicked, dialog, [] { QApplication::aboutQt(); });
     layout->addWidget(licences, 0, Qt::AlignLeft);
-    dialog.exec();
+    dialog->open();
 }
 
-QCoro::Task<> MainDrawer::logout() {
-    QPointer self(this);
-    const AppScope& app = m_app;
-    m_units.auth.onLogout();
-    // The drawer may be gone once the token is cleared (the login replaces the screens).
-    try {
-        co_await app.dbStore.store().clearTokens();
-    } catch (const DBStoreError&) {
-        // The logout itself went through; a token left behind is refused at the next start.
-    }
-    if (!self) {
-        co_return;
-    }
+void MainDrawer::logout() {
+    m_units.logout();
     if (Navigator* navigator = Navigator::of(this)) {
         navigator->popToFirst();
     }

@@ -18,7 +18,7 @@ public:
     MainDrawer(const AppScope& app, const SessionUnits& units, QWidget* parent = nullptr);
 
     void showAbout();
-    QCoro::Task<> logout();
+    void logout();
 
 signals:
     // A route of the route table to open above the home screen.

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
+#include "widgets/context_menu.h"
 #include "widgets/divider.h"
 #include "widgets/material_icons.h"
 
@@ -51,9 +52,9 @@ protected:
         QLabel::mouseReleaseEvent(event);
     }
     void contextMenuEvent(QContextMenuEvent* event) override {
-        QMenu menu(this);
-        menu.addAction(u"Kopieren"_s, this, [this] { copy(); });
-        menu.exec(event->globalPos());
+        QMenu* menu = newContextMenu(this, u"copyMenu"_s);
+        menu->addAction(u"Kopieren"_s, this, [this] { copy(); });
+        menu->popup(event->globalPos());
     }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->matches(QKeySequence::Copy)) {

@@ -11,9 +11,11 @@
 
 #include "blocs/camera_bloc.h"
 #include "common/clock.h"
+#include "common/saturating.h"
 #include "console.h"
 #include "heart_pin.h"
 #include "job_lookup.h"
+#include "job_options_draft.h"
 #include "joblist/joblist_bloc.h"
 #include "models/transaction.h"
 #include "pages/joblist/job_texts.h"
@@ -49,11 +51,12 @@ QString scanErrorText(const QrScanResult& result) {
 
 } // namespace
 
-HeaderTile::HeaderTile(const AppScope& app, const SessionUnits& units, const Job& opened, QWidget* parent)
+HeaderTile::HeaderTile(const AppScope& app, const SessionUnits& units, JobOptionsDraft& draft, QWidget* parent)
     : QWidget(parent)
     , m_app(app)
     , m_units(units)
-    , m_id(opened.id) {
+    , m_draft(draft)
+    , m_id(draft.jobId()) {
     setObjectName(u"headerTile"_s);
     m_stack = new QStackedLayout(this);
 
@@ -87,7 +90,7 @@ HeaderTile::HeaderTile(const AppScope& app, const SessionUnits& units, const Job
     m_download->setVisible(app.platform != TargetPlatform::Ios);
     texts->addWidget(m_download);
     top->addLayout(texts, 1);
-    m_heart = new HeartPin(units.joblist, app.themeBloc, m_id, m_content);
+    m_heart = new HeartPin(draft, app.themeBloc, m_content);
     top->addWidget(m_heart, 0, Qt::AlignTop);
     column->addLayout(top);
 
@@ -124,6 +127,12 @@ HeaderTile::HeaderTile(const AppScope& app, const SessionUnits& units, const Job
 
     draw(m_units.joblist.state());
     m_units.joblist.listen(this, [this](const JoblistState::Ptr& state) { draw(state); });
+    connect(&m_draft, &JobOptionsDraft::changed, this, [this] {
+        if (m_job) {
+            m_job = m_draft.job();
+            drawJob();
+        }
+    });
     drawDownload(m_units.pdf.state());
     m_units.pdf.listen(this, [this](const PdfState::Ptr& state) { drawDownload(state); });
     auto takeCredit = [this](const UserState::Ptr& state) {
@@ -139,11 +148,11 @@ HeaderTile::HeaderTile(const AppScope& app, const SessionUnits& units, const Job
 HeaderTile::~HeaderTile() = default;
 
 QString HeaderTile::creditEstimate(qint64 creditCents, qint64 priceCents) {
-    const qint64 left = creditCents - priceCents;
+    const qint64 left = saturating::minus(creditCents, priceCents);
     if (left > 0) {
         return u"Neues Guthaben vmtl.: "_s + centsText(left) + u" €"_s;
     }
-    return u"Fehlendes Guthaben vmtl.: "_s + centsText(-left) + u" €"_s;
+    return u"Fehlendes Guthaben vmtl.: "_s + centsText(saturating::minus(0, left)) + u" €"_s;
 }
 
 QString HeaderTile::downloadText(const PdfState& state, qint64 id) {
@@ -176,7 +185,7 @@ void HeaderTile::draw(const JoblistState::Ptr& state) {
         m_stack->setCurrentWidget(m_missing);
         return;
     }
-    m_job = *job;
+    m_job = m_draft.job();
     drawJob();
     m_stack->setCurrentWidget(m_content);
 }
@@ -212,22 +221,20 @@ void HeaderTile::submitTitle() {
         return;
     }
     const QString text = m_title->text();
-    JobOptions options = m_job->options.value_or(JobOptions::fresh());
-    const QString displayname = options.displayname.value_or(QString());
+    const QString displayname = m_draft.options().displayname.value_or(QString());
     m_title->setModified(false);
+    std::optional<QString> name;
     if (m_job->info && text == m_job->info->filename) {
         // The file name is what shows without a display name: clearing it says the same for good.
-        if (displayname.isEmpty()) {
-            return;
+        if (!displayname.isEmpty()) {
+            name = QString();
         }
-        options.displayname = QString();
     } else if (text != displayname) {
-        options.displayname = text;
-    } else {
-        return;
+        name = text;
     }
-    m_job->options = options;
-    m_units.joblist.onUpdateOptionsById(m_id, options);
+    if (name) {
+        m_draft.edit([name](JobOptions& o) { o.displayname = *name; });
+    }
 }
 
 QCoro::Task<> HeaderTile::print() {

@@ -15,6 +15,7 @@ class QStackedLayout;
 namespace quirevo {
 
 class HeartPin;
+class JobOptionsDraft;
 
 // The head of the job details: the editable title, the date, whether the PDF was downloaded,
 // the keep mark, the print button with the price and what the credit will be after printing.
@@ -23,7 +24,7 @@ class HeaderTile final : public QWidget {
     Q_DISABLE_COPY_MOVE(HeaderTile)
 
 public:
-    HeaderTile(const AppScope& app, const SessionUnits& units, const Job& opened, QWidget* parent = nullptr);
+    HeaderTile(const AppScope& app, const SessionUnits& units, JobOptionsDraft& draft, QWidget* parent = nullptr);
     ~HeaderTile() override;
 
     QLineEdit* titleField() const { return m_title; }
@@ -48,8 +49,9 @@ private:
 
     const AppScope& m_app;
     SessionUnits m_units;
+    JobOptionsDraft& m_draft;
     qint64 m_id;
-    std::optional<Job> m_job; // as last found in a result; none until then or once it is gone
+    std::optional<Job> m_job; // as last found in a result, with the draft's options; none until then or once it is gone
     std::optional<qint64> m_credit;
     QStackedLayout* m_stack = nullptr;
     QWidget* m_content = nullptr;

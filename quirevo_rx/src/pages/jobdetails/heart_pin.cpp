@@ -1,8 +1,7 @@
 #include "heart_pin.h"
 
 #include "blocs/theme_bloc.h"
-#include "job_lookup.h"
-#include "joblist/joblist_bloc.h"
+#include "job_options_draft.h"
 #include "widgets/material_icons.h"
 
 namespace quirevo {
@@ -10,30 +9,24 @@ namespace quirevo {
 using namespace Qt::StringLiterals;
 using icons::Material;
 
-HeartPin::HeartPin(JoblistBloc& jobs, const ThemeBloc& theme, qint64 id, QWidget* parent)
+HeartPin::HeartPin(JobOptionsDraft& draft, const ThemeBloc& theme, QWidget* parent)
     : QToolButton(parent)
-    , m_jobs(jobs)
-    , m_theme(theme)
-    , m_id(id) {
+    , m_draft(draft)
+    , m_theme(theme) {
     setObjectName(u"heartPin"_s);
     setAutoRaise(true);
     setIconSize(QSize(28, 28));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QToolButton::clicked, this, &HeartPin::toggle);
-    draw(m_jobs.state());
-    m_jobs.listen(this, [this](const JoblistState::Ptr& state) { draw(state); });
+    draw();
+    connect(&m_draft, &JobOptionsDraft::changed, this, &HeartPin::draw);
 }
 
-void HeartPin::draw(const JoblistState::Ptr& state) {
-    if (const Job* job = findJob(*state, m_id)) {
-        m_options = job->options.value_or(JobOptions::fresh());
-        m_kept = m_options->keep.value_or(false);
+void HeartPin::draw() {
+    if (m_draft.isFound()) {
+        m_kept = m_draft.options().keep.value_or(false);
     }
-    showKept();
-}
-
-void HeartPin::showKept() {
     setIcon(icons::material(m_kept ? Material::favorite : Material::favoriteBorder, m_theme.state()->theme.primary));
     const QString label = m_kept ? u"Nicht mehr behalten"_s : u"Behalten"_s;
     setToolTip(label);
@@ -41,13 +34,10 @@ void HeartPin::showKept() {
 }
 
 void HeartPin::toggle() {
-    if (!m_options) {
+    if (!m_draft.isFound()) {
         return;
     }
-    m_options->keep = !m_kept;
-    m_kept = !m_kept;
-    m_jobs.onUpdateOptionsById(m_id, *m_options);
-    showKept();
+    m_draft.edit([keep = !m_kept](JobOptions& o) { o.keep = keep; });
 }
 
 } // namespace quirevo

@@ -2,34 +2,29 @@
 
 #include <QToolButton>
 
-#include "joblist/joblist_state.h"
-
 namespace quirevo {
 
-class JoblistBloc;
+class JobOptionsDraft;
 class ThemeBloc;
 
 // The keep mark of one job: a filled heart while the job is kept, an outlined one otherwise.
-// Pressing it inverts the job's keep option.
+// Pressing it inverts the job's keep option; it does nothing before the job was found.
 class HeartPin final : public QToolButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HeartPin)
 
 public:
-    HeartPin(JoblistBloc& jobs, const ThemeBloc& theme, qint64 id, QWidget* parent = nullptr);
+    HeartPin(JobOptionsDraft& draft, const ThemeBloc& theme, QWidget* parent = nullptr);
 
     bool isKept() const { return m_kept; }
 
 private:
-    void draw(const JoblistState::Ptr& state);
-    void showKept();
+    void draw();
     void toggle();
 
-    JoblistBloc& m_jobs;
+    JobOptionsDraft& m_draft;
     const ThemeBloc& m_theme;
-    qint64 m_id;
     bool m_kept = false;
-    std::optional<JobOptions> m_options; // of the job last found; none until then
 };
 
 } // namespace quirevo

@@ -15,7 +15,7 @@
 #include "details_dialog.h"
 #include "header_tile.h"
 #include "job_deletion_modal.h"
-#include "job_lookup.h"
+#include "job_options_draft.h"
 #include "joblist/joblist_bloc.h"
 #include "joboption_switches.h"
 #include "pages/job_copy.h"
@@ -51,6 +51,7 @@ JobdetailsPage::JobdetailsPage(const AppScope& app, const SessionUnits& units, J
     , m_units(units)
     , m_job(std::move(job)) {
     setObjectName(u"page:jobdetails"_s);
+    m_draft = new JobOptionsDraft(units.joblist, m_job, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -95,15 +96,15 @@ JobdetailsPage::JobdetailsPage(const AppScope& app, const SessionUnits& units, J
     m_preview->setObjectName(u"previewCell"_s);
     auto* previewLayout = new QVBoxLayout(m_preview);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    previewLayout->addWidget(new PreviewGrid(app, units, m_job, m_preview));
+    previewLayout->addWidget(new PreviewGrid(app, units, *m_draft, m_preview));
     m_cards = new QWidget(body);
     auto* cards = new QVBoxLayout(m_cards);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(12);
-    m_header = new HeaderTile(app, units, m_job);
+    m_header = new HeaderTile(app, units, *m_draft);
     connect(m_header, &HeaderTile::printed, this, &JobdetailsPage::closePage);
     cards->addWidget(card(m_header, m_cards), 0, Qt::AlignTop);
-    m_options = new JoboptionSwitches(app, units.joblist, m_job);
+    m_options = new JoboptionSwitches(app, units.joblist, *m_draft);
     cards->addWidget(card(m_options, m_cards), 0, Qt::AlignTop);
     cards->addStretch();
     m_scroll->setWidget(body);
@@ -143,13 +144,8 @@ void JobdetailsPage::arrange() {
     }
 }
 
-Job JobdetailsPage::currentJob() const {
-    const Job* job = findJob(*m_units.joblist.state(), m_job.id);
-    return job ? *job : m_options->job();
-}
-
 void JobdetailsPage::download() {
-    downloadJobPdf(this, m_app, m_units.pdf, currentJob());
+    downloadJobPdf(this, m_app, m_units.pdf, m_draft->job());
 }
 
 void JobdetailsPage::runMenuEntry(PopupMenuEntry entry) {
@@ -189,7 +185,7 @@ QCoro::Task<> JobdetailsPage::confirmDeletion() {
 }
 
 void JobdetailsPage::showDetails() {
-    auto* dialog = new DetailsDialog(currentJob(), m_app.clock, this);
+    auto* dialog = new DetailsDialog(m_draft->job(), m_app.clock, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

@@ -14,6 +14,7 @@ class QToolButton;
 namespace quirevo {
 
 class HeaderTile;
+class JobOptionsDraft;
 class JoboptionSwitches;
 
 // One print job: how its pages sit on the sheets, its header and every option the user can
@@ -36,6 +37,7 @@ public:
     QMenu* detailsMenu() const { return m_menu; }
     HeaderTile* header() const { return m_header; }
     JoboptionSwitches* options() const { return m_options; }
+    JobOptionsDraft& draft() const { return *m_draft; }
 
     void runMenuEntry(PopupMenuEntry entry);
     void download();
@@ -49,8 +51,6 @@ private:
     void showDetails();
     void arrange();
     void closePage();
-    // The job as the job list unit has it now, else as it was opened.
-    Job currentJob() const;
 
     const AppScope& m_app;
     SessionUnits m_units;
@@ -60,6 +60,7 @@ private:
     QGridLayout* m_grid = nullptr;
     QWidget* m_preview = nullptr;
     QWidget* m_cards = nullptr;
+    JobOptionsDraft* m_draft = nullptr;
     HeaderTile* m_header = nullptr;
     JoboptionSwitches* m_options = nullptr;
     QMenu* m_menu = nullptr;

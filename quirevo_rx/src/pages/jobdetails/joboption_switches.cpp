@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "job_lookup.h"
+#include "job_options_draft.h"
 #include "joblist/joblist_bloc.h"
 #include "option_dialogs.h"
 #include "option_row.h"
@@ -39,11 +39,11 @@ QCheckBox* makeSwitch(const QString& name, const QString& label) {
 
 } // namespace
 
-JoboptionSwitches::JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, const Job& opened, QWidget* parent)
+JoboptionSwitches::JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, JobOptionsDraft& draft, QWidget* parent)
     : QWidget(parent)
     , m_app(app)
     , m_jobs(jobs)
-    , m_job(opened) {
+    , m_draft(draft) {
     setObjectName(u"joboptionSwitches"_s);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -141,6 +141,7 @@ JoboptionSwitches::JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, con
     fill();
     draw(m_jobs.state());
     m_jobs.listen(this, [this](const JoblistState::Ptr& state) { draw(state); });
+    connect(&m_draft, &JobOptionsDraft::changed, this, &JoboptionSwitches::fill);
 }
 
 JoboptionSwitches::~JoboptionSwitches() = default;
@@ -180,16 +181,14 @@ void JoboptionSwitches::draw(const JoblistState::Ptr& state) {
         }
         return;
     }
-    if (const Job* job = findJob(*state, m_job.id)) {
-        m_job = *job;
-    }
     fill();
     m_stack->setCurrentWidget(m_rows);
 }
 
 void JoboptionSwitches::fill() {
-    const JobInfo info = m_job.info.value_or(JobInfo{});
-    const JobOptions options = m_job.options.value_or(JobOptions::fresh());
+    const Job job = m_draft.job();
+    const JobInfo info = job.info.value_or(JobInfo{});
+    const JobOptions& options = *job.options;
     const int copies = options.copies.value_or(1);
     const bool severalPages = static_cast<qint64>(info.pagecount.value_or(0)) * copies > 1;
     m_colourRow->setVisible(info.colored.value_or(0) > 0);
@@ -216,15 +215,11 @@ void JoboptionSwitches::fill() {
 
 void JoboptionSwitches::change(const std::function<void(JobOptions&)>& edit) {
     // The change shows at once, and the next one builds on it even before the service answered.
-    JobOptions options = m_job.options.value_or(JobOptions::fresh());
-    edit(options);
-    m_job.options = options;
-    fill();
-    m_jobs.onUpdateOptionsById(m_job.id, options);
+    m_draft.edit(edit);
 }
 
 void JoboptionSwitches::raiseCopies() {
-    const int copies = m_job.options.value_or(JobOptions::fresh()).copies.value_or(1);
+    const int copies = m_draft.options().copies.value_or(1);
     if (copies >= kMaxCopies) {
         showSnackBar(this, m_app.clock, u"Nicht mehr als 999 Kopien möglich"_s, kMessageTime);
         return;
@@ -233,7 +228,7 @@ void JoboptionSwitches::raiseCopies() {
 }
 
 void JoboptionSwitches::lowerCopies() {
-    const int copies = m_job.options.value_or(JobOptions::fresh()).copies.value_or(1);
+    const int copies = m_draft.options().copies.value_or(1);
     if (copies < 2) {
         showSnackBar(this, m_app.clock, u"Nicht weniger als eine Kopie möglich"_s, kMessageTime);
         return;
@@ -243,7 +238,7 @@ void JoboptionSwitches::lowerCopies() {
 
 QCoro::Task<> JoboptionSwitches::editCopies() {
     QPointer self(this);
-    const int current = m_job.options.value_or(JobOptions::fresh()).copies.value_or(1);
+    const int current = m_draft.options().copies.value_or(1);
     const std::optional<int> copies = co_await askCopies(this, m_app.clock, current);
     if (self && copies) {
         change([copies](JobOptions& o) { o.copies = *copies; });
@@ -252,7 +247,7 @@ QCoro::Task<> JoboptionSwitches::editCopies() {
 
 QCoro::Task<> JoboptionSwitches::editRange() {
     QPointer self(this);
-    const QString current = m_job.options.value_or(JobOptions::fresh()).range.value_or(QString());
+    const QString current = m_draft.options().range.value_or(QString());
     const std::optional<QString> range = co_await askRange(this, current);
     if (self && range) {
         change([range](JobOptions& o) { o.range = *range; });

@@ -16,10 +16,12 @@ class QToolButton;
 namespace quirevo {
 
 class BusyIndicator;
+class JobOptionsDraft;
 class OptionRow;
 
 // Every print option of one job that the user can change, each sent to the service at once.
-// Shows the job as the job list unit has it now, else as it was opened.
+// Shows the job's draft: as the job list unit has it now (else as it was opened), with the
+// edits not yet answered.
 class JoboptionSwitches final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(JoboptionSwitches)
@@ -27,10 +29,9 @@ class JoboptionSwitches final : public QWidget {
 public:
     static constexpr int kMaxCopies = 999;
 
-    JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, const Job& opened, QWidget* parent = nullptr);
+    JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, JobOptionsDraft& draft, QWidget* parent = nullptr);
     ~JoboptionSwitches() override;
 
-    const Job& job() const { return m_job; }
     void raiseCopies();
     void lowerCopies();
     QCoro::Task<> editCopies();
@@ -48,7 +49,7 @@ private:
 
     const AppScope& m_app;
     JoblistBloc& m_jobs;
-    Job m_job;
+    JobOptionsDraft& m_draft;
     QStackedLayout* m_stack = nullptr;
     QWidget* m_rows = nullptr;
     QWidget* m_empty = nullptr;

@@ -13,6 +13,7 @@
 
 #include "console.h"
 #include "job_lookup.h"
+#include "job_options_draft.h"
 #include "joblist/joblist_bloc.h"
 #include "preview/preview_bloc.h"
 #include "widgets/busy_indicator.h"
@@ -153,9 +154,8 @@ private:
         if (!m_grid.m_decoded) {
             return nullptr;
         }
-        const QList<QImage>& images = m_grid.m_job.options.value_or(JobOptions::fresh()).color.value_or(false)
-                                          ? m_grid.m_decoded->colour
-                                          : m_grid.m_decoded->grey;
+        const QList<QImage>& images =
+            m_grid.m_draft.options().color.value_or(false) ? m_grid.m_decoded->colour : m_grid.m_decoded->grey;
         if (page < 0 || page >= images.size() || images[page].isNull()) {
             return nullptr;
         }
@@ -181,11 +181,12 @@ private:
     PreviewGrid& m_grid;
 };
 
-PreviewGrid::PreviewGrid(const AppScope& app, const SessionUnits& units, const Job& opened, QWidget* parent)
+PreviewGrid::PreviewGrid(const AppScope& app, const SessionUnits& units, JobOptionsDraft& draft, QWidget* parent)
     : QWidget(parent)
     , m_app(app)
     , m_units(units)
-    , m_job(opened) {
+    , m_draft(draft)
+    , m_job(draft.job()) {
     setObjectName(u"previewGrid"_s);
     setAccessibleName(u"Vorschau"_s);
     setFocusPolicy(Qt::ClickFocus);
@@ -215,6 +216,7 @@ PreviewGrid::PreviewGrid(const AppScope& app, const SessionUnits& units, const J
 
     drawJobs(m_units.joblist.state());
     m_units.joblist.listen(this, [this](const JoblistState::Ptr& state) { drawJobs(state); });
+    connect(&m_draft, &JobOptionsDraft::changed, this, &PreviewGrid::redraw);
     m_units.preview.listen(this, [this](const PreviewState::Ptr& state) { drawPreviews(state); });
     // A job without document facts has no pages to ask for.
     if (m_job.info) {
@@ -291,7 +293,7 @@ void PreviewGrid::redraw() {
         shown = m_nothing;
     } else if (m_jobsShown && m_decoded) {
         const JobInfo info = m_job.info.value_or(JobInfo{});
-        const int nup = m_job.options.value_or(JobOptions::fresh()).nup.value_or(1);
+        const int nup = m_draft.options().nup.value_or(1);
         m_arrangement = arrangeNup(m_portrait, nup, info.pagecount.value_or(0));
         if (m_arrangement.kind != NupArrangement::Kind::unknown) {
             shown = m_canvas;

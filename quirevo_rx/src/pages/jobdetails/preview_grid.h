@@ -14,6 +14,8 @@ class QStackedLayout;
 
 namespace quirevo {
 
+class JobOptionsDraft;
+
 // How the first sheet of a job will look: its first pages, greyed for black-and-white jobs,
 // alone or several on a mock sheet over a blurred backdrop. Pinch, Ctrl+wheel and Ctrl+plus/minus zoom.
 class PreviewGrid final : public QWidget {
@@ -24,7 +26,7 @@ public:
     static constexpr qreal kMinScale = 0.5;
     static constexpr qreal kMaxScale = 4.0;
 
-    PreviewGrid(const AppScope& app, const SessionUnits& units, const Job& opened, QWidget* parent = nullptr);
+    PreviewGrid(const AppScope& app, const SessionUnits& units, JobOptionsDraft& draft, QWidget* parent = nullptr);
     ~PreviewGrid() override;
 
     qreal scaleFactor() const { return m_scale; }
@@ -52,6 +54,7 @@ private:
 
     const AppScope& m_app;
     SessionUnits m_units;
+    JobOptionsDraft& m_draft;
     Job m_job;
     bool m_jobFound = false;
     bool m_jobsShown = false;

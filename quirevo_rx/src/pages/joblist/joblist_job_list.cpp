@@ -22,9 +22,11 @@
 #include "joblist_tile.h"
 #include "user/user_bloc.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/context_menu.h"
 #include "widgets/divider.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
+#include "widgets/pull_to_refresh.h"
 #include "widgets/snack_bar.h"
 
 namespace quirevo {
@@ -102,6 +104,11 @@ JoblistJobList::JoblistJobList(const AppScope& app, const SessionUnits& units, S
     centre->addWidget(new BusyIndicator(m_progress), 0, Qt::AlignCenter);
     m_progress->setAccessibleName(u"Lädt"_s);
     m_stack->addWidget(m_progress);
+    // The rows pull through the slidable; what stands in for them pulls the same way.
+    for (QWidget* surface : {static_cast<QWidget*>(m_empty), m_progress}) {
+        connect(new PullToRefresh(*surface, JoblistSlidable::kPullDistance), &PullToRefresh::pulled, this,
+                &JoblistJobList::refreshRequested);
+    }
 
     auto drawSelection = [this](const SelectionState::Ptr& state) { m_model->setSelection(state->items); };
     drawSelection(m_selection.state());
@@ -209,15 +216,14 @@ void JoblistJobList::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     const qint64 id = job->id;
-    QMenu menu(this);
-    menu.setObjectName(u"rowMenu"_s);
-    menu.addAction(u"Öffnen"_s, this, [this, id] { emit openRequested(id); });
-    menu.addSeparator();
+    QMenu* menu = newContextMenu(this, u"rowMenu"_s);
+    menu->addAction(u"Öffnen"_s, this, [this, id] { emit openRequested(id); });
+    menu->addSeparator();
     for (const SlideActionInfo& info : allActions(m_app.platform, *job)) {
         const SlideAction action = info.action;
-        menu.addAction(info.label, this, [this, id, action] { runAction(id, action); });
+        menu->addAction(info.label, this, [this, id, action] { runAction(id, action); });
     }
-    menu.exec(event->globalPos());
+    menu->popup(event->globalPos());
 }
 
 } // namespace quirevo

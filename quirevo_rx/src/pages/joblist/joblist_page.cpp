@@ -15,6 +15,7 @@
 #include "app_settings.h"
 #include "blocs/camera_bloc.h"
 #include "common/clock.h"
+#include "common/saturating.h"
 #include "console.h"
 #include "db/db_store.h"
 #include "intake/document_intake.h"
@@ -101,7 +102,19 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
         m_tabs->addTab(icons::material(Material::copy), u"Kopieren"_s);
         m_tabs->setAccessibleName(u"Modus"_s);
         // A tap asks for a printer first; the highlighted tab follows the mode, not the tap.
-        connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int position) { tapTab(position); });
+        // A tab chosen by any means (mouse, arrow keys, a screen reader) asks for its mode; the
+        // highlighted tab follows the mode, so a tab that was not granted springs back.
+        connect(m_tabs, &QTabBar::currentChanged, this, [this](int position) {
+            if (position >= 0 && position != static_cast<int>(m_mode)) {
+                tapTab(position);
+            }
+        });
+        // A click on the tab already chosen asks again (another printer); it changes no tab.
+        connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int position) {
+            if (position >= 0 && position == m_tabs->currentIndex() && position != 0) {
+                tapTab(position);
+            }
+        });
         layout->addWidget(m_tabs);
     }
 
@@ -179,12 +192,9 @@ void JoblistPage::takeInput() {
         });
         shares->deliverPending();
     }
-    if (!m_app.settings.spoolDir.isEmpty()) {
-        m_spool = new SpoolWatcher(m_app, m_units.upload, m_app.settings.spoolDir, this);
-        if (!m_spool->start()) {
-            delete m_spool;
-            m_spool = nullptr;
-        }
+    // The session's watcher: a rebuilt screen finds the uploads of the one before on their way.
+    if (m_units.spool && m_units.spool->start()) {
+        m_spool = m_units.spool;
     }
 }
 
@@ -204,7 +214,15 @@ void JoblistPage::onFilesDropped(const QStringList& paths) {
     m_intake->takeFiles(std::move(files));
 }
 
-JoblistPage::~JoblistPage() = default;
+JoblistPage::~JoblistPage() {
+    if (m_spool) {
+        m_spool->stop();
+    }
+}
+
+SpoolWatcher* JoblistPage::spoolWatcher() const {
+    return m_spool;
+}
 
 JoblistJobList* JoblistPage::printList() const {
     return m_printList;
@@ -340,6 +358,7 @@ void JoblistPage::drawMode() {
         auto* list = new JoblistScanList(m_app, m_units, m_deviceId, m_mode == JoblistMode::copy, *m_modeBloc,
                                          *m_refresh, m_lists);
         connect(list, &JoblistScanList::creditClicked, this, [this] { openRoute(u"/credit"_s); });
+        connect(list, &JoblistScanList::refreshRequested, this, &JoblistPage::refresh);
         m_lists->addWidget(list);
         m_lists->setCurrentWidget(list);
     }
@@ -380,7 +399,7 @@ QString JoblistPage::selectionTotal() const {
     if (jobs) {
         for (const Job& job : *jobs) {
             if (m_selected.contains(job.id)) {
-                cents += job.priceEstimation(now);
+                cents = saturating::plus(cents, job.priceEstimation(now));
             }
         }
     }
@@ -549,6 +568,7 @@ QCoro::Task<> JoblistPage::printOne(qint64 id) {
     if (!self || !deviceId || deviceId->isEmpty()) {
         co_return;
     }
+    writeConsole(u"device id: "_s + *deviceId);
     m_units.joblist.onPrintById(*deviceId, id);
     m_app.clock.callAfter(kRefreshAfterPrint, this, [this] {
         m_units.user.onRefresh();

@@ -42,7 +42,7 @@ public:
     JoblistUploadFab* uploadFab() const { return m_uploadFab; }
     JoblistUploadQueue* uploadQueue() const { return m_uploadQueue; }
     // Null when no spool folder is set or it cannot be had.
-    SpoolWatcher* spoolWatcher() const { return m_spool; }
+    SpoolWatcher* spoolWatcher() const;
     JoblistMode mode() const { return m_mode; }
     const QList<qint64>& selectedIds() const { return m_selected; }
 
@@ -110,7 +110,7 @@ private:
     DocumentIntake* m_intake = nullptr;
     JoblistUploadFab* m_uploadFab = nullptr;
     JoblistUploadQueue* m_uploadQueue = nullptr;
-    SpoolWatcher* m_spool = nullptr;
+    QPointer<SpoolWatcher> m_spool; // the session's, which may go first
     QTabBar* m_tabs = nullptr;
     QList<QShortcut*> m_selectionShortcuts;
 };

@@ -22,9 +22,11 @@
 #include "pages/job_pdf_sharing.h"
 #include "pages/jobdetails/jobdetails_page.h"
 #include "print_queue/print_queue_bloc.h"
+#include "widgets/context_menu.h"
 #include "widgets/divider.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
+#include "widgets/pull_to_refresh.h"
 #include "widgets/snack_bar.h"
 
 namespace quirevo {
@@ -102,6 +104,7 @@ JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units,
     column->addWidget(m_view, 1);
     m_stack->addWidget(m_listPage);
     connect(m_slidable, &JoblistSlidable::actionTriggered, this, &JoblistScanList::runAction);
+    connect(m_slidable, &JoblistSlidable::pulled, this, &JoblistScanList::refreshRequested);
     connect(m_slidable, &JoblistSlidable::tapped, this, [this](qint64 id, bool onLeading) {
         if (onLeading && !m_copies) {
             printJob(id);
@@ -138,6 +141,8 @@ JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units,
     explanation->addStretch();
     m_stack->addWidget(m_explanation);
     m_stack->setCurrentWidget(m_explanation);
+    connect(new PullToRefresh(*m_explanation, JoblistSlidable::kPullDistance), &PullToRefresh::pulled, this,
+            &JoblistScanList::refreshRequested);
 
     if (!m_device) {
         m_explanation->hide();
@@ -319,18 +324,17 @@ void JoblistScanList::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     const qint64 id = job->id;
-    QMenu menu(this);
-    menu.setObjectName(u"scanRowMenu"_s);
-    menu.addAction(u"Öffnen"_s, this, [this, id] { openJob(id); });
+    QMenu* menu = newContextMenu(this, u"scanRowMenu"_s);
+    menu->addAction(u"Öffnen"_s, this, [this, id] { openJob(id); });
     if (!m_copies) {
-        menu.addAction(u"Drucken"_s, this, [this, id] { printJob(id); });
+        menu->addAction(u"Drucken"_s, this, [this, id] { printJob(id); });
     }
-    menu.addSeparator();
+    menu->addSeparator();
     for (const SlideActionInfo& info : allActions(m_app.platform, *job)) {
         const SlideAction action = info.action;
-        menu.addAction(info.label, this, [this, id, action] { runAction(id, action); });
+        menu->addAction(info.label, this, [this, id, action] { runAction(id, action); });
     }
-    menu.exec(event->globalPos());
+    menu->popup(event->globalPos());
 }
 
 void JoblistScanList::runAction(qint64 id, SlideAction action) {

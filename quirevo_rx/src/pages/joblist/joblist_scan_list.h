@@ -53,6 +53,8 @@ public:
 
 signals:
     void creditClicked();
+    // The list, or the explanation in its place, was pulled down.
+    void refreshRequested();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

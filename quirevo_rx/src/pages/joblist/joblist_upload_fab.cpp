@@ -43,8 +43,10 @@ JoblistUploadFab::JoblistUploadFab(const AppScope& app, const SessionUnits& unit
     setUpFloatingButton(*this, u"uploadFab"_s, icons::Material::upload, u"Dokumente hinzufügen"_s);
     connect(this, &QPushButton::clicked, this, [this] { chooseFiles(); });
     m_units.upload.listen(this, [this](const UploadState::Ptr& state) {
-        // Only while the button is on the screen, i.e. in print mode with nothing selected.
-        if (state->isException && state->error && !isHidden()) {
+        // Only while the button is on the screen, i.e. in print mode with nothing selected: a
+        // selection hides the button, the scan and copy modes the row of buttons it sits in.
+        const bool shown = !isHidden() && !(parentWidget() && parentWidget()->isHidden());
+        if (state->isException && state->error && shown) {
             onUploadError(*state->error);
         }
     });

@@ -11,6 +11,7 @@
 #include "token_list_model.h"
 #include "token_tile.h"
 #include "tokens/tokens_bloc.h"
+#include "widgets/context_menu.h"
 #include "widgets/icon_button.h"
 #include "widgets/page_frame.h"
 #include "widgets/page_top_bar.h"
@@ -110,10 +111,9 @@ void SecuritySettingsPage::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     const qint64 id = index.data(TokenListModel::IdRole).toLongLong();
-    QMenu menu(this);
-    menu.setObjectName(u"deviceMenu"_s);
-    menu.addAction(u"Dieses Gerät ausloggen"_s, this, [this, id] { onPressedDelete(id); });
-    menu.exec(event->globalPos());
+    QMenu* menu = newContextMenu(this, u"deviceMenu"_s);
+    menu->addAction(u"Dieses Gerät ausloggen"_s, this, [this, id] { onPressedDelete(id); });
+    menu->popup(event->globalPos());
 }
 
 } // namespace quirevo

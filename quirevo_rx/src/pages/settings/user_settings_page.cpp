@@ -11,7 +11,6 @@
 #include "account_dialogs.h"
 #include "auth/auth_bloc.h"
 #include "common/clock.h"
-#include "db/db_store.h"
 #include "default_options_dialog.h"
 #include "journal/journal_bloc.h"
 #include "pages/joblist/job_texts.h"
@@ -220,13 +219,7 @@ QCoro::Task<> UserSettingsPage::showPasswordDialog() {
         co_return;
     }
     // The change ends the login here; the session's clean-up must not depend on this screen.
-    m_units.auth.onLogout();
-    DBStore& store = m_app.dbStore.store();
-    try {
-        co_await store.clearTokens();
-    } catch (const DBStoreError&) {
-        // The login ends all the same; a stale token is refused at the next start.
-    }
+    m_units.logout();
 }
 
 QCoro::Task<> UserSettingsPage::showUsernameDialog() {

@@ -9,6 +9,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "platform/desktop/qr_scan_dialog.h"
+#include "widgets/dialog_result.h"
 
 namespace quirevo {
 
@@ -53,7 +54,7 @@ QCoro::Task<QrScanResult> CameraQrScanner::scan() {
 
     // A camera that fails at once has closed the dialog already.
     if (!dialog->isFinished()) {
-        co_await qCoro(dialog.data(), &QDialog::finished);
+        co_await DialogResult(dialog.data()); // also ends when the window takes the dialog with it
     }
     if (!dialog) {
         co_return QrScanFormatError{u"Invalid envelope"_s, std::nullopt, std::nullopt};

@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "widgets/dialog_result.h"
+
 namespace quirevo {
 
 DialogFileSelector::DialogFileSelector(QWidget& window)
@@ -19,7 +21,7 @@ QCoro::Task<QStringList> DialogFileSelector::openFiles(QString title, QStringLis
     }
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
-    const auto result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    const int result = co_await DialogResult(dialog.data());
     if (!dialog || result != QDialog::Accepted) {
         co_return QStringList{};
     }

@@ -104,6 +104,19 @@ QString timestampForFile() {
     return QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss-zzz"_s);
 }
 
+QString capped(const QString& text) {
+    if (text.size() <= LocalCrashReporter::kMaxField) {
+        return text;
+    }
+    return text.left(LocalCrashReporter::kMaxField) + u"… ("_s + QString::number(text.size()) + u" characters)"_s;
+}
+
+// Reports may hold what the user did and the service said: for the user's eyes only.
+void makePrivate(const QString& folder) {
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 } // namespace
 
 LocalCrashReporter::LocalCrashReporter(Options options)
@@ -117,7 +130,7 @@ LocalCrashReporter::~LocalCrashReporter() {
 
 void LocalCrashReporter::start(const QString& endpoint, const QString& release) {
     m_release = release;
-    QDir().mkpath(m_options.directory);
+    makePrivate(m_options.directory);
     installFatalHandlers();
     if (!endpoint.isEmpty()) {
         sendPending(endpoint);
@@ -163,12 +176,12 @@ void LocalCrashReporter::reportError(const QString& source, const QString& error
         {u"lastTime"_s, now},
         {u"count"_s, 1},
         {u"source"_s, source},
-        {u"error"_s, error},
-        {u"stacktrace"_s, stackTrace},
+        {u"error"_s, capped(error)},
+        {u"stacktrace"_s, capped(stackTrace)},
         {u"contexts"_s, QJsonObject::fromVariantMap(m_contexts)},
         {u"breadcrumbs"_s, QJsonArray::fromStringList(m_breadcrumbs)},
     };
-    QDir().mkpath(m_options.directory);
+    makePrivate(m_options.directory);
     const QString path =
         QDir(m_options.directory)
             .filePath(u"error-%1-%2.json"_s.arg(timestampForFile()).arg(++m_sequence, 6, 10, QLatin1Char('0')));
@@ -182,7 +195,8 @@ void LocalCrashReporter::reportError(const QString& source, const QString& error
 
 bool LocalCrashReporter::write(const QString& path, const QJsonObject& report) const {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(report).toJson()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(QJsonDocument(report).toJson()) < 0 || !file.commit()) {
         log().warning(u"could not write error report to "_s + path);
         return false;
     }

@@ -17,6 +17,10 @@ namespace quirevo {
 // only, so an error that repeats every second cannot fill the disk.
 class LocalCrashReporter final : public CrashReporter {
 public:
+    // The error and the stack trace of a report are cut to this many characters each: a report
+    // of an error whose text came from outside (a service's answer) stays small.
+    static constexpr qsizetype kMaxField = 16 * 1024;
+
     struct Options {
         QString directory;
         QString caFile; // extra CA certificates for the endpoint; may be empty

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QMenu;
+class QWidget;
+
+namespace quirevo {
+
+// A context menu on the heap that deletes itself once closed; show it with popup(). A menu run
+// with exec() spins an event loop of its own, in which its parent may be deleted (a logout, a
+// mode change), and then the menu is destroyed twice.
+QMenu* newContextMenu(QWidget* parent, const QString& objectName);
+
+} // namespace quirevo

@@ -1,11 +1,8 @@
-#include "backend_environment.h"
-
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSysInfo>
-#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -13,6 +10,8 @@
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotimer.h>
 
+#include "backend_environment.h"
+#include "common/clock.h"
 #include "exceptions/api_exception.h"
 #include "models/client_type.h"
 
@@ -153,25 +152,31 @@ QCoro::Task<ApiResponse> BackendEnvironment::send(const ApiRequest& request, Con
     reply->setReadBufferSize(std::min<qint64>(maxBytes + 1, qint64(1) << 20));
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, watching.get(), checkAnnounced);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, watching.get(), takeOver);
-    QTimer deadline;
     if (m_options.exchangeLimit.count() > 0) {
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, watching.get(), [&stop, limit = m_options.exchangeLimit] {
-            stop(u"no complete answer within %1 ms"_s.arg(limit.count()));
-        });
-        deadline.start(m_options.exchangeLimit);
+        // A deadline on the clock cannot be moved, so each start makes the ones before void. They
+        // end with `watching`, before this frame goes.
+        Clock& clock = m_options.clock ? *m_options.clock : Clock::system();
+        auto armed = std::make_shared<int>(0);
+        const auto startDeadline = [&clock, armed, context = watching.get(), &stop, limit = m_options.exchangeLimit] {
+            const int mine = ++*armed;
+            clock.callAfter(limit, context, [armed, mine, &stop, limit] {
+                if (*armed == mine) {
+                    stop(u"no complete answer within %1 ms"_s.arg(limit.count()));
+                }
+            });
+        };
+        startDeadline();
         // A large document on a slow line may take longer than the limit to go out: while the
         // service takes it in, the limit counts from the last piece sent.
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, watching.get(),
-                         [&deadline, limit = m_options.exchangeLimit](qint64 sent, qint64) {
+                         [startDeadline](qint64 sent, qint64) {
                              if (sent > 0) {
-                                 deadline.start(limit);
+                                 startDeadline();
                              }
                          });
     }
 
     co_await qCoro(reply.get()).waitForFinished();
-    deadline.stop();
     if (!stopped.isEmpty()) {
         // The abort resumed this frame inside one of the handlers above, which must return
         // before the frame (and the objects they belong to) goes.

@@ -14,6 +14,8 @@ class QNetworkRequest;
 
 namespace quirevo {
 
+class Clock;
+
 // The print service reached over HTTPS through the program's one QNetworkAccessManager.
 class BackendEnvironment final : public Backend {
 public:
@@ -30,6 +32,8 @@ public:
         std::chrono::milliseconds exchangeLimit{std::chrono::minutes(10)};
         // An answer larger than this is dropped while it arrives, so memory stays bounded.
         qint64 maxAnswerBytes = qint64(256) * 1024 * 1024;
+        // What the exchange limit is counted on; none: the wall clock.
+        Clock* clock = nullptr;
     };
 
     // `client` must outlive the environment. Throws std::runtime_error when the CA file is unusable.

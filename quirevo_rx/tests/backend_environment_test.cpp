@@ -12,6 +12,7 @@
 #include "backend_environment.h"
 #include "case_name.h"
 #include "common/clock.h"
+#include "fake_clock.h"
 #include "models/client_type.h"
 #include "run_task.h"
 #include "test_https_server.h"
@@ -188,6 +189,26 @@ TEST_F(BackendEnvironmentTest, ServerThatNeverAnswersEndsInAnError) {
     auto env = makeEnvironment(300ms);
     EXPECT_THROW(test::runTask(env.send(ApiRequest(u"GET"_s, u"/slow"_s, env), ConnectionMode::Persistent)),
                  NetworkError);
+}
+
+TEST_F(BackendEnvironmentTest, TheExchangeLimitCountsOnTheGivenClock) {
+    server.route("GET", "/api/v1/slow", [](const httplib::Request&, httplib::Response& r) {
+        std::this_thread::sleep_for(1500ms);
+        r.set_content("late", "text/plain");
+    });
+    test::FakeClock clock;
+    auto env = BackendEnvironment(client, {.host = server.host(),
+                                           .caFile = certificates.caFile(),
+                                           .transferTimeout = 5s,
+                                           .exchangeLimit = 10min,
+                                           .clock = &clock});
+    auto task = test::startTask(env.send(ApiRequest(u"GET"_s, u"/slow"_s, env), ConnectionMode::Persistent));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCalls() > 0; }, 2000));
+    clock.advance(10min - 1ms);
+    EXPECT_FALSE(task.waitDone(100ms));
+    clock.advance(1ms);
+    ASSERT_TRUE(task.waitDone(1s)) << "ends on the clock, long before the answer";
+    EXPECT_THROW(task.rethrow(), NetworkError);
 }
 
 // A document on a slow line may take longer to go out than the whole exchange may last: the

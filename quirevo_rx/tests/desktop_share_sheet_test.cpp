@@ -9,6 +9,7 @@
 
 #include "case_name.h"
 #include "eventually.h"
+#include "platform/desktop/dbus_notifier.h"
 #include "platform/desktop/desktop_share_sheet.h"
 #include "platform/desktop/share_sheet_dialog.h"
 
@@ -140,6 +141,30 @@ TEST_F(DesktopShareSheetTest, NothingToShareShowsNothing) {
     EXPECT_FALSE(sheet.share(ShareRequest{}));
     EXPECT_EQ(window.findChild<ShareSheetDialog*>(), nullptr);
 }
+
+// Notification services read a body as markup: a file name from an options file others may have
+// written must stay text.
+struct MarkupCase {
+    const char* name;
+    QString text;
+    QString body;
+};
+
+class NotificationBodies : public testing::TestWithParam<MarkupCase> {};
+
+TEST_P(NotificationBodies, AreTextForAMarkupReader) {
+    EXPECT_EQ(DbusNotifier::bodyMarkup(GetParam().text), GetParam().body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NotificationBodies,
+                         testing::Values(MarkupCase{"Plain", u"\"Bericht\" wird hochgeladen"_s,
+                                                    u"\"Bericht\" wird hochgeladen"_s},
+                                         MarkupCase{"Link", u"<a href=\"http://x\">hier</a>"_s,
+                                                    u"&lt;a href=\"http://x\"&gt;hier&lt;/a&gt;"_s},
+                                         MarkupCase{"Image", u"<img src=\"file:///etc/passwd\"/>"_s,
+                                                    u"&lt;img src=\"file:///etc/passwd\"/&gt;"_s},
+                                         MarkupCase{"Entity", u"A&amp;B & C"_s, u"A&amp;amp;B &amp; C"_s}),
+                         test::CaseName());
 
 } // namespace
 } // namespace quirevo

@@ -693,12 +693,16 @@ TEST_P(SpoolRefusals, AreFinalForTheDocumentOrTriedAgain) {
     }
 
     clock.advance(SpoolWatcher::kFirstRetry);
-    for (int i = 0; i < 3; ++i) {
-        clock.advance(SpoolWatcher::kSettleTime);
-        test::drainEvents();
+    if (row.triedAgain) {
+        EXPECT_TRUE(settleAndWaitForUploads(2));
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            clock.advance(SpoolWatcher::kSettleTime);
+            test::drainEvents();
+        }
+        ASSERT_TRUE(settledAll());
+        EXPECT_EQ(uploads.size(), 1) << "not sent again";
     }
-    ASSERT_TRUE(settledAll());
-    EXPECT_EQ(uploads.size(), row.triedAgain ? 2 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, SpoolRefusals,

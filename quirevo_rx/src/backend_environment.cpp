@@ -1,3 +1,5 @@
+#include "backend_environment.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -10,7 +12,6 @@
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotimer.h>
 
-#include "backend_environment.h"
 #include "common/clock.h"
 #include "exceptions/api_exception.h"
 #include "models/client_type.h"

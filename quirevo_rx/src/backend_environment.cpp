@@ -55,11 +55,30 @@ BackendEnvironment::BackendEnvironment(QNetworkAccessManager& client, Options op
             throw std::runtime_error("no CA certificate in " + m_options.caFile.toStdString());
         }
     }
-    // Redirects stay on the service's own host: the key must never travel to another one.
-    m_client.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-    m_client.setTransferTimeout(static_cast<int>(m_options.transferTimeout.count()));
+    configure(m_client);
     m_log.fine(u"Creating Backend with "_s + QString::fromLatin1(m_client.metaObject()->className()) +
                u" as innerClient"_s);
+}
+
+BackendEnvironment::~BackendEnvironment() = default;
+
+void BackendEnvironment::configure(QNetworkAccessManager& client) const {
+    // Redirects stay on the service's own host: the key must never travel to another one.
+    client.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    client.setTransferTimeout(static_cast<int>(m_options.transferTimeout.count()));
+}
+
+QNetworkAccessManager& BackendEnvironment::oneOffClient() {
+    // Each new TLS connection leaves its session in the TLS context that its client shares with
+    // every connection to the host, for the session's lifetime (hours). The shared client keeps
+    // that context as long as it holds any connection, i.e. for ever while a list polls: 9 kB
+    // per one-off exchange. One-off exchanges get a client of their own that drops the context
+    // with each connection.
+    if (!m_oneOffClient) {
+        m_oneOffClient = std::make_unique<QNetworkAccessManager>();
+        configure(*m_oneOffClient);
+    }
+    return *m_oneOffClient;
 }
 
 QString BackendEnvironment::userAgent() {
@@ -98,6 +117,8 @@ QNetworkRequest BackendEnvironment::buildRequest(const ApiRequest& request, Conn
     } else {
         // Tells Qt not to add its own keep-alive and to drop the connection afterwards.
         wire.setRawHeader("Connection", "close");
+        // Nor is the connection kept for the next request, nor its TLS context: see oneOffClient().
+        wire.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 0);
     }
     return wire;
 }
@@ -105,10 +126,11 @@ QNetworkRequest BackendEnvironment::buildRequest(const ApiRequest& request, Conn
 QCoro::Task<ApiResponse> BackendEnvironment::send(const ApiRequest& request, ConnectionMode mode) {
     const QNetworkRequest wire = buildRequest(request, mode);
     const QByteArray verb = request.method().toLatin1();
+    QNetworkAccessManager& client = mode == ConnectionMode::OneOff ? oneOffClient() : m_client;
     // A POST without a body still says "Content-Length: 0", or the server waits for one.
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(request.body().isEmpty() && verb == "GET"
-                                                           ? m_client.sendCustomRequest(wire, verb)
-                                                           : m_client.sendCustomRequest(wire, verb, request.body()));
+                                                           ? client.sendCustomRequest(wire, verb)
+                                                           : client.sendCustomRequest(wire, verb, request.body()));
     if (request.uploadProgress()) {
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
                          [progress = request.uploadProgress()](qint64 sent, qint64 total) {

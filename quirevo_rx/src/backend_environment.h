@@ -4,6 +4,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include "common/logger.h"
@@ -16,7 +17,8 @@ namespace quirevo {
 
 class Clock;
 
-// The print service reached over HTTPS through the program's one QNetworkAccessManager.
+// The print service reached over HTTPS through the program's one QNetworkAccessManager; one-off
+// exchanges go through a client of the environment's own.
 class BackendEnvironment final : public Backend {
 public:
     struct Options {
@@ -38,6 +40,7 @@ public:
 
     // `client` must outlive the environment. Throws std::runtime_error when the CA file is unusable.
     BackendEnvironment(QNetworkAccessManager& client, Options options);
+    ~BackendEnvironment() override;
 
     QString host() const override { return m_options.host; }
     QString basePath() const override { return m_options.basePath.value_or(Backend::basePath()); }
@@ -49,8 +52,11 @@ public:
 private:
     QNetworkRequest buildRequest(const ApiRequest& request, ConnectionMode mode);
     const QSslConfiguration& sslConfiguration();
+    void configure(QNetworkAccessManager& client) const;
+    QNetworkAccessManager& oneOffClient();
 
     QNetworkAccessManager& m_client;
+    std::unique_ptr<QNetworkAccessManager> m_oneOffClient; // made with the first one-off exchange
     Options m_options;
     QList<QSslCertificate> m_extraCas;
     // Built at the first request: Qt's default configuration loads the TLS library.

@@ -108,6 +108,25 @@ TEST_F(BackendEnvironmentTest, OneOffConnectionIsNotKeptAlive) {
     EXPECT_NE(all[0].remotePort, all[1].remotePort);
 }
 
+// A TLS handshake leaves its session in the context that its client shares with every connection
+// to the host, for hours: the shared client, whose connection the polls keep, must not make one
+// for each one-off exchange.
+TEST_F(BackendEnvironmentTest, OneOffExchangesMakeNoHandshakeOnTheSharedClient) {
+    auto env = makeEnvironment();
+    int handshakes = 0;
+    QObject::connect(&client, &QNetworkAccessManager::encrypted, &client, [&handshakes] { ++handshakes; });
+    test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs"_s, env), ConnectionMode::Persistent));
+    for (int i = 0; i < 3; ++i) {
+        test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs/queue"_s, env), ConnectionMode::OneOff));
+    }
+    test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs"_s, env), ConnectionMode::Persistent));
+    EXPECT_EQ(handshakes, 1);
+    const auto all = server.received();
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(all[0].remotePort, all[4].remotePort) << "the kept connection outlives the one-off exchanges";
+    EXPECT_NE(all[1].remotePort, all[2].remotePort) << "each one-off exchange still has a connection of its own";
+}
+
 // Qt turns each of these statuses into an error of its own kind; every one is still an answer.
 class BackendEnvironmentRefusal : public BackendEnvironmentTest, public ::testing::WithParamInterface<int> {};
 

@@ -75,8 +75,11 @@ QCoro::Task<std::optional<int>> getDeviceId(QWidget* screen, const AppScope& app
     Clock& clock = app.clock;
     writeConsole(u"scanning qr code"_s);
     QrScanner* scanner = app.plugins.find<QrScanner>();
-    const QrScanResult result =
-        scanner ? co_await scanner->scan() : QrScanResult(QrScanOtherError{u"no QR scanner on this system"_s});
+    // Not a co_await inside ?: : GCC 12 destroys the awaited result twice there.
+    QrScanResult result = QrScanOtherError{u"no QR scanner on this system"_s};
+    if (scanner) {
+        result = co_await scanner->scan();
+    }
     if (!guard) {
         co_return std::nullopt;
     }

@@ -245,8 +245,11 @@ QCoro::Task<> HeaderTile::print() {
     if (!m_app.cameraBloc.state()->cameraDisabled) {
         // Whatever the code holds is taken as the printer: no check of its form here.
         QrScanner* scanner = m_app.plugins.find<QrScanner>();
-        const QrScanResult result =
-            scanner ? co_await scanner->scan() : QrScanResult(QrScanOtherError{u"no QR scanner on this system"_s});
+        // Not a co_await inside ?: : GCC 12 destroys the awaited result twice there.
+        QrScanResult result = QrScanOtherError{u"no QR scanner on this system"_s};
+        if (scanner) {
+            result = co_await scanner->scan();
+        }
         if (!self) {
             co_return;
         }

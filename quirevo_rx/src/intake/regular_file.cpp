@@ -67,23 +67,17 @@ std::optional<QByteArray> RegularFile::readAll(qint64 maxSize) {
     if (m_size > maxSize) {
         return std::nullopt;
     }
-    // One byte more than it held when opened tells that it grew since.
+    // What it held when opened, and whatever is still being written on, within the limit.
     QByteArray bytes = m_file->read(m_size + 1);
+    while (bytes.size() <= maxSize && !m_file->atEnd()) {
+        const QByteArray more = m_file->read(std::min<qint64>(1 << 20, maxSize + 1 - bytes.size()));
+        if (more.isEmpty()) {
+            break;
+        }
+        bytes += more;
+    }
     if (bytes.size() > maxSize || m_file->error() != QFileDevice::NoError) {
         return std::nullopt;
-    }
-    if (bytes.size() > m_size) {
-        // Still being written: read on to its end, within the limit.
-        while (!m_file->atEnd() && bytes.size() <= maxSize) {
-            const QByteArray more = m_file->read(std::min<qint64>(1 << 20, maxSize + 1 - bytes.size()));
-            if (more.isEmpty()) {
-                break;
-            }
-            bytes += more;
-        }
-        if (bytes.size() > maxSize || m_file->error() != QFileDevice::NoError) {
-            return std::nullopt;
-        }
     }
     return bytes;
 }

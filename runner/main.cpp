@@ -8,21 +8,18 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "app_settings.h"
 #include "generated_plugin_registrant.h"
 #include "orbel_theme/orbel_fonts.h"
+#include "platform/desktop/single_instance.h"
+#include "platform/drop_receiver.h"
 #include "platform/plugin_registry.h"
+#include "platform/window_frame.h"
 
 namespace {
-
-// Reads our options before any window system is touched, so --help works without a display.
-quirevo::SettingsOrExit readSettings(int argc, char** argv) {
-    QCoreApplication probe(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quirevo_rx"));
-    return quirevo::parseAppSettings(QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment());
-}
 
 // Qt would read "--platform NAME" as its own window-system plug-in; ours names the target platform.
 std::vector<char*> withoutPlatformOption(int argc, char** argv) {
@@ -44,10 +41,34 @@ std::vector<char*> withoutPlatformOption(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const quirevo::SettingsOrExit parsed = readSettings(argc, argv);
-    if (!parsed.settings) {
-        std::fputs(qPrintable(parsed.message + u'\n'), parsed.exitCode == 0 ? stdout : stderr);
-        return parsed.exitCode;
+    quirevo::SettingsOrExit parsed;
+    std::unique_ptr<quirevo::SingleInstance> instance;
+    {
+        // Our options are read before any window system is touched, so --help works without a
+        // display, and a program already running takes a later start's files without a second window.
+        QCoreApplication probe(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("quirevo_rx"));
+        parsed = quirevo::parseAppSettings(QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment());
+        if (!parsed.settings) {
+            std::fputs(qPrintable(parsed.message + u'\n'), parsed.exitCode == 0 ? stdout : stderr);
+            return parsed.exitCode;
+        }
+        instance = std::make_unique<quirevo::SingleInstance>(quirevo::SingleInstance::defaultFolder(),
+                                                             quirevo::SingleInstance::keyOf(parsed.settings->dataDir));
+        switch (instance->claim(parsed.settings->files)) {
+        case quirevo::SingleInstance::Role::First:
+            break;
+        case quirevo::SingleInstance::Role::HandedOver:
+            return 0;
+        case quirevo::SingleInstance::Role::Unanswered:
+            std::fprintf(stderr, "quirevo_rx: %s\n", qPrintable(instance->errorText()));
+            return 1;
+        case quirevo::SingleInstance::Role::Alone:
+            std::fprintf(stderr, "quirevo_rx: %s; a second start opens a second window\n",
+                         qPrintable(instance->errorText()));
+            instance.reset();
+            break;
+        }
     }
 
     // The font configuration is read while the application and the window system start.
@@ -81,6 +102,25 @@ int main(int argc, char** argv) {
         // A setting the program cannot work with (an unusable CA file, no data folder): say so.
         std::fprintf(stderr, "quirevo_rx: cannot start: %s\n", error.what());
         return 1;
+    }
+    // Files of the command line and of later starts go where a drop on the window goes.
+    auto* drops = plugins.find<quirevo::DropReceiver>();
+    if (drops) {
+        drops->open(parsed.settings->files);
+    }
+    if (instance && instance->listen()) {
+        auto* frame = plugins.find<quirevo::WindowFrame>();
+        QObject::connect(instance.get(), &quirevo::SingleInstance::filesReceived, &window,
+                         [frame, drops](const QStringList& files) {
+                             if (frame) {
+                                 frame->show();
+                             }
+                             if (drops) {
+                                 drops->open(files);
+                             }
+                         });
+    } else if (instance) {
+        std::fprintf(stderr, "quirevo_rx: later starts open a second window: %s\n", qPrintable(instance->errorText()));
     }
     return QApplication::exec();
 }

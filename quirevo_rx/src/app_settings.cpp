@@ -1,6 +1,7 @@
 #include "app_settings.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace quirevo {
 
@@ -78,6 +79,8 @@ SettingsOrExit parseAppSettings(const QStringList& arguments, const QProcessEnvi
         u"upload-limit"_s,
         u"Largest document to upload, in MiB (the service's limit). Default: 64. [$QUIREVO_UPLOAD_LIMIT]"_s, u"mib"_s);
     parser.addOption(uploadLimit);
+    parser.addPositionalArgument(u"files"_s, u"Documents to upload after the login, as if dropped on the job list."_s,
+                                 u"[file...]"_s);
 
     if (!parser.parse(arguments)) {
         return {std::nullopt, parser.errorText(), 2};
@@ -122,6 +125,12 @@ SettingsOrExit parseAppSettings(const QStringList& arguments, const QProcessEnvi
             return {std::nullopt, u"Upload limit \"%1\" is no number of MiB from 1 to 1048576"_s.arg(limitText), 2};
         }
         settings.uploadLimit = mib * 1024 * 1024;
+    }
+    for (const QString& argument : parser.positionalArguments()) {
+        // File managers may pass file: addresses; a path is taken as it is, relative to here.
+        const QUrl url(argument);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
+        settings.files.append(QFileInfo(path).absoluteFilePath());
     }
     return {settings, QString(), 0};
 }

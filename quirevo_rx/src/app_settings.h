@@ -24,6 +24,8 @@ struct AppSettings {
     LogLevel logLevel = LogLevel::Off;
     // The largest document the service takes; larger files are refused before they are read.
     qint64 uploadLimit = kDefaultUploadLimit;
+    // Documents named on the command line ("Open with"), as absolute paths: uploaded after the login.
+    QStringList files;
 
     static constexpr qint64 kDefaultUploadLimit = qint64(64) * 1024 * 1024;
 

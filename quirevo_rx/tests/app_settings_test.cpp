@@ -1,3 +1,5 @@
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include "app_settings.h"
@@ -37,6 +39,16 @@ TEST(AppSettings, LoggingIsOffUnlessAskedFor) {
     EXPECT_EQ(quiet.settings->logLevel, LogLevel::Off);
     const auto fromEnv = parseAppSettings({u"quirevo_rx"_s}, environment({{u"QUIREVO_LOG"_s, u"finer"_s}}));
     EXPECT_EQ(fromEnv.settings->logLevel, LogLevel::Finer);
+}
+
+TEST(AppSettings, FilesOnTheCommandLineBecomeAbsolutePaths) {
+    const auto parsed = parseAppSettings(
+        {u"quirevo_rx"_s, u"brief.pdf"_s, u"--log-level"_s, u"info"_s, u"/tmp/a b.png"_s, u"file:///tmp/c%20d.txt"_s},
+        QProcessEnvironment());
+    ASSERT_TRUE(parsed.settings);
+    EXPECT_EQ(parsed.settings->files,
+              (QStringList{QDir::current().absoluteFilePath(u"brief.pdf"_s), u"/tmp/a b.png"_s, u"/tmp/c d.txt"_s}));
+    EXPECT_EQ(parsed.settings->logLevel, LogLevel::Info);
 }
 
 struct ExitCase {

@@ -362,6 +362,26 @@ TEST_F(DocumentIntakeTest, DroppedNamesOnLinuxHaveBlanksForPercentTwenty) {
     EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=mein brief.pdf"_s);
 }
 
+// "Open with" and a later start hand files over before the login, and again while a list shows.
+TEST_F(DocumentIntakeTest, OpenedFilesWaitForTheListAndGoOnce) {
+    drops->open({write(u"vorher.pdf"_s, "%PDF-1.4 vorher")});
+    open();
+    ASSERT_TRUE(waitForUploads(1));
+    drops->open({write(u"danach.pdf"_s, "%PDF-1.4 danach")});
+    ASSERT_TRUE(waitForUploads(2));
+    close();
+    drops->open({write(u"abgemeldet.pdf"_s, "%PDF-1.4 abgemeldet")});
+    open();
+    ASSERT_TRUE(waitForUploads(3));
+    ASSERT_TRUE(settledAll());
+    QStringList calls;
+    for (const Upload& upload : uploads) {
+        calls.append(upload.call);
+    }
+    EXPECT_EQ(calls, (QStringList{u"POST /jobs/queue?filename=vorher.pdf"_s, u"POST /jobs/queue?filename=danach.pdf"_s,
+                                  u"POST /jobs/queue?filename=abgemeldet.pdf"_s}));
+}
+
 TEST_F(DocumentIntakeTest, AFileGoneBeforeItIsReadIsNamedInAMessage) {
     open();
     drops->drop({dir.filePath(u"weg.pdf"_s)});

@@ -97,10 +97,10 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
         m_tabs->setObjectName(u"modeTabs"_s);
         m_tabs->setExpanding(true);
         m_tabs->setIconSize(QSize(20, 20));
-        m_tabs->addTab(icons::material(Material::print), u"Drucken"_s);
-        m_tabs->addTab(icons::material(Material::scanner), u"Scannen"_s);
-        m_tabs->addTab(icons::material(Material::copy), u"Kopieren"_s);
-        m_tabs->setAccessibleName(u"Modus"_s);
+        m_tabs->addTab(icons::material(Material::print), tr("Drucken"));
+        m_tabs->addTab(icons::material(Material::scanner), tr("Scannen"));
+        m_tabs->addTab(icons::material(Material::copy), tr("Kopieren"));
+        m_tabs->setAccessibleName(tr("Modus"));
         // A tap asks for a printer first; the highlighted tab follows the mode, not the tap.
         // A tab chosen by any means (mouse, arrow keys, a screen reader) asks for its mode; the
         // highlighted tab follows the mode, so a tab that was not granted springs back.
@@ -125,11 +125,11 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
     floatingRow->setSpacing(8);
     m_uploadFab = new JoblistUploadFab(app, units, *m_intake, m_floating);
     floatingRow->addWidget(m_uploadFab);
-    m_deleteButton = makeFloatingButton(m_floating, u"deleteSelected"_s, Material::deleteIcon, u"Löschen"_s);
+    m_deleteButton = makeFloatingButton(m_floating, u"deleteSelected"_s, Material::deleteIcon, tr("Löschen"));
     connect(m_deleteButton, &QPushButton::clicked, this, &JoblistPage::deleteSelected);
     floatingRow->addWidget(m_deleteButton);
     if (isMobile(app.platform)) {
-        m_printButton = makeFloatingButton(m_floating, u"printSelected"_s, Material::print, u"Drucken"_s);
+        m_printButton = makeFloatingButton(m_floating, u"printSelected"_s, Material::print, tr("Drucken"));
         connect(m_printButton, &QPushButton::clicked, this, [this] { printSelected(); });
         floatingRow->addWidget(m_printButton);
     }
@@ -175,6 +175,7 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
 void JoblistPage::takeInput() {
     if (auto* drops = m_app.plugins.find<DropReceiver>()) {
         connect(drops, &DropReceiver::filesDropped, this, &JoblistPage::onFilesDropped);
+        drops->deliverPending();
     }
     if (auto* shares = m_app.plugins.find<ShareReceiver>()) {
         connect(shares, &ShareReceiver::textShared, m_intake, [this](const QString& text) {
@@ -235,7 +236,7 @@ void JoblistPage::buildAppBar() {
     auto* row = new QHBoxLayout(m_appBar);
     row->setContentsMargins(8, 4, 8, 4);
     m_clear =
-        makeIconButton(m_appBar, u"clearSelection"_s, icons::material(Material::close), 24, u"Auswahl aufheben"_s);
+        makeIconButton(m_appBar, u"clearSelection"_s, icons::material(Material::close), 24, tr("Auswahl aufheben"));
     connect(m_clear, &QToolButton::clicked, this, [this] { m_selection->onClear(); });
     row->addWidget(m_clear);
     m_title = new QLabel(u"Orbel Quirevo"_s, m_appBar);
@@ -251,21 +252,21 @@ void JoblistPage::buildAppBar() {
     m_selectionTotal->setObjectName(u"selectionTotal"_s);
     row->addWidget(m_selectionTotal);
     m_selectAll =
-        makeIconButton(m_appBar, u"selectAll"_s, icons::material(Material::selectAll), 24, u"Alle auswählen"_s);
+        makeIconButton(m_appBar, u"selectAll"_s, icons::material(Material::selectAll), 24, tr("Alle auswählen"));
     connect(m_selectAll, &QToolButton::clicked, this, &JoblistPage::selectAll);
     row->addWidget(m_selectAll);
     row->addStretch();
     m_refreshButton =
-        makeIconButton(m_appBar, u"refresh"_s, icons::material(Material::refresh), 24, u"Aktualisieren"_s);
+        makeIconButton(m_appBar, u"refresh"_s, icons::material(Material::refresh), 24, tr("Aktualisieren"));
     connect(m_refreshButton, &QToolButton::clicked, this, &JoblistPage::refresh);
     row->addWidget(m_refreshButton);
 
-    m_menuButton = makeIconButton(m_appBar, u"joblistMenu"_s, icons::material(Material::more), 24, u"Mehr"_s);
+    m_menuButton = makeIconButton(m_appBar, u"joblistMenu"_s, icons::material(Material::more), 24, tr("Mehr"));
     auto* menu = new QMenu(m_menuButton);
     menu->setObjectName(u"joblistMenuEntries"_s);
-    menu->addAction(icons::material(Material::deleteIcon), u"Alle Jobs löschen"_s, this, [this] { deleteAll(); });
+    menu->addAction(icons::material(Material::deleteIcon), tr("Alle Jobs löschen"), this, [this] { deleteAll(); });
     if (isMobile(m_app.platform)) {
-        menu->addAction(icons::material(Material::print), u" Alle Jobs drucken"_s, this, [this] { printAll(); });
+        menu->addAction(icons::material(Material::print), tr(" Alle Jobs drucken"), this, [this] { printAll(); });
     }
     m_menuButton->setMenu(menu);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
@@ -403,7 +404,7 @@ QString JoblistPage::selectionTotal() const {
             }
         }
     }
-    return u"Summe: "_s + centsText(cents) + u" €"_s;
+    return tr("Summe: %1 €").arg(centsText(cents));
 }
 
 void JoblistPage::refresh() {
@@ -446,8 +447,8 @@ QCoro::Task<> JoblistPage::printSelected() {
 QCoro::Task<> JoblistPage::deleteAll() {
     QPointer self(this);
     const bool yes = co_await askYesCancel(
-        this, u"Wirklich alle Jobs löschen?"_s,
-        u"Die Dokumente sind danach für immer gelöscht und können nicht wiederhergestellt werden"_s);
+        this, tr("Wirklich alle Jobs löschen?"),
+        tr("Die Dokumente sind danach für immer gelöscht und können nicht wiederhergestellt werden"));
     if (self && yes) {
         m_units.joblist.onDeleteAll();
     }
@@ -460,9 +461,10 @@ QCoro::Task<> JoblistPage::printAll() {
         co_return;
     }
     const bool yes =
-        co_await askYesCancel(this, u"Wirklich alle Jobs drucken?"_s,
-                              u"Es werden alle Dokumente in der Reihenfolge unten an den Drucker ("_s + *deviceId +
-                                  u") gesendet.\nJobs die nicht geherzt wurden sind danach weg."_s);
+        co_await askYesCancel(this, tr("Wirklich alle Jobs drucken?"),
+                              tr("Es werden alle Dokumente in der Reihenfolge unten an den Drucker (%1) gesendet.\nJobs "
+                                 "die nicht geherzt wurden sind danach weg.")
+                                  .arg(*deviceId));
     if (!self || !yes) {
         co_return;
     }
@@ -531,10 +533,10 @@ QCoro::Task<> JoblistPage::onShowPriceAlarm() {
     if (!self) {
         co_return;
     }
-    const QStringList okay{u"Okay"_s};
-    co_await askAlert(this, u"Preiserhöhung ab dem 1.4"_s,
-                      u"Ab dem 1.4.2022 gilt im Orbel Dadevavarad eine Preiserhöhung für Schwarz-Weiß Seiten von 5 "
-                      u"auf 10 Cent. Die App zeigt ab dann auch automatisch den neuen Preis auf den Jobs an."_s,
+    const QStringList okay{tr("Okay")};
+    co_await askAlert(this, tr("Preiserhöhung ab dem 1.4"),
+                      tr("Ab dem 1.4.2022 gilt im Orbel Dadevavarad eine Preiserhöhung für Schwarz-Weiß Seiten von 5 "
+                         "auf 10 Cent. Die App zeigt ab dann auch automatisch den neuen Preis auf den Jobs an."),
                       okay);
 }
 

@@ -41,6 +41,8 @@ void MainWindowFrame::center() {
 
 void MainWindowFrame::show() {
     if (m_window) {
+        // Also what a later start asks for: a minimised window comes back.
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
         m_window->show();
         m_window->raise();
         m_window->activateWindow();

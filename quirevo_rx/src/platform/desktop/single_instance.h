@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace quirevo {
+
+// One running program per user and data folder. The first start holds a lock file and listens on
+// a local socket beside it, in the user's runtime folder; a later start hands its files to that
+// program over the socket and ends, instead of opening a second window on the same database.
+class SingleInstance final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Role {
+        First,      // this start runs the program; call listen() once the event loop can run
+        HandedOver, // a running program took the files
+        Unanswered, // a running program holds the lock but does not answer
+        Alone,      // no lock could be taken (no runtime folder): run without hand-overs
+    };
+
+    // folder: where the lock and the socket live; key: what tells programs apart (keyOf());
+    // patience: how long a later start waits for the running program to answer.
+    SingleInstance(QString folder, const QString& key,
+                   std::chrono::milliseconds patience = std::chrono::seconds(5));
+    ~SingleInstance() override;
+
+    // Takes the lock, or hands the files to the program that holds it.
+    Role claim(const QStringList& files);
+    // After claim() returned First: takes hand-overs from now on.
+    bool listen();
+    // What went wrong, for the message of Unanswered, Alone or a failed listen().
+    QString errorText() const { return m_error; }
+
+    // The user's runtime folder (XDG_RUNTIME_DIR, private to the user).
+    static QString defaultFolder();
+    // Programs with different data folders are different programs.
+    static QString keyOf(const QString& dataDir);
+
+signals:
+    // A later start's files (none when it only asked to be shown).
+    void filesReceived(const QStringList& files);
+
+private:
+    bool handOver(const QStringList& files);
+    void take(QLocalSocket* socket);
+
+    QString m_folder;
+    QString m_socketPath;
+    QLockFile m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+    int m_patienceMs;
+    QString m_error;
+};
+
+} // namespace quirevo

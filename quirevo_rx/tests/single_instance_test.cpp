@@ -1,0 +1,90 @@
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+#include "eventually.h"
+#include "platform/desktop/single_instance.h"
+
+namespace quirevo {
+namespace {
+
+using namespace Qt::StringLiterals;
+using Role = SingleInstance::Role;
+
+// A later start claims from another thread: its hand-over waits for an answer that the running
+// program's event loop, on this thread, gives.
+Role claimElsewhere(const QString& folder, const QString& key, const QStringList& files) {
+    QFuture<Role> later = QtConcurrent::run([=] { return SingleInstance(folder, key).claim(files); });
+    EXPECT_TRUE(test::eventually([&] { return later.isFinished(); }, std::chrono::seconds(20)));
+    return later.result();
+}
+
+class SingleInstanceTest : public testing::Test {
+protected:
+    QTemporaryDir runtime;
+};
+
+TEST_F(SingleInstanceTest, ALaterStartHandsItsFilesToTheRunningProgram) {
+    SingleInstance running(runtime.path(), u"k"_s);
+    ASSERT_EQ(running.claim({u"/tmp/erste.pdf"_s}), Role::First);
+    ASSERT_TRUE(running.listen()) << running.errorText().toStdString();
+    QSignalSpy received(&running, &SingleInstance::filesReceived);
+
+    EXPECT_EQ(claimElsewhere(runtime.path(), u"k"_s, {u"/tmp/a b.pdf"_s, u"/tmp/zeile\nzwei.txt"_s}),
+              Role::HandedOver);
+    EXPECT_EQ(claimElsewhere(runtime.path(), u"k"_s, {}), Role::HandedOver);
+
+    ASSERT_TRUE(test::eventually([&] { return received.size() == 2; }));
+    EXPECT_EQ(received[0][0].toStringList(), (QStringList{u"/tmp/a b.pdf"_s, u"/tmp/zeile\nzwei.txt"_s}));
+    EXPECT_EQ(received[1][0].toStringList(), QStringList());
+    // Only this user can reach the socket.
+    EXPECT_EQ(QFile::permissions(runtime.filePath(u"orbel-quirevo-k.socket"_s)) & 0077, 0);
+}
+
+TEST_F(SingleInstanceTest, ProgramsOfOtherDataFoldersRunSideBySide) {
+    SingleInstance one(runtime.path(), SingleInstance::keyOf(u"/home/a/daten"_s));
+    SingleInstance two(runtime.path(), SingleInstance::keyOf(u"/home/a/andere"_s));
+    EXPECT_EQ(one.claim({}), Role::First);
+    EXPECT_EQ(two.claim({}), Role::First);
+    EXPECT_EQ(SingleInstance::keyOf(u"/home/a/daten"_s), SingleInstance::keyOf(u"/home/a/daten/"_s));
+}
+
+TEST_F(SingleInstanceTest, TheNextProgramTakesOverWhatAnEndedOneLeft) {
+    {
+        SingleInstance ended(runtime.path(), u"k"_s);
+        ASSERT_EQ(ended.claim({}), Role::First);
+    }
+    // A socket file left behind by a program that was killed.
+    QFile left(runtime.filePath(u"orbel-quirevo-k.socket"_s));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+
+    SingleInstance next(runtime.path(), u"k"_s);
+    ASSERT_EQ(next.claim({}), Role::First);
+    ASSERT_TRUE(next.listen()) << next.errorText().toStdString();
+    QSignalSpy received(&next, &SingleInstance::filesReceived);
+    EXPECT_EQ(claimElsewhere(runtime.path(), u"k"_s, {u"/tmp/x.pdf"_s}), Role::HandedOver);
+    EXPECT_TRUE(test::eventually([&] { return received.size() == 1; }));
+}
+
+TEST_F(SingleInstanceTest, AProgramThatHoldsTheLockButDoesNotAnswerIsReported) {
+    SingleInstance silent(runtime.path(), u"k"_s);
+    ASSERT_EQ(silent.claim({}), Role::First);
+    QFuture<QString> later = QtConcurrent::run([folder = runtime.path()] {
+        SingleInstance instance(folder, u"k"_s, std::chrono::milliseconds(300));
+        return instance.claim({u"/tmp/x.pdf"_s}) == Role::Unanswered ? instance.errorText() : QString();
+    });
+    ASSERT_TRUE(test::eventually([&] { return later.isFinished(); }));
+    EXPECT_TRUE(later.result().contains(u"does not answer"_s)) << later.result().toStdString();
+}
+
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheProgramRunsAlone) {
+    SingleInstance instance(runtime.filePath(u"fehlt"_s), u"k"_s);
+    EXPECT_EQ(instance.claim({}), Role::Alone);
+}
+
+} // namespace
+} // namespace quirevo

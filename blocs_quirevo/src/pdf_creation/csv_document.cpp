@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "pdf_finishing.h"
 #include "pdf_fonts.h"
 #include "pdf_page_writer.h"
+#include "pdf_parts.h"
 
 namespace quirevo {
 
@@ -66,57 +68,95 @@ std::vector<qreal> fitColumns(const std::vector<qreal>& natural, qreal available
     return widths;
 }
 
-class TableLayout {
+// The table as all parts see it; each part fills in its own rows before the parts sync.
+struct Table {
+    std::vector<QStringList> texts;
+    std::vector<std::vector<qreal>> natural;
+    std::vector<qreal> widths;
+    std::vector<qreal> heights;
+};
+
+// One part's view of the table: its fonts and the layouts of the cells it draws belong to the
+// thread that made them (Qt's font engines are per thread).
+class TablePart {
 public:
-    TableLayout(const QList<QStringList>& rows, const QFont& font, QPaintDevice* device)
-        : m_font(font)
+    TablePart(Table& table, const QFont& font, QPaintDevice* device)
+        : m_table(table)
+        , m_font(font)
         , m_device(device)
-        , m_metrics(font, device) {
-        qsizetype columns = 0;
-        for (const QStringList& row : rows) {
-            columns = std::max(columns, row.size());
-        }
-        m_texts.reserve(rows.size());
-        m_natural.reserve(rows.size());
-        std::vector<qreal> columnNatural(static_cast<size_t>(columns), 2 * kPadding);
-        for (const QStringList& row : rows) {
-            QStringList texts = row;
-            texts.resize(columns);
-            std::vector<qreal> natural(static_cast<size_t>(columns), 0);
-            for (qsizetype c = 0; c < columns; ++c) {
-                QString& text = texts[c];
+        , m_metrics(font, device)
+        , m_layouts(table.texts.size())
+        , m_measured(table.texts.size(), false) {}
+
+    // Texts and natural widths of the rows [first, end); `columnNatural` gets their widest cells.
+    void readRows(const QList<QStringList>& rows, qsizetype first, qsizetype end, std::vector<qreal>& columnNatural) {
+        const size_t columns = columnNatural.size();
+        for (qsizetype r = first; r < end; ++r) {
+            QStringList texts = rows[r];
+            texts.resize(static_cast<qsizetype>(columns));
+            std::vector<qreal> natural(columns, 0);
+            for (size_t c = 0; c < columns; ++c) {
+                QString& text = texts[static_cast<qsizetype>(c)];
                 text.replace(u"\r\n"_s, u"\n"_s);
                 qreal width = 0;
                 for (QStringView line : QStringView(text).split(u'\n')) {
                     width = std::max(width, m_metrics.horizontalAdvance(line.toString()));
                 }
-                natural[static_cast<size_t>(c)] = width;
-                columnNatural[static_cast<size_t>(c)] =
-                    std::max(columnNatural[static_cast<size_t>(c)], width + 2 * kPadding);
+                natural[c] = width;
+                columnNatural[c] = std::max(columnNatural[c], width + 2 * kPadding);
             }
-            m_texts.append(std::move(texts));
-            m_natural.push_back(std::move(natural));
-        }
-        m_widths = columns > 0 ? fitColumns(columnNatural, kContentWidth) : std::vector<qreal>{kContentWidth};
-        m_heights.reserve(rows.size());
-        m_layouts.resize(rows.size());
-        for (qsizetype r = 0; r < m_texts.size(); ++r) {
-            m_heights.push_back(measureRow(r));
+            m_table.texts[static_cast<size_t>(r)] = std::move(texts);
+            m_table.natural[static_cast<size_t>(r)] = std::move(natural);
         }
     }
 
-    qsizetype rowCount() const { return m_texts.size(); }
-    qreal rowHeight(qsizetype row) const { return m_heights[static_cast<size_t>(row)]; }
-
-    void drawRow(QPainter& painter, qsizetype row, qreal y) const {
+    // The row's height; keeps the layouts of its cells that wrap or hold line breaks.
+    qreal measureRow(qsizetype row) {
         const bool heading = row == 0;
-        const QStringList& texts = m_texts[row];
+        const QStringList& texts = m_table.texts[static_cast<size_t>(row)];
+        qreal height = m_metrics.height();
+        for (qsizetype c = 0; c < texts.size(); ++c) {
+            const qreal inner = m_table.widths[static_cast<size_t>(c)] - 2 * kPadding;
+            const QString& text = texts[c];
+            if (!text.contains(u'\n') && m_table.natural[static_cast<size_t>(row)][static_cast<size_t>(c)] <= inner) {
+                continue;
+            }
+            QString content = text;
+            content.replace(u'\n', QChar::LineSeparator);
+            auto layout = std::make_unique<QTextLayout>(content, m_font, m_device);
+            QTextOption option(heading ? Qt::AlignHCenter : Qt::AlignLeft);
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            option.setUseDesignMetrics(true);
+            layout->setTextOption(option);
+            layout->setCacheEnabled(true);
+            qreal y = 0;
+            layout->beginLayout();
+            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+                line.setLineWidth(inner);
+                line.setPosition(QPointF(0, y));
+                y += line.height();
+            }
+            layout->endLayout();
+            height = std::max(height, y);
+            m_layouts[static_cast<size_t>(row)].emplace(c, std::move(layout));
+        }
+        m_measured[static_cast<size_t>(row)] = true;
+        return height + 2 * kPadding;
+    }
+
+    void drawRow(QPainter& painter, qsizetype row, qreal y) {
+        if (!m_measured[static_cast<size_t>(row)]) {
+            measureRow(row);
+        }
+        const bool heading = row == 0;
+        const QStringList& texts = m_table.texts[static_cast<size_t>(row)];
         const auto& layouts = m_layouts[static_cast<size_t>(row)];
+        const qreal height = m_table.heights[static_cast<size_t>(row)];
         qreal x = kMargin;
         for (qsizetype c = 0; c < texts.size(); ++c) {
-            const qreal width = m_widths[static_cast<size_t>(c)];
+            const qreal width = m_table.widths[static_cast<size_t>(c)];
             if (heading) {
-                painter.fillRect(QRectF(x, y, width, rowHeight(row)), kHeaderBackground);
+                painter.fillRect(QRectF(x, y, width, height), kHeaderBackground);
             }
             const auto found = layouts.find(c);
             if (found != layouts.end()) {
@@ -124,7 +164,7 @@ public:
             } else if (!texts[c].isEmpty()) {
                 const qreal inner = width - 2 * kPadding;
                 const qreal indent =
-                    heading ? (inner - m_natural[static_cast<size_t>(row)][static_cast<size_t>(c)]) / 2 : 0;
+                    heading ? (inner - m_table.natural[static_cast<size_t>(row)][static_cast<size_t>(c)]) / 2 : 0;
                 painter.drawText(QPointF(x + kPadding + indent, y + kPadding + m_metrics.ascent()), texts[c]);
             }
             x += width;
@@ -137,148 +177,198 @@ public:
         if (boundaries.size() < 2) {
             return;
         }
-        const qreal right = kMargin + std::accumulate(m_widths.begin(), m_widths.end(), 0.0);
+        const std::vector<qreal>& widths = m_table.widths;
+        const qreal right = kMargin + std::accumulate(widths.begin(), widths.end(), 0.0);
         for (qreal y : boundaries) {
             painter.drawLine(QLineF(kMargin, y, right, y));
         }
         qreal x = kMargin;
         painter.drawLine(QLineF(x, boundaries.front(), x, boundaries.back()));
-        for (qreal width : m_widths) {
+        for (qreal width : widths) {
             x += width;
             painter.drawLine(QLineF(x, boundaries.front(), x, boundaries.back()));
         }
     }
 
 private:
-    qreal measureRow(qsizetype row) {
-        const bool heading = row == 0;
-        const QStringList& texts = m_texts[row];
-        qreal height = m_metrics.height();
-        for (qsizetype c = 0; c < texts.size(); ++c) {
-            const qreal inner = m_widths[static_cast<size_t>(c)] - 2 * kPadding;
-            const QString& text = texts[c];
-            if (!text.contains(u'\n') && m_natural[static_cast<size_t>(row)][static_cast<size_t>(c)] <= inner) {
-                continue;
-            }
-            QString content = text;
-            content.replace(u'\n', QChar::LineSeparator);
-            auto layout = std::make_unique<QTextLayout>(content, m_font, m_device);
-            QTextOption option(heading ? Qt::AlignHCenter : Qt::AlignLeft);
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            option.setUseDesignMetrics(true);
-            layout->setTextOption(option);
-            qreal y = 0;
-            layout->beginLayout();
-            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-                line.setLineWidth(inner);
-                line.setPosition(QPointF(0, y));
-                y += line.height();
-            }
-            layout->endLayout();
-            height = std::max(height, y);
-            m_layouts[static_cast<size_t>(row)].emplace(c, std::move(layout));
-        }
-        return height + 2 * kPadding;
-    }
-
+    Table& m_table;
     QFont m_font;
     QPaintDevice* m_device;
     QFontMetricsF m_metrics;
-    QList<QStringList> m_texts;
-    std::vector<std::vector<qreal>> m_natural;
-    std::vector<qreal> m_widths;
-    std::vector<qreal> m_heights;
     // Only cells that wrap or hold line breaks need a layout of their own.
     std::vector<std::map<qsizetype, std::unique_ptr<QTextLayout>>> m_layouts;
+    std::vector<bool> m_measured;
 };
 
-} // namespace
+struct TablePage {
+    std::vector<std::pair<qsizetype, qreal>> rows; // row and its top
+    std::vector<qreal> boundaries;
+};
 
-QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStringList& titles,
-                            const QString& fontFamily) {
-    const QList<QStringList> rows = csvTableRows(csv, titles);
-    PdfPageWriter out;
-    QPainter& painter = out.painter();
-    const QFont cellFont = pdfLayoutFont(fontFamily, kCellSize);
-    const QFont footerFont = pdfLayoutFont(fontFamily, kFooterSize);
-    const TableLayout table(rows, cellFont, out.device());
-
-    const qreal footerHeight = QFontMetricsF(footerFont, out.device()).height();
-    const qreal bodyBottom = kPageHeight - kMargin - footerHeight - kGapAboveFooter;
-    const qreal headingRowHeight = table.rowHeight(0);
+// Where every row goes, below the title: the heading row opens the table on every page.
+std::vector<TablePage> paginate(const Table& table, qreal top, qreal bodyBottom) {
+    const qreal headingRowHeight = table.heights[0];
     if (headingRowHeight > bodyBottom - kMargin) {
         throw std::runtime_error("the table's heading row is higher than a page");
     }
-
-    qreal y = kMargin;
-    {
-        QTextLayout heading(title, pdfLayoutFont(fontFamily, kTitleSize), out.device());
-        QTextOption option(Qt::AlignLeft);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setUseDesignMetrics(true);
-        heading.setTextOption(option);
-        heading.beginLayout();
-        qreal height = 0;
-        for (QTextLine line = heading.createLine(); line.isValid(); line = heading.createLine()) {
-            line.setLineWidth(kContentWidth);
-            line.setPosition(QPointF(0, height));
-            height += line.height();
-        }
-        heading.endLayout();
-        heading.draw(&painter, QPointF(kMargin, y));
-        y += height + kGapBelowTitle;
-    }
-
-    const QPen gridPen(Qt::black, kBorderWidth);
-    std::vector<qreal> boundaries;
-    auto closePage = [&] {
-        painter.setPen(gridPen);
-        table.drawGrid(painter, boundaries);
-        boundaries.clear();
-        painter.setFont(footerFont);
-        painter.setPen(kFooterColour);
-        painter.drawText(QRectF(kMargin, kPageHeight - kMargin - footerHeight, kContentWidth, footerHeight),
-                         Qt::AlignRight | Qt::AlignBottom, QString::number(out.pageNumber()));
+    std::vector<TablePage> pages(1);
+    qreal y = top;
+    const auto placeRow = [&](qsizetype row) {
+        pages.back().rows.emplace_back(row, y);
+        y += table.heights[static_cast<size_t>(row)];
+        pages.back().boundaries.push_back(y);
     };
-    auto placeRow = [&](qsizetype row) {
-        painter.setFont(cellFont);
-        painter.setPen(Qt::black);
-        table.drawRow(painter, row, y);
-        y += table.rowHeight(row);
-        boundaries.push_back(y);
-    };
-    auto openTable = [&] {
-        boundaries.push_back(y);
+    const auto openTable = [&] {
+        pages.back().boundaries.push_back(y);
         placeRow(0);
     };
-
     const qreal highestRow = bodyBottom - kMargin - headingRowHeight;
-    for (qsizetype row = 1; row < table.rowCount(); ++row) {
-        const qreal height = table.rowHeight(row);
+    const auto rowCount = static_cast<qsizetype>(table.heights.size());
+    for (qsizetype row = 1; row < rowCount; ++row) {
+        const qreal height = table.heights[static_cast<size_t>(row)];
         if (height > highestRow) {
             throw std::runtime_error("table row " + std::to_string(row) + " is higher than a page");
         }
-        const qreal needed = boundaries.empty() ? headingRowHeight + height : height;
+        const qreal needed = pages.back().boundaries.empty() ? headingRowHeight + height : height;
         if (y + needed > bodyBottom) {
-            closePage();
-            out.newPage();
+            pages.emplace_back();
             y = kMargin;
         }
-        if (boundaries.empty()) {
+        if (pages.back().boundaries.empty()) {
             openTable();
         }
         placeRow(row);
     }
-    if (boundaries.empty()) {
+    if (pages.back().boundaries.empty()) {
         if (y + headingRowHeight > bodyBottom) {
-            closePage();
-            out.newPage();
+            pages.emplace_back();
             y = kMargin;
         }
         openTable();
     }
-    closePage();
-    return finishDocument(out.finish(), title);
+    return pages;
+}
+
+// About 15 pages of rows: below that a second thread and the joining cost more than they save.
+constexpr qsizetype kRowsPerPart = 500;
+
+} // namespace
+
+QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStringList& titles,
+                            const QString& fontFamily, int parts) {
+    const QList<QStringList> rows = csvTableRows(csv, titles);
+    qsizetype columns = 0;
+    for (const QStringList& row : rows) {
+        columns = std::max(columns, row.size());
+    }
+    Table table;
+    table.texts.resize(static_cast<size_t>(rows.size()));
+    table.natural.resize(static_cast<size_t>(rows.size()));
+    table.heights.resize(static_cast<size_t>(rows.size()));
+    if (parts <= 0) {
+        parts = partCount(rows.size(), kRowsPerPart);
+    }
+    parts = static_cast<int>(std::min<qsizetype>(parts, rows.size()));
+    // Part i takes the rows from starts[i]; the first part also the heading row.
+    std::vector<qsizetype> starts(static_cast<size_t>(parts) + 1);
+    for (int i = 0; i <= parts; ++i) {
+        starts[static_cast<size_t>(i)] = rows.size() * i / parts;
+    }
+    std::vector<std::vector<qreal>> columnNatural(static_cast<size_t>(parts),
+                                                  std::vector<qreal>(static_cast<size_t>(columns), 2 * kPadding));
+    std::vector<std::optional<QByteArray>> documents(static_cast<size_t>(parts));
+
+    // Each part reads and measures its rows; once all are known, every part places all rows on
+    // pages the same way and paints the pages from the one its first row is on up to the next
+    // part's.
+    runParts(parts, [&](int part, PartSync& sync) {
+        const qsizetype first = starts[static_cast<size_t>(part)];
+        const qsizetype end = starts[static_cast<size_t>(part) + 1];
+        const QFont cellFont = pdfLayoutFont(fontFamily, kCellSize);
+        const QFont footerFont = pdfLayoutFont(fontFamily, kFooterSize);
+        PdfPageWriter out;
+        TablePart own(table, cellFont, out.device());
+        own.readRows(rows, first, end, columnNatural[static_cast<size_t>(part)]);
+        sync.sync();
+
+        if (part == 0) {
+            std::vector<qreal> widest(static_cast<size_t>(columns), 2 * kPadding);
+            for (const std::vector<qreal>& partWidest : columnNatural) {
+                for (size_t c = 0; c < widest.size(); ++c) {
+                    widest[c] = std::max(widest[c], partWidest[c]);
+                }
+            }
+            table.widths = columns > 0 ? fitColumns(widest, kContentWidth) : std::vector<qreal>{kContentWidth};
+        }
+        sync.sync();
+        for (qsizetype r = first; r < end; ++r) {
+            table.heights[static_cast<size_t>(r)] = own.measureRow(r);
+        }
+        sync.sync();
+
+        QTextLayout heading(title, pdfLayoutFont(fontFamily, kTitleSize), out.device());
+        qreal headingHeight = 0;
+        {
+            QTextOption option(Qt::AlignLeft);
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            option.setUseDesignMetrics(true);
+            heading.setTextOption(option);
+            heading.beginLayout();
+            for (QTextLine line = heading.createLine(); line.isValid(); line = heading.createLine()) {
+                line.setLineWidth(kContentWidth);
+                line.setPosition(QPointF(0, headingHeight));
+                headingHeight += line.height();
+            }
+            heading.endLayout();
+        }
+        const qreal footerHeight = QFontMetricsF(footerFont, out.device()).height();
+        const qreal bodyBottom = kPageHeight - kMargin - footerHeight - kGapAboveFooter;
+        const std::vector<TablePage> pages = paginate(table, kMargin + headingHeight + kGapBelowTitle, bodyBottom);
+        const auto pageOf = [&](qsizetype row) {
+            for (size_t page = 0; page < pages.size(); ++page) {
+                if (!pages[page].rows.empty() && pages[page].rows.back().first >= row) {
+                    return page;
+                }
+            }
+            return pages.size();
+        };
+        const size_t firstPage = part == 0 ? 0 : pageOf(first);
+        const size_t endPage = part + 1 < parts ? pageOf(end) : pages.size();
+        if (firstPage >= endPage) {
+            return;
+        }
+
+        QPainter& painter = out.painter();
+        if (firstPage == 0) {
+            heading.draw(&painter, QPointF(kMargin, kMargin));
+        }
+        const QPen gridPen(Qt::black, kBorderWidth);
+        for (size_t page = firstPage; page < endPage; ++page) {
+            if (page > firstPage) {
+                out.newPage();
+            }
+            for (const auto& [row, top] : pages[page].rows) {
+                painter.setFont(cellFont);
+                painter.setPen(Qt::black);
+                own.drawRow(painter, row, top);
+            }
+            painter.setPen(gridPen);
+            own.drawGrid(painter, pages[page].boundaries);
+            painter.setFont(footerFont);
+            painter.setPen(kFooterColour);
+            painter.drawText(QRectF(kMargin, kPageHeight - kMargin - footerHeight, kContentWidth, footerHeight),
+                             Qt::AlignRight | Qt::AlignBottom, QString::number(static_cast<int>(page) + 1));
+        }
+        documents[static_cast<size_t>(part)] = out.finish();
+    });
+
+    QList<QByteArray> painted;
+    for (const std::optional<QByteArray>& document : documents) {
+        if (document) {
+            painted.append(*document);
+        }
+    }
+    return finishDocument(painted, title);
 }
 
 } // namespace quirevo

@@ -4,13 +4,13 @@
 
 namespace quirevo {
 
-QByteArray finishDocument(const QByteArray& pdf, const std::optional<QString>& outlineTitle) {
-    using FinishFunction = QByteArray (*)(const QByteArray&, const std::optional<QString>&);
+QByteArray finishDocument(const QList<QByteArray>& parts, const std::optional<QString>& outlineTitle) {
+    using FinishFunction = QByteArray (*)(const QList<QByteArray>&, const std::optional<QString>&);
     // Loaded once, on whichever thread finishes the first document, and kept for the whole run.
     static LibraryModule module(reinterpret_cast<const void*>(&finishDocument),
                                 QStringLiteral(QUIREVO_PDF_FINISHING_MODULE));
     static const auto function = reinterpret_cast<FinishFunction>(module.resolve("quirevoFinishDocument"));
-    return function(pdf, outlineTitle);
+    return function(parts, outlineTitle);
 }
 
 } // namespace quirevo

@@ -27,7 +27,6 @@ void PdfPageWriter::newPage() {
     if (!m_writer.newPage()) {
         throw std::runtime_error("the PDF writer could not add a page");
     }
-    ++m_pageNumber;
 }
 
 QByteArray PdfPageWriter::finish() {

@@ -17,7 +17,6 @@ public:
 
     QPainter& painter() { return m_painter; }
     QPaintDevice* device() { return &m_writer; }
-    int pageNumber() const { return m_pageNumber; }
 
     void newPage();
     // Ends the document and returns its bytes.
@@ -28,7 +27,6 @@ private:
     QBuffer m_buffer;
     QPdfWriter m_writer;
     QPainter m_painter;
-    int m_pageNumber = 1;
 };
 
 } // namespace quirevo::pdf

@@ -1,10 +1,13 @@
 // The qpdf side of finishDocument(), built as a module of its own: libqpdf and the crypto libraries
 // it pulls in are loaded with the first finished document instead of with every program start.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -16,11 +19,25 @@ namespace quirevo {
 
 using namespace pdf;
 
-extern "C" Q_DECL_EXPORT QByteArray quirevoFinishDocument(const QByteArray& pdf,
+extern "C" Q_DECL_EXPORT QByteArray quirevoFinishDocument(const QList<QByteArray>& parts,
                                                           const std::optional<QString>& outlineTitle) {
+    if (parts.isEmpty()) {
+        throw std::runtime_error("the PDF writer made no document");
+    }
     QPDF document;
-    document.processMemoryFile("document", pdf.constData(), static_cast<size_t>(pdf.size()));
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
+    document.processMemoryFile("document", parts.front().constData(), static_cast<size_t>(parts.front().size()));
+    // Later parts are copied page by page; their documents must live until the writing is done.
+    std::vector<std::unique_ptr<QPDF>> later;
+    QPDFPageDocumentHelper joined(document);
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        auto part = std::make_unique<QPDF>();
+        part->processMemoryFile("part", parts[i].constData(), static_cast<size_t>(parts[i].size()));
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*part).getAllPages()) {
+            joined.addPage(page, false);
+        }
+        later.push_back(std::move(part));
+    }
+    std::vector<QPDFPageObjectHelper> pages = joined.getAllPages();
     if (pages.empty()) {
         throw std::runtime_error("the PDF writer made a document without pages");
     }

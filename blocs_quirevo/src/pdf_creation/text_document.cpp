@@ -1,11 +1,15 @@
 #include "text_document.h"
 
 #include <QTextLayout>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "page_setup.h"
 #include "pdf_finishing.h"
 #include "pdf_fonts.h"
 #include "pdf_page_writer.h"
+#include "pdf_parts.h"
 
 namespace quirevo {
 
@@ -14,45 +18,160 @@ using namespace pdf;
 namespace {
 
 constexpr qreal kFontSize = 12;
+// About 17 pages: below that a second thread and the joining cost more than they save.
+constexpr qsizetype kCharactersPerPart = 50'000;
+
+struct LinePlace {
+    qsizetype paragraph = 0;
+    int line = 0;
+    qreal y = 0;
+};
+
+// One thread's layouts of the paragraphs it needs; a layout and its font belong to the thread that
+// made them (Qt's font engines are per thread).
+class ParagraphLayouts {
+public:
+    ParagraphLayouts(const std::vector<QStringView>& paragraphs, const QString& fontFamily, QPaintDevice* device)
+        : m_paragraphs(paragraphs)
+        , m_font(pdfLayoutFont(fontFamily, kFontSize))
+        , m_device(device)
+        , m_layouts(paragraphs.size()) {
+        m_option.setAlignment(Qt::AlignJustify);
+        m_option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_option.setUseDesignMetrics(true);
+    }
+
+    const QTextLayout& at(qsizetype paragraph) {
+        std::unique_ptr<QTextLayout>& layout = m_layouts[static_cast<size_t>(paragraph)];
+        if (!layout) {
+            layout = std::make_unique<QTextLayout>(m_paragraphs[static_cast<size_t>(paragraph)].toString(), m_font,
+                                                   m_device);
+            layout->setTextOption(m_option);
+            // Keeps the shaped glyphs for drawing; without it, drawing each line shapes its whole
+            // paragraph again.
+            layout->setCacheEnabled(true);
+            layout->beginLayout();
+            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+                line.setLineWidth(kContentWidth);
+            }
+            layout->endLayout();
+        }
+        return *layout;
+    }
+
+private:
+    const std::vector<QStringView>& m_paragraphs;
+    QFont m_font;
+    QPaintDevice* m_device;
+    QTextOption m_option;
+    std::vector<std::unique_ptr<QTextLayout>> m_layouts;
+};
+
+// Where every line goes: one list of lines per page.
+std::vector<std::vector<LinePlace>> paginate(const std::vector<std::vector<qreal>>& lineHeights) {
+    const qreal bottom = kPageHeight - kMargin;
+    std::vector<std::vector<LinePlace>> pages(1);
+    qreal y = kMargin;
+    for (size_t p = 0; p < lineHeights.size(); ++p) {
+        const std::vector<qreal>& heights = lineHeights[p];
+        for (size_t l = 0; l < heights.size(); ++l) {
+            if (!pages.back().empty() && y + heights[l] > bottom) {
+                pages.emplace_back();
+                y = kMargin;
+            }
+            pages.back().push_back({static_cast<qsizetype>(p), static_cast<int>(l), y});
+            y += heights[l];
+        }
+        y += kParagraphSpacing;
+    }
+    return pages;
+}
+
+// The first paragraph of each part: contiguous runs of about the same number of characters.
+std::vector<qsizetype> partStarts(const std::vector<QStringView>& paragraphs, int parts, qsizetype total) {
+    std::vector<qsizetype> starts{0};
+    qsizetype done = 0;
+    for (size_t p = 0; p < paragraphs.size() && static_cast<int>(starts.size()) < parts; ++p) {
+        if (p > 0 && done * parts >= total * static_cast<qsizetype>(starts.size())) {
+            starts.push_back(static_cast<qsizetype>(p));
+        }
+        done += paragraphs[p].size() + 1;
+    }
+    return starts;
+}
 
 } // namespace
 
-QByteArray buildTextDocument(const QString& text, const QString& fontFamily) {
-    PdfPageWriter out;
-    QPainter& painter = out.painter();
-    const QFont font = pdfLayoutFont(fontFamily, kFontSize);
-    QTextOption option(Qt::AlignJustify);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setUseDesignMetrics(true);
-
-    const qreal bottom = kPageHeight - kMargin;
-    qreal y = kMargin;
-    bool pageHasContent = false;
+QByteArray buildTextDocument(const QString& text, const QString& fontFamily, int parts) {
+    std::vector<QStringView> paragraphs;
     for (QStringView piece : QStringView(text).split(u'\n')) {
         // A Windows line end leaves a carriage return that would show as a box.
         if (piece.endsWith(u'\r')) {
             piece.chop(1);
         }
-        QTextLayout layout(piece.toString(), font, out.device());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(kContentWidth);
-        }
-        layout.endLayout();
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            if (pageHasContent && y + line.height() > bottom) {
-                out.newPage();
-                y = kMargin;
-            }
-            line.draw(&painter, QPointF(kMargin, y - line.y()));
-            y += line.height();
-            pageHasContent = true;
-        }
-        y += kParagraphSpacing;
+        paragraphs.push_back(piece);
     }
-    return finishDocument(out.finish());
+    if (parts <= 0) {
+        parts = partCount(text.size(), kCharactersPerPart);
+    }
+    const std::vector<qsizetype> starts = partStarts(paragraphs, parts, text.size());
+    parts = static_cast<int>(starts.size());
+
+    // Each part lays out its own paragraphs, then, once all line heights are known, paints the
+    // pages from the one its first paragraph begins on up to the next part's; lines of other parts'
+    // paragraphs on those pages are laid out again.
+    std::vector<std::vector<qreal>> lineHeights(paragraphs.size());
+    std::vector<std::optional<QByteArray>> documents(static_cast<size_t>(parts));
+    runParts(parts, [&](int part, PartSync& sync) {
+        const qsizetype first = starts[static_cast<size_t>(part)];
+        const qsizetype end =
+            part + 1 < parts ? starts[static_cast<size_t>(part) + 1] : static_cast<qsizetype>(paragraphs.size());
+        PdfPageWriter out;
+        ParagraphLayouts layouts(paragraphs, fontFamily, out.device());
+        for (qsizetype p = first; p < end; ++p) {
+            const QTextLayout& layout = layouts.at(p);
+            std::vector<qreal>& heights = lineHeights[static_cast<size_t>(p)];
+            heights.reserve(static_cast<size_t>(layout.lineCount()));
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                heights.push_back(layout.lineAt(i).height());
+            }
+        }
+        sync.sync();
+
+        const std::vector<std::vector<LinePlace>> pages = paginate(lineHeights);
+        const auto firstPageOf = [&](qsizetype paragraph) {
+            for (size_t page = 0; page < pages.size(); ++page) {
+                if (!pages[page].empty() && pages[page].back().paragraph >= paragraph) {
+                    return page;
+                }
+            }
+            return pages.size();
+        };
+        const size_t firstPage = part == 0 ? 0 : firstPageOf(first);
+        const size_t endPage = part + 1 < parts ? firstPageOf(end) : pages.size();
+        if (firstPage >= endPage) {
+            return;
+        }
+        QPainter& painter = out.painter();
+        for (size_t page = firstPage; page < endPage; ++page) {
+            if (page > firstPage) {
+                out.newPage();
+            }
+            for (const LinePlace& place : pages[page]) {
+                const QTextLine line = layouts.at(place.paragraph).lineAt(place.line);
+                line.draw(&painter, QPointF(kMargin, place.y - line.y()));
+            }
+        }
+        documents[static_cast<size_t>(part)] = out.finish();
+    });
+
+    QList<QByteArray> painted;
+    for (const std::optional<QByteArray>& document : documents) {
+        if (document) {
+            painted.append(*document);
+        }
+    }
+    return finishDocument(painted);
 }
 
 } // namespace quirevo

@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Orbel Quirevo"));
     QApplication::setApplicationVersion(QStringLiteral(QUIREVO_VERSION));
     QApplication::setQuitOnLastWindowClosed(true);
+    // The desktop entry, icons and AppStream data share this id (packaging/).
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.dadevavarad.OrbelQuirevo"));
 
     // The sizes of favicon.ico, made by make_window_icons.sh: Qt decodes the window icon before the
     // window appears, and decoding the 512 px original cost as much as building the login screen.

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
@@ -33,8 +34,7 @@ TEST_F(SingleInstanceTest, ALaterStartHandsItsFilesToTheRunningProgram) {
     ASSERT_TRUE(running.listen()) << running.errorText().toStdString();
     QSignalSpy received(&running, &SingleInstance::filesReceived);
 
-    EXPECT_EQ(claimElsewhere(runtime.path(), u"k"_s, {u"/tmp/a b.pdf"_s, u"/tmp/zeile\nzwei.txt"_s}),
-              Role::HandedOver);
+    EXPECT_EQ(claimElsewhere(runtime.path(), u"k"_s, {u"/tmp/a b.pdf"_s, u"/tmp/zeile\nzwei.txt"_s}), Role::HandedOver);
     EXPECT_EQ(claimElsewhere(runtime.path(), u"k"_s, {}), Role::HandedOver);
 
     ASSERT_TRUE(test::eventually([&] { return received.size() == 2; }));

@@ -26,7 +26,13 @@ QFunctionPointer LibraryModule::resolve(const char* symbol) {
     }
     const QDir here = QFileInfo(QFile::decodeName(self.dli_fname)).absoluteDir();
     QString errors;
-    for (const QString& path : {here.filePath(m_fileName), here.filePath(u"../lib/"_s + m_fileName)}) {
+    // Beside the anchor (a library in the private folder, or a build folder's program), the build
+    // folder's lib/, or the private folder of an installed program.
+    QStringList paths = {here.filePath(m_fileName), here.filePath(u"../lib/"_s + m_fileName)};
+#ifdef QUIREVO_MODULES_FROM_BIN
+    paths.append(here.filePath(QStringLiteral(QUIREVO_MODULES_FROM_BIN) + u'/' + m_fileName));
+#endif
+    for (const QString& path : std::as_const(paths)) {
         if (!QFileInfo::exists(path)) {
             continue;
         }

@@ -67,8 +67,7 @@ QString SingleInstance::defaultFolder() {
 
 QString SingleInstance::keyOf(const QString& dataDir) {
     const QString folder = dataDir.isEmpty() ? u"default"_s : QDir::cleanPath(QDir(dataDir).absolutePath());
-    return QString::fromLatin1(
-        QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    return QString::fromLatin1(QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
 SingleInstance::Role SingleInstance::claim(const QStringList& files) {

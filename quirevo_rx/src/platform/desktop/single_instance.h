@@ -27,8 +27,7 @@ public:
 
     // folder: where the lock and the socket live; key: what tells programs apart (keyOf());
     // patience: how long a later start waits for the running program to answer.
-    SingleInstance(QString folder, const QString& key,
-                   std::chrono::milliseconds patience = std::chrono::seconds(5));
+    SingleInstance(QString folder, const QString& key, std::chrono::milliseconds patience = std::chrono::seconds(5));
     ~SingleInstance() override;
 
     // Takes the lock, or hands the files to the program that holds it.

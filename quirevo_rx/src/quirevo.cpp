@@ -58,6 +58,9 @@ Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistr
     m_locale->listen(this, [this](const QString& code) {
         applyLocale(code);
         redraw();
+        if (m_root) {
+            m_root->redrawLogin();
+        }
     });
 }
 
@@ -108,6 +111,7 @@ void Quirevo::onThemeChanged() {
 
 void Quirevo::applyLocale(const QString& code) {
     QLocale::setDefault(QLocale(code));
+    m_appTranslator.apply(code);
     if (m_qtTranslator) {
         QCoreApplication::removeTranslator(m_qtTranslator.get());
     }

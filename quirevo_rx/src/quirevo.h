@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app_scope.h"
+#include "app_translator.h"
 #include "common/logger.h"
 #include "common/logic_unit.h"
 
@@ -64,6 +65,7 @@ private:
     // Declared after everything it uses, so it goes first.
     std::unique_ptr<Session> m_session;
     std::unique_ptr<QTranslator> m_qtTranslator;
+    AppTranslator m_appTranslator;
     QPointer<Navigator> m_outer;
     QPointer<RootPage> m_root;
     bool m_localeInitialised = false;

@@ -1,5 +1,6 @@
 #include "string_sanitization.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace quirevo {
@@ -16,17 +17,17 @@ bool containsAnyOf(const QString& text, QStringView characters) {
 
 std::optional<QString> onValidateUsername(const QString& text) {
     if (text.contains(u' ')) {
-        return u"Leerzeichen sind nicht erlaubt"_s;
+        return QCoreApplication::translate("Validation", "Leerzeichen sind nicht erlaubt");
     }
     // Characters as the user sees them: a letter outside the BMP is one, not two UTF-16 units.
     if (text.toUcs4().size() < 2) {
-        return u"Ein Name braucht mindestens 2 Zeichen"_s;
+        return QCoreApplication::translate("Validation", "Ein Name braucht mindestens 2 Zeichen");
     }
     if (containsUmlaute(text)) {
-        return u"Umlaute sind nicht erlaubt"_s;
+        return QCoreApplication::translate("Validation", "Umlaute sind nicht erlaubt");
     }
     if (containsSpecialChars(text)) {
-        return u"Sonderzeichen sind großenteils nicht erlaubt"_s;
+        return QCoreApplication::translate("Validation", "Sonderzeichen sind großenteils nicht erlaubt");
     }
     return std::nullopt;
 }
@@ -45,7 +46,7 @@ std::optional<QString> validateEmail(const QString& text) {
     if (parts.size() == 2 && parts[1].contains(u'.')) {
         return std::nullopt;
     }
-    return u"Bitte gebe eine richtige E-Mail Adresse ein"_s;
+    return QCoreApplication::translate("Validation", "Bitte gebe eine richtige E-Mail Adresse ein");
 }
 
 } // namespace quirevo

@@ -123,8 +123,9 @@ QCoro::Task<> DocumentIntake::readPending() {
                     continue;
                 }
             } else if (kind == FileKind::Unsupported) {
-                say(u"Nicht unterstütztes Dateiformat in "_s + file.name +
-                        u". Es werden nur PDF Dokumente, Bilder und einfacher Text unterstützt."_s,
+                say(tr("Nicht unterstütztes Dateiformat in %1. Es werden nur PDF Dokumente, Bilder und einfacher Text "
+                       "unterstützt.")
+                        .arg(file.name),
                     kMessageTime);
                 ended(batch, file.name, false);
                 continue;
@@ -141,16 +142,16 @@ QCoro::Task<> DocumentIntake::readPending() {
             }
             const std::optional<QByteArray>& bytes = read.bytes;
             if (read.tooLarge) {
-                say(u"Die Datei "_s + file.name + u" ist größer als "_s + QString::number(limit / (1024 * 1024)) +
-                        u" MB und kann nicht hochgeladen werden."_s,
+                say(tr("Die Datei %1 ist größer als %2 MB und kann nicht hochgeladen werden.")
+                        .arg(file.name, QString::number(limit / (1024 * 1024))),
                     kMessageTime);
                 ended(batch, file.name, false);
             } else if (!bytes) {
-                say(u"Die Datei "_s + file.name + u" konnte nicht gelesen werden."_s, kMessageTime);
+                say(tr("Die Datei %1 konnte nicht gelesen werden.").arg(file.name), kMessageTime);
                 ended(batch, file.name, false);
             } else if (bytes->isEmpty()) {
                 // Nothing to print: a blank page would still be charged, an empty PDF only refused.
-                say(u"Die Datei "_s + file.name + u" ist leer."_s, kMessageTime);
+                say(tr("Die Datei %1 ist leer.").arg(file.name), kMessageTime);
                 ended(batch, file.name, false);
             } else if (pending.shared) {
                 takeShared(file.name, *bytes);
@@ -221,7 +222,7 @@ void DocumentIntake::onCreation(const PdfCreationState::Ptr& state) {
     if (state->isResult && state->value) {
         upload(*state->value, conversion.name, conversion.batch);
     } else {
-        say(u"Aus "_s + conversion.name + u" konnte kein PDF erstellt werden."_s, kMessageTime);
+        say(tr("Aus %1 konnte kein PDF erstellt werden.").arg(conversion.name), kMessageTime);
         ended(conversion.batch, conversion.name, false);
     }
 }
@@ -246,10 +247,10 @@ void DocumentIntake::ended(const std::shared_ptr<Batch>& batch, const QString& n
         return;
     }
     if (batch->notAdded.isEmpty()) {
-        say(QString::number(batch->added) + u" Dateien hinzugefügt"_s, kSummaryTime);
+        say(tr("%n Dateien hinzugefügt", nullptr, batch->added), kSummaryTime);
     } else {
-        say(QString::number(batch->added) + u" von "_s + QString::number(batch->files) +
-                u" Dateien hinzugefügt. Nicht hinzugefügt: "_s + batch->notAdded.join(u", "_s),
+        say(tr("%1 von %n Dateien hinzugefügt. Nicht hinzugefügt: %2", nullptr, batch->files)
+                .arg(QString::number(batch->added), batch->notAdded.join(u", "_s)),
             kSummaryTime);
     }
 }

@@ -42,11 +42,13 @@ bool existsOrIsLink(const QString& path) {
 std::optional<QString> finalRefusal(int status) {
     switch (status) {
     case 400:
-        return u"Die Datei ist defekt."_s;
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("quirevo::SpoolWatcher", "Die Datei ist defekt."));
     case 413:
-        return u"Die Datei ist größer, als der Dienst annimmt."_s;
+        return QString::fromUtf8(
+            QT_TRANSLATE_NOOP("quirevo::SpoolWatcher", "Die Datei ist größer, als der Dienst annimmt."));
     case 415:
-        return u"Das Format der Datei wird nicht unterstützt."_s;
+        return QString::fromUtf8(
+            QT_TRANSLATE_NOOP("quirevo::SpoolWatcher", "Das Format der Datei wird nicht unterstützt."));
     default:
         return std::nullopt;
     }
@@ -370,8 +372,10 @@ void SpoolWatcher::moveAside(const QString& path, const QString& shownName, cons
     }
     m_log.warning(u"upload of "_s + path + u" refused for good ("_s + reason + u"), moved to "_s + target);
     if (auto* notifier = m_app.plugins.find<Notifier>()) {
-        notifier->notify(u"Druckjob abgelehnt"_s, u"\""_s + shownName + u"\" wurde nicht angenommen: "_s + reason +
-                                                      u" Die Datei liegt jetzt im Ordner \"abgelehnt\"."_s);
+        // The reason stays German in the log line above; the notice is in the language of the screens.
+        notifier->notify(tr("Druckjob abgelehnt"),
+                         tr("\"%1\" wurde nicht angenommen: %2 Die Datei liegt jetzt im Ordner \"abgelehnt\".")
+                             .arg(shownName, tr(reason.toUtf8().constData())));
     }
 }
 
@@ -380,7 +384,7 @@ void SpoolWatcher::notifyAdded(const QString& name) {
         return;
     }
     if (auto* notifier = m_app.plugins.find<Notifier>()) {
-        notifier->notify(u"Neuer Druckjob"_s, u"\""_s + name + u"\" wird hochgeladen"_s);
+        notifier->notify(tr("Neuer Druckjob"), tr("\"%1\" wird hochgeladen").arg(name));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "alert_dialog.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -49,7 +50,8 @@ QCoro::Task<int> askAlert(QWidget* parent, const QString& title, const QString& 
 
 QCoro::Task<bool> askYesCancel(QWidget* parent, const QString& title, const QString& text) {
     // Named first: GCC 12 cannot keep a braced list alive across a co_await.
-    const QStringList buttons{u"Ja"_s, u"Abbrechen"_s};
+    const QStringList buttons{QCoreApplication::translate("AlertDialog", "Ja"),
+                              QCoreApplication::translate("AlertDialog", "Abbrechen")};
     const int answer = co_await askAlert(parent, title, text, buttons);
     co_return answer == 0;
 }

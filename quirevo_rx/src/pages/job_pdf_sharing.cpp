@@ -1,6 +1,7 @@
 #include "job_pdf_sharing.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -30,7 +31,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kFailed = u"Fehler beim Download der PDF"_s;
+QString failedText() {
+    return QCoreApplication::translate("JobPdfSharing", "Fehler beim Download der PDF");
+}
 
 // Listens to the PDF unit for one job until `handle` says the job is done with. The listener
 // belongs to the window, so it ends with the window or the unit, whichever goes first.
@@ -60,23 +63,24 @@ void save(QWidget* window, const AppScope& app, const QByteArray& bytes, const J
     const QString folder = paths ? getDownloadPath(app.platform, *paths) : QString();
     // Only the last folder is made: a missing parent means the system's folders are not set up.
     if (folder.isEmpty() || (!QDir().mkdir(folder) && !QFileInfo(folder).isDir())) {
-        showSnackBar(window, clock, kFailed, 1s);
+        showSnackBar(window, clock, failedText(), 1s);
         return;
     }
-    writeNewFileInBackground(window, folder, savedPdfFileName(job), bytes,
-                             [window, &app, folder](const std::optional<QString>& path) {
-                                 if (!path) {
-                                     showSnackBar(window, app.clock, kFailed, 1s);
-                                     return;
-                                 }
-                                 FileOpener* opener = app.plugins.find<FileOpener>();
-                                 showSnackBar(window, app.clock, u"PDF unter \""_s + folder + u"\" gespeichert"_s, 3s,
-                                              u"Öffnen"_s, [opener, file = *path] {
-                                                  if (opener) {
-                                                      opener->openFile(file);
-                                                  }
-                                              });
-                             });
+    writeNewFileInBackground(
+        window, folder, savedPdfFileName(job), bytes, [window, &app, folder](const std::optional<QString>& path) {
+            if (!path) {
+                showSnackBar(window, app.clock, failedText(), 1s);
+                return;
+            }
+            FileOpener* opener = app.plugins.find<FileOpener>();
+            showSnackBar(window, app.clock,
+                         QCoreApplication::translate("JobPdfSharing", "PDF unter \"%1\" gespeichert").arg(folder), 3s,
+                         QCoreApplication::translate("JobPdfSharing", "Öffnen"), [opener, file = *path] {
+                             if (opener) {
+                                 opener->openFile(file);
+                             }
+                         });
+        });
 }
 
 void share(QObject* context, const AppScope& app, const QByteArray& bytes, const Job& job) {
@@ -92,8 +96,10 @@ void share(QObject* context, const AppScope& app, const QByteArray& bytes, const
     }
     writeNewFileInBackground(context, folder, name, bytes, [sheet, job, name](const std::optional<QString>& path) {
         if (path) {
-            sheet->share(
-                ShareRequest{{*path}, {u"application/pdf"_s}, u"Quirevo Download"_s, sharedPdfText(job, name)});
+            sheet->share(ShareRequest{{*path},
+                                      {u"application/pdf"_s},
+                                      QCoreApplication::translate("JobPdfSharing", "Quirevo Download"),
+                                      sharedPdfText(job, name)});
         }
     });
 }
@@ -135,10 +141,10 @@ QCoro::Task<> onPdfDownload(QWidget* screen, const AppScope& app, PdfBloc& pdfBl
         }
     }
     Clock& clock = app.clock;
-    showSnackBar(window, clock, u"Lade PDF..."_s, 30s);
+    showSnackBar(window, clock, QCoreApplication::translate("JobPdfSharing", "Lade PDF..."), 30s);
     listenForJob(window, pdfBloc, [window, &app, job](const PdfState& state) {
         if (state.isException) {
-            showSnackBar(window, app.clock, kFailed, 1s);
+            showSnackBar(window, app.clock, failedText(), 1s);
             return true;
         }
         const PdfFile* file = newestOf(state, job.id);
@@ -175,13 +181,15 @@ QCoro::Task<> onShowShare(QWidget* screen, const AppScope& app, PdfBloc& pdfBloc
     QPointer<BottomSheet> sheet = new BottomSheet(screen);
     QWidget* window = sheet->parentWidget();
     if (app.platform != TargetPlatform::Ios) {
-        QAbstractButton* download = sheet->addButton(u"sheetDownload"_s, icons::download(), u"Download"_s);
+        QAbstractButton* download = sheet->addButton(u"sheetDownload"_s, icons::download(),
+                                                     QCoreApplication::translate("JobPdfSharing", "Download"));
         QObject::connect(download, &QAbstractButton::clicked, sheet, [s = sheet.data(), window, &app, &pdfBloc, job] {
             s->accept();
             onPdfDownload(window, app, pdfBloc, job);
         });
     }
-    QAbstractButton* shareButton = sheet->addButton(u"sheetShare"_s, icons::share(), u"Teilen"_s);
+    QAbstractButton* shareButton =
+        sheet->addButton(u"sheetShare"_s, icons::share(), QCoreApplication::translate("JobPdfSharing", "Teilen"));
     QObject::connect(shareButton, &QAbstractButton::clicked, sheet,
                      [window, &app, &pdfBloc, job] { onShare(window, app, pdfBloc, job); });
     sheet->open();

@@ -40,9 +40,9 @@ LoginForm::LoginForm(AuthBloc& bloc, QWidget* parent)
     m_passwordError = password.error;
     m_passwordField->setEchoMode(QLineEdit::Password);
 
-    m_persistentButton = new PreferredWidth<QPushButton>(kPersistentWidth, u"Login merken "_s, this);
+    m_persistentButton = new PreferredWidth<QPushButton>(kPersistentWidth, tr("Login merken "), this);
     m_persistentButton->setObjectName(u"persistent"_s);
-    m_persistentButton->setAccessibleName(u"Login merken"_s);
+    m_persistentButton->setAccessibleName(tr("Login merken"));
     m_persistentButton->setCheckable(true);
     m_persistentButton->setFlat(true);
     m_persistentButton->setIcon(icons::checkBox());
@@ -51,9 +51,9 @@ LoginForm::LoginForm(AuthBloc& bloc, QWidget* parent)
     m_persistentButton->setLayoutDirection(Qt::RightToLeft);
     m_persistentButton->setCursor(Qt::PointingHandCursor);
 
-    m_loginButton = new PreferredWidth<QPushButton>(kLoginWidth, u"Login"_s, this);
+    m_loginButton = new PreferredWidth<QPushButton>(kLoginWidth, tr("Login"), this);
     m_loginButton->setObjectName(u"login"_s);
-    m_loginButton->setAccessibleName(u"Login"_s);
+    m_loginButton->setAccessibleName(tr("Login"));
     m_loginButton->setProperty("filled", true);
     m_loginButton->setMinimumHeight(44);
     m_loginButton->setCursor(Qt::PointingHandCursor);
@@ -110,14 +110,14 @@ void LoginForm::draw(const AuthState::Ptr& state) {
 // A field of blanks only counts as empty: its saved value would be.
 std::optional<QString> LoginForm::checkUsername() const {
     if (m_usernameField->text().trimmed().isEmpty()) {
-        return u"Nutzername benötigt"_s;
+        return tr("Nutzername benötigt");
     }
     return std::nullopt;
 }
 
 std::optional<QString> LoginForm::checkPassword() const {
     if (m_passwordField->text().trimmed().isEmpty()) {
-        return u"Passwort benötigt"_s;
+        return tr("Passwort benötigt");
     }
     return std::nullopt;
 }

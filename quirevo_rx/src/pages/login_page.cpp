@@ -95,7 +95,7 @@ LoginPage::LoginPage(AuthBloc& bloc, Clock& clock, std::optional<QString> messag
 
     // Created first so that Tab walks through the form before it reaches the help button.
     m_form = new LoginForm(m_bloc, content);
-    m_helpButton = makeIconButton(content, u"help"_s, icons::help(), 28, u"Anleitung"_s);
+    m_helpButton = makeIconButton(content, u"help"_s, icons::help(), 28, tr("Anleitung"));
     m_helpButton->setCursor(Qt::PointingHandCursor);
     connect(m_helpButton, &QToolButton::clicked, this, &LoginPage::helpRequested);
     auto* helpRow = new QHBoxLayout;
@@ -115,9 +115,9 @@ LoginPage::LoginPage(AuthBloc& bloc, Clock& clock, std::optional<QString> messag
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
 
-    m_registerButton = new QPushButton(u"Registrieren"_s, this);
+    m_registerButton = new QPushButton(tr("Registrieren"), this);
     m_registerButton->setObjectName(u"register"_s);
-    m_registerButton->setAccessibleName(u"Registrieren"_s);
+    m_registerButton->setAccessibleName(tr("Registrieren"));
     m_registerButton->setProperty("floating", true);
     m_registerButton->setMinimumHeight(48);
     m_registerButton->setCursor(Qt::PointingHandCursor);

@@ -1,5 +1,6 @@
 #include "open_guide.h"
 
+#include <QCoreApplication>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
@@ -26,7 +27,8 @@ void openGuide(QWidget* from, const AppScope& app) {
         if (!app.settings.caFile.isEmpty()) {
             ssl.addCaCertificates(QSslCertificate::fromPath(app.settings.caFile));
         }
-        navigator->push(new WebviewPage(u"Anleitung"_s, address, *opener, createWebView(nullptr, ssl), app.clock));
+        navigator->push(new WebviewPage(QCoreApplication::translate("OpenGuide", "Anleitung"), address, *opener,
+                                        createWebView(nullptr, ssl), app.clock));
         return;
     }
     opener->openUrl(address);

@@ -1,5 +1,6 @@
 #include "printer_choice.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,11 +24,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kInvalidCode =
-    u"Es wurde kein gültiger QR-Code gescannt. Bitte nutze die QR Codes auf den Displays der Drucker."_s;
-const QString kNoPermission = u"Keine Berechtigung zum Nutzen der Kamera. Bitte erlaube dies in den "
-                              "Einstellungen um den Druck per QR-Code zu nutzen."_s;
-const QString kCancelled = u"QR-Code Scan wurde abgebrochen"_s;
+QString invalidCodeText() {
+    return QCoreApplication::translate(
+        "PrinterChoice",
+        "Es wurde kein gültiger QR-Code gescannt. Bitte nutze die QR Codes auf den Displays der Drucker.");
+}
+QString noPermissionText() {
+    return QCoreApplication::translate("PrinterChoice",
+                                       "Keine Berechtigung zum Nutzen der Kamera. Bitte erlaube dies in den "
+                                       "Einstellungen um den Druck per QR-Code zu nutzen.");
+}
+QString cancelledText() {
+    return QCoreApplication::translate("PrinterChoice", "QR-Code Scan wurde abgebrochen");
+}
 
 QString orNull(const std::optional<QString>& text) {
     return text.value_or(u"null"_s);
@@ -61,7 +70,7 @@ void showInvalidCodeAfter(SnackBar* permission, QWidget* window, Clock& clock) {
             [window, &clock] {
                 const auto shown = window->findChildren<SnackBar*>(u"snackBar"_s, Qt::FindDirectChildrenOnly);
                 if (shown.isEmpty()) {
-                    showSnackBar(window, clock, kInvalidCode, 5s);
+                    showSnackBar(window, clock, invalidCodeText(), 5s);
                 }
             },
             Qt::QueuedConnection);
@@ -94,16 +103,16 @@ QCoro::Task<std::optional<int>> getDeviceId(QWidget* screen, const AppScope& app
         writeConsole(u"PlatformException: "_s + platform->code + u' ' + orNull(platform->details) + u' ' +
                      orNull(platform->message));
         if (platform->code == u"PERMISSION_NOT_GRANTED"_s) {
-            permissionMessage = showSnackBar(screen, clock, kNoPermission, 5s);
+            permissionMessage = showSnackBar(screen, clock, noPermissionText(), 5s);
         }
     } else if (const auto* format = std::get_if<QrScanFormatError>(&result)) {
         writeConsole(u"exception while scanning barcode: "_s + describe(*format));
         writeConsole(u"FormatException: "_s + format->message + u' ' +
                      (format->offset ? QString::number(*format->offset) : u"null"_s) + u' ' + orNull(format->source));
         if (format->message == u"Invalid envelope"_s) {
-            showSnackBar(screen, clock, kCancelled, 3s);
+            showSnackBar(screen, clock, cancelledText(), 3s);
         } else {
-            showSnackBar(screen, clock, kInvalidCode, 5s);
+            showSnackBar(screen, clock, invalidCodeText(), 5s);
         }
         co_return std::nullopt;
     } else {
@@ -118,7 +127,7 @@ QCoro::Task<std::optional<int>> getDeviceId(QWidget* screen, const AppScope& app
         if (permissionMessage) {
             showInvalidCodeAfter(permissionMessage, screen->window(), clock);
         } else {
-            showSnackBar(screen, clock, kInvalidCode, 5s);
+            showSnackBar(screen, clock, invalidCodeText(), 5s);
         }
     }
     co_return number;
@@ -127,11 +136,11 @@ QCoro::Task<std::optional<int>> getDeviceId(QWidget* screen, const AppScope& app
 QCoro::Task<std::optional<QString>> selectPrinterDialog(QWidget* screen) {
     QPointer<QDialog> dialog = new QDialog(screen ? screen->window() : nullptr);
     dialog->setObjectName(u"printerDialog"_s);
-    dialog->setWindowTitle(u"Drucker manuell eingeben"_s);
+    dialog->setWindowTitle(QCoreApplication::translate("PrinterChoice", "Drucker manuell eingeben"));
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setMinimumWidth(300);
 
-    auto* heading = new QLabel(u"Drucker manuell eingeben"_s, dialog);
+    auto* heading = new QLabel(QCoreApplication::translate("PrinterChoice", "Drucker manuell eingeben"), dialog);
     heading->setObjectName(u"printerDialogHeading"_s);
     QFont font = heading->font();
     font.setPointSizeF(font.pointSizeF() * 1.3);
@@ -139,8 +148,8 @@ QCoro::Task<std::optional<QString>> selectPrinterDialog(QWidget* screen) {
 
     auto* field = new QLineEdit(dialog);
     field->setObjectName(u"printerNumber"_s);
-    field->setPlaceholderText(u"z.B. 44332"_s);
-    field->setAccessibleName(u"Drucker manuell eingeben"_s);
+    field->setPlaceholderText(QCoreApplication::translate("PrinterChoice", "z.B. 44332"));
+    field->setAccessibleName(QCoreApplication::translate("PrinterChoice", "Drucker manuell eingeben"));
     field->setFrame(false);
     field->setInputMethodHints(Qt::ImhDigitsOnly);
 

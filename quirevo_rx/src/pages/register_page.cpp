@@ -35,15 +35,15 @@ const QColor kEyeOff(0x9E, 0x9E, 0x9E); // grey: the input is hidden
 
 QString messageFor(int status) {
     if (status == 470) {
-        return u"Dieser Nutzername ist schon vergeben"_s;
+        return RegisterPage::tr("Dieser Nutzername ist schon vergeben");
     }
     if (status == 471) {
-        return u"Nutzername oder Passwort enthält unerlaubte Zeichen oder ist zu lang (> 32 Zeichen)"_s;
+        return RegisterPage::tr("Nutzername oder Passwort enthält unerlaubte Zeichen oder ist zu lang (> 32 Zeichen)");
     }
     if (status < 500) {
-        return u"Unbekannter Fehler aufgetreten"_s;
+        return RegisterPage::tr("Unbekannter Fehler aufgetreten");
     }
-    return u"Serverfehler - Bitte versuche es in einer Minute noch mal"_s;
+    return RegisterPage::tr("Serverfehler - Bitte versuche es in einer Minute noch mal");
 }
 
 // Keeps an eye button at the inner end of its line edit.
@@ -77,7 +77,7 @@ RegisterPage::RegisterPage(AuthBloc& bloc, Clock& clock, QWidget* parent)
     , m_clock(clock) {
     setObjectName(u"registerPage"_s);
 
-    auto* topBar = new PageTopBar(u"Registrieren"_s, PageTopBar::Back::shown, this);
+    auto* topBar = new PageTopBar(tr("Registrieren"), PageTopBar::Back::shown, this);
     connect(topBar, &PageTopBar::backRequested, this, &RegisterPage::closePage);
 
     auto* scroll = new QScrollArea(this);
@@ -100,18 +100,18 @@ RegisterPage::RegisterPage(AuthBloc& bloc, Clock& clock, QWidget* parent)
         cardLayout->addSpacing(8);
         return Field{f.field, f.error};
     };
-    m_username = add(u"newUsername"_s, u"Benutzername"_s, u"z. B. maxmuster"_s);
-    m_password = add(u"newPassword"_s, u"Passwort"_s, QString());
-    m_confirmation = add(u"newPasswordConfirmation"_s, u"Passwort bestätigen"_s, QString());
-    m_email = add(u"newEmail"_s, u"E-Mail"_s, u"z. B. max.muster@example.org"_s);
+    m_username = add(u"newUsername"_s, tr("Benutzername"), tr("z. B. maxmuster"));
+    m_password = add(u"newPassword"_s, tr("Passwort"), QString());
+    m_confirmation = add(u"newPasswordConfirmation"_s, tr("Passwort bestätigen"), QString());
+    m_email = add(u"newEmail"_s, tr("E-Mail"), tr("z. B. max.muster@example.org"));
     m_username.edit->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     m_email.edit->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     addEyeButton(m_password.edit, u"showPassword"_s);
     addEyeButton(m_confirmation.edit, u"showPasswordConfirmation"_s);
 
-    m_registerButton = new QPushButton(u"Registrieren"_s, content);
+    m_registerButton = new QPushButton(tr("Registrieren"), content);
     m_registerButton->setObjectName(u"submitRegistration"_s);
-    m_registerButton->setAccessibleName(u"Registrieren"_s);
+    m_registerButton->setAccessibleName(tr("Registrieren"));
     m_registerButton->setProperty("filled", true);
     m_registerButton->setMinimumHeight(44);
     m_registerButton->setMinimumWidth(200);
@@ -148,7 +148,7 @@ RegisterPage::RegisterPage(AuthBloc& bloc, Clock& clock, QWidget* parent)
 }
 
 QToolButton* RegisterPage::addEyeButton(QLineEdit* field, const QString& name) {
-    QToolButton* eye = makeIconButton(field, name, icons::eye(false, kEyeOff), 20, u"Passwort anzeigen"_s);
+    QToolButton* eye = makeIconButton(field, name, icons::eye(false, kEyeOff), 20, tr("Passwort anzeigen"));
     eye->setCheckable(true);
     eye->setCursor(Qt::ArrowCursor);
     // The colour of the eye tells its state; a pressed-in panel around it would only add noise.
@@ -168,7 +168,7 @@ QToolButton* RegisterPage::addEyeButton(QLineEdit* field, const QString& name) {
 
 std::optional<QString> RegisterPage::checkPassword(const QString& text) {
     if (text.size() < kMinPasswordLength) {
-        return u"Ein Passwort muss mindestens 6 Zeichen enthalten"_s;
+        return tr("Ein Passwort muss mindestens 6 Zeichen enthalten");
     }
     m_rememberedPassword = text;
     return std::nullopt;
@@ -176,10 +176,10 @@ std::optional<QString> RegisterPage::checkPassword(const QString& text) {
 
 std::optional<QString> RegisterPage::checkConfirmation(const QString& text) const {
     if (text.size() < kMinPasswordLength) {
-        return u"Ein Passwort muss mindestens 6 Zeichen enthalten"_s;
+        return tr("Ein Passwort muss mindestens 6 Zeichen enthalten");
     }
     if (text != m_rememberedPassword) {
-        return u"Die Passwörter müssen miteinander übereinstimmen"_s;
+        return tr("Die Passwörter müssen miteinander übereinstimmen");
     }
     return std::nullopt;
 }
@@ -209,7 +209,7 @@ void RegisterPage::onPressedButton() {
         return;
     }
     m_bloc.onRegister(m_username.edit->text(), m_password.edit->text(), m_email.edit->text());
-    showSnackBar(this, m_clock, u"Registriert neuen Nutzer..."_s, kMessageTime);
+    showSnackBar(this, m_clock, tr("Registriert neuen Nutzer..."), kMessageTime);
 }
 
 // After a failure the page stops listening until the user does something on it again, so a
@@ -222,7 +222,7 @@ void RegisterPage::listenToAuth() {
 
 void RegisterPage::onAuthState(const AuthState::Ptr& state) {
     if (state->isRegistered) {
-        SnackBar* message = showSnackBar(this, m_clock, u"Registrierung erfolgreich"_s, kMessageTime);
+        SnackBar* message = showSnackBar(this, m_clock, tr("Registrierung erfolgreich"), kMessageTime);
         connect(message, &SnackBar::dismissed, this, &RegisterPage::closePage);
         return;
     }

@@ -29,18 +29,18 @@ using namespace Qt::StringLiterals;
 QString loginErrorMessage(const ApiException& error, const QString& supportAddress) {
     const int status = error.statusCode();
     if (status == 0) {
-        return u"Der Login dauert zu lange, bitte überprüfe deine Internetverbindung"_s;
+        return RootPage::tr("Der Login dauert zu lange, bitte überprüfe deine Internetverbindung");
     }
     if (status == 401) {
-        return u"Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden"_s;
+        return RootPage::tr("Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden");
     }
     if (status == 400 || (status >= 402 && status <= 499)) {
-        return u"Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten"_s;
+        return RootPage::tr("Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten");
     }
     if (status >= 500 && status <= 599) {
-        return u"Fehler: Fehler auf dem Server - Bitte unter "_s + supportAddress + u" melden"_s;
+        return RootPage::tr("Fehler: Fehler auf dem Server - Bitte unter %1 melden").arg(supportAddress);
     }
-    return u"Fehler: "_s + error.toString();
+    return RootPage::tr("Fehler: %1").arg(error.toString());
 }
 
 RootPage::RootPage(const AppScope& app, Session& session, QWidget* parent)
@@ -73,7 +73,7 @@ void RootPage::draw(const AuthState::Ptr& state) {
     } else if (state->isException && state->error) {
         showLogin(loginErrorMessage(*state->error, m_app.settings.supportAddress));
     } else if (state->isRegistered) {
-        showLogin(u"Registrierung erfolgreich, bitte logge dich nun ein"_s);
+        showLogin(tr("Registrierung erfolgreich, bitte logge dich nun ein"));
     } else {
         showLogin(std::nullopt);
     }
@@ -123,7 +123,7 @@ void RootPage::showProgress() {
     layout->addStretch();
     auto* spinner = new BusyIndicator(page, 2);
     layout->addWidget(spinner, 0, Qt::AlignHCenter);
-    auto* text = new QLabel(u"Einloggen..."_s, page);
+    auto* text = new QLabel(tr("Einloggen..."), page);
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
     layout->addStretch();
@@ -149,6 +149,12 @@ void RootPage::restartNavigation() {
     m_inner = navigator;
     setBody(navigator);
     openRoute(u"/"_s);
+}
+
+void RootPage::redrawLogin() {
+    if (!m_mainShown) {
+        draw(m_session.authBloc().state());
+    }
 }
 
 bool RootPage::openRoute(const QString& name) {
@@ -198,10 +204,10 @@ void RootPage::setUpTray() {
     const QString icon = windows ? u":/images/favicon.ico"_s : u":/images/icon_hires.png"_s;
     const QString title = macos ? QString() : u"Orbel Quirevo"_s;
     std::vector<TrayMenuItem> menu{
-        {u"Show"_s, [frame] { frame->show(); }},
-        {u"Hide"_s, [frame] { frame->hide(); }},
+        {tr("Show"), [frame] { frame->show(); }},
+        {tr("Hide"), [frame] { frame->hide(); }},
         // Closing a hidden window would not end the program: the exit is explicit.
-        {u"Exit"_s,
+        {tr("Exit"),
          [frame] {
              frame->close();
              QCoreApplication::exit(0);

@@ -28,6 +28,8 @@ public:
 
     // Starts the inner navigation again at "/" (after a change of theme or language).
     void restartNavigation();
+    // A login screen shown now is built again, in the language installed since.
+    void redrawLogin();
 
     // Null until the first login.
     Navigator* innerNavigator() const { return m_inner; }

@@ -88,7 +88,7 @@ WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& u
     , m_view(view)
     , m_currentAddress(address)
     , m_topBar(new PageTopBar(title, PageTopBar::Back::shown, this))
-    , m_menuButton(makeIconButton(m_topBar, u"menu"_s, icons::more(), 24, u"Menü"_s))
+    , m_menuButton(makeIconButton(m_topBar, u"menu"_s, icons::more(), 24, tr("Menü")))
     , m_menu(new QMenu(this)) {
     setObjectName(u"webviewPage"_s);
     connect(m_topBar, &PageTopBar::backRequested, this, &WebviewPage::closePage);
@@ -106,9 +106,9 @@ WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& u
         QIcon icon;
         WebviewPageAction action;
     } entries[] = {
-        {u"menuBack", u"Zurück"_s, icons::back(), WebviewPageAction::back},
-        {u"menuRefresh", u"Aktualisieren"_s, icons::refresh(), WebviewPageAction::refresh},
-        {u"menuOpen", u"Im Browser öffnen"_s, icons::openInBrowser(), WebviewPageAction::open},
+        {u"menuBack", tr("Zurück"), icons::back(), WebviewPageAction::back},
+        {u"menuRefresh", tr("Aktualisieren"), icons::refresh(), WebviewPageAction::refresh},
+        {u"menuOpen", tr("Im Browser öffnen"), icons::openInBrowser(), WebviewPageAction::open},
     };
     for (const auto& entry : entries) {
         QToolButton* button = row->addButton(QString::fromUtf16(entry.name), entry.tip, entry.icon);
@@ -138,7 +138,7 @@ WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& u
     connect(m_view, &WebView::loadFinished, this, [this](const QUrl& url) { m_currentAddress = url; });
     connect(m_view, &WebView::loadFailed, this, [this] {
         showSnackBar(this, m_clock,
-                     u"Die Seite konnte nicht geladen werden, bitte versuche es in einem Moment noch mal."_s, 4s);
+                     tr("Die Seite konnte nicht geladen werden, bitte versuche es in einem Moment noch mal."), 4s);
     });
 
     const struct {

@@ -22,7 +22,7 @@ PageTopBar::PageTopBar(const QString& title, Back back, QWidget* parent)
     m_layout->setSpacing(4);
 
     if (back == Back::shown) {
-        m_backButton = makeIconButton(this, u"back"_s, icons::back(), 24, u"Zurück"_s);
+        m_backButton = makeIconButton(this, u"back"_s, icons::back(), 24, tr("Zurück"));
         connect(m_backButton, &QToolButton::clicked, this, &PageTopBar::backRequested);
         m_layout->addWidget(m_backButton);
     } else {

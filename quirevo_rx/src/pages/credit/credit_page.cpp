@@ -72,13 +72,13 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
         return createWebView(nullptr, ssl);
     }) {
     setObjectName(u"page:/credit"_s);
-    const PageFrame frame = buildPageFrame(this, u"Guthaben"_s);
+    const PageFrame frame = buildPageFrame(this, tr("Guthaben"));
     QWidget* content = frame.content;
     QVBoxLayout* column = frame.column;
 
     m_pullIndicator = new BusyIndicator(content);
     m_pullIndicator->setObjectName(u"pullIndicator"_s);
-    m_pullIndicator->setAccessibleName(u"Aktualisiert"_s);
+    m_pullIndicator->setAccessibleName(tr("Aktualisiert"));
     m_pullIndicator->hide();
     column->addWidget(m_pullIndicator, 0, Qt::AlignHCenter);
 
@@ -93,12 +93,12 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
     m_creditBox->addWidget(m_creditText);
     auto* spinner = new BusyIndicator(m_creditBox);
     spinner->setObjectName(u"creditProgress"_s);
-    spinner->setAccessibleName(u"Guthaben wird geladen"_s);
+    spinner->setAccessibleName(tr("Guthaben wird geladen"));
     m_creditBox->addWidget(spinner);
     m_creditBox->setCurrentWidget(spinner);
     m_creditBox->setFixedHeight(44);
     m_creditBox->setMinimumWidth(120);
-    column->addWidget(labelledRow(content, u"Aktuelles Guthaben:"_s, m_creditBox));
+    column->addWidget(labelledRow(content, tr("Aktuelles Guthaben:"), m_creditBox));
 
     m_notice = new QLabel(content);
     m_notice->setObjectName(u"creditNotice"_s);
@@ -111,20 +111,20 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
 
     m_amountChoice = new QComboBox;
     m_amountChoice->setObjectName(u"amountChoice"_s);
-    m_amountChoice->setAccessibleName(u"Betrag zum Aufladen"_s);
+    m_amountChoice->setAccessibleName(tr("Betrag zum Aufladen"));
     for (int value : kDropdownValues) {
         m_amountChoice->addItem(QString::number(value) + u".00€"_s, value);
     }
-    m_amountChoice->addItem(u"Benutzerdefiniert"_s, kCustom);
+    m_amountChoice->addItem(tr("Benutzerdefiniert"), kCustom);
     connect(m_amountChoice, &QComboBox::currentIndexChanged, this, &CreditPage::chooseAmount);
-    column->addWidget(labelledRow(content, u"Betrag zum Aufladen per PayPal auswählen"_s, m_amountChoice));
+    column->addWidget(labelledRow(content, tr("Betrag zum Aufladen per PayPal auswählen"), m_amountChoice));
 
     auto* customBox = new QWidget;
     auto* customLayout = new QHBoxLayout(customBox);
     customLayout->setContentsMargins(0, 0, 0, 0);
     m_customField = new QLineEdit(QString::number(kCustomStart), customBox);
     m_customField->setObjectName(u"customAmount"_s);
-    m_customField->setAccessibleName(u"Benutzerdefinierter Betrag in Euro"_s);
+    m_customField->setAccessibleName(tr("Benutzerdefinierter Betrag in Euro"));
     m_customField->setMaxLength(3);
     m_customField->setAlignment(Qt::AlignRight);
     m_customField->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,3}"_s), m_customField));
@@ -138,12 +138,12 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
     connect(m_customField, &QLineEdit::returnPressed, this, [this] { topUp(); });
     customLayout->addWidget(m_customField);
     customLayout->addWidget(new QLabel(u"€"_s, customBox));
-    m_customRow = labelledRow(content, u"Benutzerdefinierter Betrag:"_s, customBox);
+    m_customRow = labelledRow(content, tr("Benutzerdefinierter Betrag:"), customBox);
     m_customRow->setObjectName(u"customRow"_s);
     m_customRow->hide();
     column->addWidget(m_customRow);
 
-    m_payButton = new QPushButton(u"PayPal Bezahlvorgang öffnen"_s, content);
+    m_payButton = new QPushButton(tr("PayPal Bezahlvorgang öffnen"), content);
     m_payButton->setObjectName(u"payButton"_s);
     m_payButton->setProperty("filled", true);
     connect(m_payButton, &QPushButton::clicked, this, [this] { topUp(); });
@@ -151,7 +151,7 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
     column->addSpacing(8);
 
     column->addWidget(new Divider(Qt::Horizontal, content));
-    auto* latestTitle = new QLabel(u"Letzte Transaktionen"_s, content);
+    auto* latestTitle = new QLabel(tr("Letzte Transaktionen"), content);
     latestTitle->setProperty("textStyle", u"titleMedium"_s);
     latestTitle->setContentsMargins(16, 12, 16, 4);
     column->addWidget(latestTitle);
@@ -159,7 +159,7 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
     m_latest = new TransactionListModel(this);
     m_latestView = new QListView(content);
     m_latestView->setObjectName(u"latestTransactions"_s);
-    m_latestView->setAccessibleName(u"Letzte Transaktionen"_s);
+    m_latestView->setAccessibleName(tr("Letzte Transaktionen"));
     m_latestView->setModel(m_latest);
     m_latestView->setItemDelegate(new TransactionsTile(false, m_latestView));
     m_latestView->setFrameShape(QFrame::NoFrame);
@@ -172,7 +172,7 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
     m_latestView->setFixedHeight(0);
     column->addWidget(m_latestView);
 
-    auto* all = new QPushButton(u"Alle ansehen..."_s, content);
+    auto* all = new QPushButton(tr("Alle ansehen..."), content);
     all->setObjectName(u"allTransactions"_s);
     all->setFlat(true);
     connect(all, &QPushButton::clicked, this, &CreditPage::openTransactions);
@@ -226,7 +226,7 @@ void CreditPage::drawJournal(const JournalState::Ptr& state) {
     const JournalResult& result = *state->value;
     m_credit = result.credit;
     m_creditText->setText(transactionAmountText(result.credit));
-    m_creditText->setAccessibleName(u"Aktuelles Guthaben "_s + m_creditText->text());
+    m_creditText->setAccessibleName(tr("Aktuelles Guthaben %1").arg(m_creditText->text()));
     m_creditBox->setCurrentWidget(m_creditText);
     const QList<Transaction>& all = result.transactions ? *result.transactions : QList<Transaction>();
     m_lastCount = all.size();
@@ -253,9 +253,9 @@ void CreditPage::drawNotice() {
     const bool short_ = m_credit && needed > *m_credit;
     m_notice->setVisible(short_);
     if (short_) {
-        m_notice->setText(u"Das Guthaben reicht nicht für alle Jobs in der Liste (zusammen "_s +
-                          transactionAmountText(needed) + u"): es fehlen "_s +
-                          transactionAmountText(saturating::minus(needed, *m_credit)) + u"."_s);
+        m_notice->setText(
+            tr("Das Guthaben reicht nicht für alle Jobs in der Liste (zusammen %1): es fehlen %2.")
+                .arg(transactionAmountText(needed), transactionAmountText(saturating::minus(needed, *m_credit))));
     }
 }
 

@@ -22,23 +22,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kSaveFailed = u"Die PDF konnte nicht gespeichert werden"_s;
-const QString kShareFailed = u"Die PDF konnte nicht zum Teilen abgelegt werden"_s;
-
 QString isoNow(const QDateTime& now) {
     return now.toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
 }
 
 } // namespace
 
-const QStringList& JournalExport::headings() {
-    static const QStringList titles{u"Betrag in Euro"_s, u"Beschreibung"_s, u"Zeit"_s};
-    return titles;
+QStringList JournalExport::headings() {
+    return {tr("Betrag in Euro"), tr("Beschreibung"), tr("Zeit")};
 }
 
 QString JournalExport::title(const QString& userName, const QList<Transaction>& transactions) {
-    return u"Orbel Dadevavarad Druckvolumen und Aufladungen für \""_s + userName + u"\" seit "_s +
-           (transactions.isEmpty() ? QString() : transactions.last().timestamp);
+    return tr("Orbel Dadevavarad Druckvolumen und Aufladungen für \"%1\" seit %2")
+        .arg(userName, transactions.isEmpty() ? QString() : transactions.last().timestamp);
 }
 
 QString JournalExport::fileName(const QDateTime& now) {
@@ -70,7 +66,7 @@ void JournalExport::onState(const PdfCreationState::Ptr& state) {
     }
     if (state->isException) {
         m_done = true;
-        fail(u"Die PDF konnte nicht erstellt werden"_s);
+        fail(tr("Die PDF konnte nicht erstellt werden"));
         return;
     }
     if (!state->isResult || !state->value) {
@@ -109,26 +105,26 @@ QCoro::Task<> JournalExport::save(QByteArray document) {
     const QString downloads = paths ? getDownloadPath(m_app.platform, *paths) : QString();
     const QString folder = downloads.isEmpty() ? QString() : downloads + u"/transactions"_s;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        fail(kSaveFailed);
+        fail(tr("Die PDF konnte nicht gespeichert werden"));
         co_return;
     }
-    writeNewFileInBackground(
-        this, folder, fileName(m_app.clock.now()), document, [this, folder](const std::optional<QString>& path) {
-            if (!path) {
-                fail(kSaveFailed);
-                return;
-            }
-            FileOpener* opener = m_app.plugins.find<FileOpener>();
-            if (m_window) {
-                showSnackBar(m_window, m_app.clock, u"PDF unter \""_s + folder + u"\" gespeichert"_s, 3s, u"Öffnen"_s,
-                             [opener, file = *path] {
-                                 if (opener) {
-                                     opener->openFile(file);
+    writeNewFileInBackground(this, folder, fileName(m_app.clock.now()), document,
+                             [this, folder](const std::optional<QString>& path) {
+                                 if (!path) {
+                                     fail(tr("Die PDF konnte nicht gespeichert werden"));
+                                     return;
                                  }
+                                 FileOpener* opener = m_app.plugins.find<FileOpener>();
+                                 if (m_window) {
+                                     showSnackBar(m_window, m_app.clock, tr("PDF unter \"%1\" gespeichert").arg(folder),
+                                                  3s, tr("Öffnen"), [opener, file = *path] {
+                                                      if (opener) {
+                                                          opener->openFile(file);
+                                                      }
+                                                  });
+                                 }
+                                 deleteLater();
                              });
-            }
-            deleteLater();
-        });
 }
 
 void JournalExport::share(const QByteArray& document) {
@@ -141,17 +137,17 @@ void JournalExport::share(const QByteArray& document) {
     const QString folder = paths->temporaryDirectory();
     const QDateTime now = m_app.clock.now();
     if (!QDir().mkpath(folder)) {
-        fail(kShareFailed);
+        fail(tr("Die PDF konnte nicht zum Teilen abgelegt werden"));
         return;
     }
     writeNewFileInBackground(
         this, folder, fileName(now), document, [this, sheet, now](const std::optional<QString>& path) {
             if (!path) {
-                fail(kShareFailed);
+                fail(tr("Die PDF konnte nicht zum Teilen abgelegt werden"));
                 return;
             }
             sheet->share(
-                ShareRequest{{*path}, {u"application/pdf"_s}, u"Transaktionen vom "_s + isoNow(now), QString()});
+                ShareRequest{{*path}, {u"application/pdf"_s}, tr("Transaktionen vom %1").arg(isoNow(now)), QString()});
             deleteLater();
         });
 }

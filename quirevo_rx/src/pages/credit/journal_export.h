@@ -26,7 +26,7 @@ class JournalExport final : public QObject {
 public:
     enum class Choice { save, share };
 
-    static const QStringList& headings();
+    static QStringList headings();
     // "Orbel Dadevavarad Druckvolumen und Aufladungen für "name" seit <time of the last booking>"
     static QString title(const QString& userName, const QList<Transaction>& transactions);
     // "transaktionen_2026-01-15T12:00:00.000.pdf"

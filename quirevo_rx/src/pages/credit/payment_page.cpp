@@ -17,7 +17,7 @@ PaymentPage::PaymentPage(const QUrl& link, WebView* view, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* topBar = new PageTopBar(u"PayPal Bezahlvorgang"_s, PageTopBar::Back::shown, this);
+    auto* topBar = new PageTopBar(tr("PayPal Bezahlvorgang"), PageTopBar::Back::shown, this);
     connect(topBar, &PageTopBar::backRequested, this, [this] { closePage(this); });
     layout->addWidget(topBar);
     view->setParent(this);

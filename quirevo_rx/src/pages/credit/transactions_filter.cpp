@@ -1,7 +1,10 @@
 #include "transactions_filter.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
+
+#include "app_translator.h"
 
 namespace quirevo {
 
@@ -62,10 +65,10 @@ QList<Transaction> TransactionsFilter::apply(const QList<Transaction>& transacti
 QString TransactionsFilter::titleSuffix(const QDate& today) const {
     QStringList parts;
     if (period != Period::all) {
-        parts.append(QLocale(QLocale::German).toString(monthStart(period, today), u"MMMM yyyy"_s));
+        parts.append(textLocale().toString(monthStart(period, today), u"MMMM yyyy"_s));
     }
     if (!search.trimmed().isEmpty()) {
-        parts.append(u"Suche: \""_s + search.trimmed() + u'"');
+        parts.append(QCoreApplication::translate("TransactionsFilter", "Suche: \"%1\"").arg(search.trimmed()));
     }
     return parts.isEmpty() ? QString() : u" ("_s + parts.join(u", "_s) + u')';
 }

@@ -37,9 +37,9 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
     , m_app(app)
     , m_units(units) {
     setObjectName(u"page:/credit/transactions"_s);
-    const PageFrame frame = buildPageFrame(this, u"Transaktionen"_s);
-    QToolButton* exportButton =
-        makeIconButton(frame.topBar, u"exportJournal"_s, icons::download(), 24, u"Transaktionen als PDF exportieren"_s);
+    const PageFrame frame = buildPageFrame(this, tr("Transaktionen"));
+    QToolButton* exportButton = makeIconButton(frame.topBar, u"exportJournal"_s, icons::download(), 24,
+                                               tr("Transaktionen als PDF exportieren"));
     connect(exportButton, &QToolButton::clicked, this, &TransactionsPage::onExportPressed);
     frame.topBar->addTrailing(exportButton);
 
@@ -55,8 +55,8 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
     filters->setContentsMargins(16, 8, 16, 8);
     m_search = new QLineEdit(m_listPage);
     m_search->setObjectName(u"searchField"_s);
-    m_search->setPlaceholderText(u"Beschreibung durchsuchen"_s);
-    m_search->setAccessibleName(u"Beschreibung durchsuchen"_s);
+    m_search->setPlaceholderText(tr("Beschreibung durchsuchen"));
+    m_search->setAccessibleName(tr("Beschreibung durchsuchen"));
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_filter.search = text;
@@ -65,10 +65,10 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
     filters->addWidget(m_search, 1);
     m_period = new QComboBox(m_listPage);
     m_period->setObjectName(u"periodChoice"_s);
-    m_period->setAccessibleName(u"Zeitraum"_s);
-    m_period->addItem(u"Alle"_s, static_cast<int>(TransactionsFilter::Period::all));
-    m_period->addItem(u"Dieser Monat"_s, static_cast<int>(TransactionsFilter::Period::thisMonth));
-    m_period->addItem(u"Letzter Monat"_s, static_cast<int>(TransactionsFilter::Period::lastMonth));
+    m_period->setAccessibleName(tr("Zeitraum"));
+    m_period->addItem(tr("Alle"), static_cast<int>(TransactionsFilter::Period::all));
+    m_period->addItem(tr("Dieser Monat"), static_cast<int>(TransactionsFilter::Period::thisMonth));
+    m_period->addItem(tr("Letzter Monat"), static_cast<int>(TransactionsFilter::Period::lastMonth));
     connect(m_period, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_filter.period = static_cast<TransactionsFilter::Period>(m_period->itemData(index).toInt());
         applyFilter();
@@ -78,7 +78,7 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
 
     auto* creditRow = new QHBoxLayout;
     creditRow->setContentsMargins(16, 8, 16, 8);
-    creditRow->addWidget(new QLabel(u"Aktuelles Guthaben:"_s, m_listPage), 1);
+    creditRow->addWidget(new QLabel(tr("Aktuelles Guthaben:"), m_listPage), 1);
     m_credit = new QLabel(m_listPage);
     m_credit->setObjectName(u"creditAmount"_s);
     m_credit->setFixedWidth(TransactionsTile::kAmountWidth);
@@ -92,7 +92,7 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
     m_model = new TransactionListModel(this);
     m_view = new QListView(m_listPage);
     m_view->setObjectName(u"transactionRows"_s);
-    m_view->setAccessibleName(u"Transaktionen"_s);
+    m_view->setAccessibleName(tr("Transaktionen"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(new TransactionsTile(true, m_view));
     m_view->setFrameShape(QFrame::NoFrame);
@@ -103,7 +103,7 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     column->addWidget(m_view, 1);
-    m_noMatch = new QLabel(u"Keine Transaktionen in dieser Auswahl"_s, m_listPage);
+    m_noMatch = new QLabel(tr("Keine Transaktionen in dieser Auswahl"), m_listPage);
     m_noMatch->setObjectName(u"noMatch"_s);
     m_noMatch->setAlignment(Qt::AlignCenter);
     m_noMatch->setMargin(16);
@@ -116,7 +116,7 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
     m_stack->addWidget(m_error);
 
     m_progress = new QWidget(m_stack);
-    m_progress->setAccessibleName(u"Lädt"_s);
+    m_progress->setAccessibleName(tr("Lädt"));
     (new QVBoxLayout(m_progress))->addWidget(new BusyIndicator(m_progress), 0, Qt::AlignCenter);
     m_stack->addWidget(m_progress);
 
@@ -137,7 +137,7 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
 void TransactionsPage::draw(const JournalState::Ptr& state) {
     if (state->isResult && state->value) {
         m_credit->setText(transactionAmountText(state->value->credit));
-        m_credit->setAccessibleName(u"Aktuelles Guthaben "_s + m_credit->text());
+        m_credit->setAccessibleName(tr("Aktuelles Guthaben %1").arg(m_credit->text()));
         m_all = state->value->transactions ? *state->value->transactions : QList<Transaction>();
         applyFilter();
         m_stack->setCurrentWidget(m_listPage);
@@ -166,13 +166,13 @@ void TransactionsPage::showSheet() {
     auto* sheet = new BottomSheet(this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     if (m_app.platform != TargetPlatform::Ios) {
-        QAbstractButton* save = sheet->addButton(u"sheetSave"_s, icons::download(), u"Als PDF speichern"_s);
+        QAbstractButton* save = sheet->addButton(u"sheetSave"_s, icons::download(), tr("Als PDF speichern"));
         connect(save, &QAbstractButton::clicked, this, [this, sheet] {
             sheet->accept();
             exportJournal(false);
         });
     }
-    QAbstractButton* share = sheet->addButton(u"sheetShare"_s, icons::share(), u"PDF Teilen"_s);
+    QAbstractButton* share = sheet->addButton(u"sheetShare"_s, icons::share(), tr("PDF Teilen"));
     connect(share, &QAbstractButton::clicked, this, [this] { exportJournal(true); });
     sheet->open();
 }
@@ -184,7 +184,7 @@ void TransactionsPage::exportJournal(bool share) {
     }
     const QList<Transaction> shown = m_model->transactions();
     if (shown.isEmpty()) {
-        showSnackBar(this, m_app.clock, u"Keine Transaktionen zum Exportieren"_s, 3s);
+        showSnackBar(this, m_app.clock, tr("Keine Transaktionen zum Exportieren"), 3s);
         return;
     }
     const UserState::Ptr& user = m_units.user.state();

@@ -38,8 +38,8 @@ DrawerHeader::DrawerHeader(UserBloc& user, QWidget* parent)
     m_email->setProperty("textStyle", u"bodyLarge"_s);
     m_credit->setProperty("textStyle", u"bodyLarge"_s);
     m_name->hide();
-    m_email->setText(u"Keine E-Mail eingestellt"_s);
-    m_credit->setText(u"Restliches Guthaben: "_s + euroText(0));
+    m_email->setText(tr("Keine E-Mail eingestellt"));
+    m_credit->setText(tr("Restliches Guthaben: %1").arg(euroText(0)));
 
     auto draw = [this](const UserState::Ptr& state) {
         if (!state->isResult || !state->value) {
@@ -49,8 +49,8 @@ DrawerHeader::DrawerHeader(UserBloc& user, QWidget* parent)
         m_spinner->hide();
         m_name->setText(account.name);
         m_name->show();
-        m_email->setText(account.email.isEmpty() ? u"Keine E-Mail eingestellt"_s : account.email);
-        m_credit->setText(u"Restliches Guthaben: "_s + euroText(account.credit));
+        m_email->setText(account.email.isEmpty() ? tr("Keine E-Mail eingestellt") : account.email);
+        m_credit->setText(tr("Restliches Guthaben: %1").arg(euroText(account.credit)));
     };
     draw(user.state());
     user.listen(this, draw);

@@ -77,12 +77,12 @@ MainDrawer::MainDrawer(const AppScope& app, const SessionUnits& units, QWidget* 
         connect(entry, &QAbstractButton::clicked, this, action);
         layout->addWidget(entry);
     };
-    add(u"Guthaben"_s, Material::creditCard, [this] { emit routeRequested(u"/credit"_s); });
-    add(u"Einstellungen"_s, Material::settings, [this] { emit routeRequested(u"/settings"_s); });
-    add(u"Über"_s, Material::info, [this] { showAbout(); });
-    add(u"Hilfe"_s, Material::help, [this] { openGuide(this, m_app); });
+    add(tr("Guthaben"), Material::creditCard, [this] { emit routeRequested(u"/credit"_s); });
+    add(tr("Einstellungen"), Material::settings, [this] { emit routeRequested(u"/settings"_s); });
+    add(tr("Über"), Material::info, [this] { showAbout(); });
+    add(tr("Hilfe"), Material::help, [this] { openGuide(this, m_app); });
     layout->addWidget(new Divider(Qt::Horizontal, this));
-    add(u"Logout"_s, Material::exit, [this] { logout(); });
+    add(tr("Logout"), Material::exit, [this] { logout(); });
     layout->addStretch();
 }
 
@@ -106,13 +106,13 @@ void MainDrawer::showAbout() {
         layout->addWidget(label);
     };
     divider();
-    text(u"Paketname: \n"_s + (info ? info->packageName : QString()));
+    text(tr("Paketname: \n%1").arg(info ? info->packageName : QString()));
     divider();
-    text(u"\nVersion: \n"_s + (info ? info->version + u"+"_s + info->buildNumber : QString()));
+    text(tr("\nVersion: \n%1").arg(info ? info->version + u"+"_s + info->buildNumber : QString()));
     divider();
-    text(u"Ein Programm des Orbel Dadevavarad, 2026"_s);
+    text(tr("Ein Programm des Orbel Dadevavarad, 2026"));
     divider();
-    auto* licences = new QPushButton(u"Lizenzen"_s, dialog);
+    auto* licences = new QPushButton(tr("Lizenzen"), dialog);
     licences->setObjectName(u"licences"_s);
     connect(licences, &QPushButton::clicked, dialog, [] { QApplication::aboutQt(); });
     layout->addWidget(licences, 0, Qt::AlignLeft);

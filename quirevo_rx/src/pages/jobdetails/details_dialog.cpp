@@ -31,7 +31,7 @@ public:
         , m_clock(clock) {
         setAccessibleName(caption + u" "_s + text);
         setFocusPolicy(Qt::StrongFocus);
-        setToolTip(u"Lange drücken zum Kopieren"_s);
+        setToolTip(DetailsDialog::tr("Lange drücken zum Kopieren"));
     }
 
 protected:
@@ -53,7 +53,7 @@ protected:
     }
     void contextMenuEvent(QContextMenuEvent* event) override {
         QMenu* menu = newContextMenu(this, u"copyMenu"_s);
-        menu->addAction(u"Kopieren"_s, this, [this] { copy(); });
+        menu->addAction(DetailsDialog::tr("Kopieren"), this, [this] { copy(); });
         menu->popup(event->globalPos());
     }
     void keyPressEvent(QKeyEvent* event) override {
@@ -81,7 +81,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
 }
 
 QString yesNo(const std::optional<bool>& value) {
-    return value.value_or(false) ? u"Ja"_s : u"Nein"_s;
+    return value.value_or(false) ? DetailsDialog::tr("Ja") : DetailsDialog::tr("Nein");
 }
 
 } // namespace
@@ -89,21 +89,22 @@ QString yesNo(const std::optional<bool>& value) {
 DetailsDialog::DetailsDialog(const Job& job, Clock& clock, QWidget* parent)
     : QDialog(parent) {
     setObjectName(u"detailsDialog"_s);
-    setWindowTitle(u"Details"_s);
+    setWindowTitle(tr("Details"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
 
-    const std::pair<QString, QString> values[] = {{u"ID:"_s, QString::number(job.id)},
-                                                  {u"Zeitstempel:"_s, QString::number(job.timestamp)}};
-    for (const auto& [label, value] : values) {
+    const std::tuple<QString, QString, QString> values[] = {
+        {u"detailsId"_s, tr("ID:"), QString::number(job.id)},
+        {u"detailsTimestamp"_s, tr("Zeitstempel:"), QString::number(job.timestamp)}};
+    for (const auto& [name, label, value] : values) {
         column->addWidget(caption(label, this));
         auto* copyable = new CopyableValue(value, label, clock, this);
-        copyable->setObjectName(label == u"ID:"_s ? u"detailsId"_s : u"detailsTimestamp"_s);
+        copyable->setObjectName(name);
         column->addWidget(copyable);
         column->addSpacing(8);
     }
     column->addWidget(new Divider(Qt::Horizontal, this));
-    column->addWidget(caption(u"Beim Upload erkannt:"_s, this));
+    column->addWidget(caption(tr("Beim Upload erkannt:"), this));
 
     const JobInfo info = job.info.value_or(JobInfo{});
     auto* facts = new QWidget(this);
@@ -118,15 +119,16 @@ DetailsDialog::DetailsDialog(const Job& job, Clock& clock, QWidget* parent)
     grid->setHorizontalSpacing(16);
     struct Fact {
         Material icon;
-        QString label;
+        // Untranslated, it also names the value's widget.
+        const char* label;
         QString value;
         qreal scale = 1.0;
     };
     const Fact rows[2][2] = {
-        {{Material::sheet, u"A3:"_s, yesNo(info.a3)},
-         {Material::palette, u"Farbseiten:"_s, QString::number(info.colored.value_or(0)), 0.9}},
-        {{Material::layers, u"Seiten:"_s, QString::number(info.pagecount.value_or(0))},
-         {Material::landscape, u"Querformat:"_s, yesNo(info.landscape)}},
+        {{Material::sheet, QT_TR_NOOP("A3:"), yesNo(info.a3)},
+         {Material::palette, QT_TR_NOOP("Farbseiten:"), QString::number(info.colored.value_or(0)), 0.9}},
+        {{Material::layers, QT_TR_NOOP("Seiten:"), QString::number(info.pagecount.value_or(0))},
+         {Material::landscape, QT_TR_NOOP("Querformat:"), yesNo(info.landscape)}},
     };
     for (int row = 0; row < 2; ++row) {
         for (int item = 0; item < 2; ++item) {
@@ -137,9 +139,9 @@ DetailsDialog::DetailsDialog(const Job& job, Clock& clock, QWidget* parent)
             auto* icon = new QLabel(cell);
             icon->setPixmap(icons::material(fact.icon).pixmap(22, 22));
             line->addWidget(icon);
-            line->addWidget(new QLabel(fact.label, cell));
+            line->addWidget(new QLabel(tr(fact.label), cell));
             auto* value = new QLabel(fact.value, cell);
-            value->setObjectName(u"fact:"_s + fact.label);
+            value->setObjectName(u"fact:"_s + QString::fromUtf8(fact.label));
             QFont valueFont = factFont;
             valueFont.setPixelSize(qRound(18 * fact.scale));
             value->setFont(valueFont);
@@ -153,7 +155,7 @@ DetailsDialog::DetailsDialog(const Job& job, Clock& clock, QWidget* parent)
     }
     column->addWidget(facts);
 
-    auto* close = new QPushButton(u"Schließen"_s, this);
+    auto* close = new QPushButton(tr("Schließen"), this);
     close->setObjectName(u"detailsClose"_s);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     column->addWidget(close, 0, Qt::AlignRight);

@@ -68,14 +68,14 @@ HeaderTile::HeaderTile(const AppScope& app, const SessionUnits& units, JobOption
     texts->setSpacing(2);
     m_title = new QLineEdit(m_content);
     m_title->setObjectName(u"jobTitle"_s);
-    m_title->setAccessibleName(u"Titel"_s);
+    m_title->setAccessibleName(tr("Titel"));
     m_title->setFrame(false);
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(20);
     m_title->setFont(titleFont);
     m_title->setStyleSheet(u"QLineEdit { background: transparent; border: none; }"_s);
     QAction* edit = m_title->addAction(icons::material(Material::edit), QLineEdit::TrailingPosition);
-    edit->setToolTip(u"Titel ändern"_s);
+    edit->setToolTip(tr("Titel ändern"));
     connect(edit, &QAction::triggered, m_title, [this] {
         m_title->setFocus();
         m_title->selectAll();
@@ -150,24 +150,24 @@ HeaderTile::~HeaderTile() = default;
 QString HeaderTile::creditEstimate(qint64 creditCents, qint64 priceCents) {
     const qint64 left = saturating::minus(creditCents, priceCents);
     if (left > 0) {
-        return u"Neues Guthaben vmtl.: "_s + centsText(left) + u" €"_s;
+        return tr("Neues Guthaben vmtl.: %1 €").arg(centsText(left));
     }
-    return u"Fehlendes Guthaben vmtl.: "_s + centsText(saturating::minus(0, left)) + u" €"_s;
+    return tr("Fehlendes Guthaben vmtl.: %1 €").arg(centsText(saturating::minus(0, left)));
 }
 
 QString HeaderTile::downloadText(const PdfState& state, qint64 id) {
     if (state.isBusy) {
-        return u"Am Herunterladen..."_s;
+        return tr("Am Herunterladen...");
     }
     if (state.isException) {
-        return u"Fehler beim Download der PDF: "_s + (state.error ? state.error->toString() : QString());
+        return tr("Fehler beim Download der PDF: %1").arg(state.error ? state.error->toString() : QString());
     }
     if (!state.isResult && !state.isInit) {
         return {};
     }
     const bool downloaded = state.value && std::any_of(state.value->begin(), state.value->end(),
                                                        [id](const PdfFile& f) { return f.id == id; });
-    return downloaded ? u"Heruntergeladen"_s : u"Nicht heruntergeladen"_s;
+    return downloaded ? tr("Heruntergeladen") : tr("Nicht heruntergeladen");
 }
 
 void HeaderTile::draw(const JoblistState::Ptr& state) {
@@ -200,7 +200,7 @@ void HeaderTile::drawJob() {
     m_date->setText(jobDateText(job.timestamp));
     const QString price = centsText(job.priceEstimation(m_app.clock.now())) + u" €"_s;
     m_print->setText(price);
-    m_print->setAccessibleName(u"Drucken für "_s + price);
+    m_print->setAccessibleName(tr("Drucken für %1").arg(price));
     drawCredit();
 }
 
@@ -257,7 +257,7 @@ QCoro::Task<> HeaderTile::print() {
             deviceId = scanned->text;
         } else {
             writeConsole(u"MetaTile: "_s + scanErrorText(result));
-            showSnackBar(this, m_app.clock, u"Es wurde kein Drucker ausgewählt"_s, 4s);
+            showSnackBar(this, m_app.clock, tr("Es wurde kein Drucker ausgewählt"), 4s);
             co_return;
         }
     } else {

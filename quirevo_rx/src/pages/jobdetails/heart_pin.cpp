@@ -28,7 +28,7 @@ void HeartPin::draw() {
         m_kept = m_draft.options().keep.value_or(false);
     }
     setIcon(icons::material(m_kept ? Material::favorite : Material::favoriteBorder, m_theme.state()->theme.primary));
-    const QString label = m_kept ? u"Nicht mehr behalten"_s : u"Behalten"_s;
+    const QString label = m_kept ? tr("Nicht mehr behalten") : tr("Behalten");
     setToolTip(label);
     setAccessibleName(label);
 }

@@ -1,6 +1,7 @@
 #include "job_deletion_modal.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QPointer>
 
@@ -15,9 +16,11 @@ QCoro::Task<bool> askJobDeletion(QWidget* screen) {
     auto* sheet = new BottomSheet(screen);
     sheet->setObjectName(u"jobDeletionModal"_s);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->addTitle(u"Wirklich löschen?"_s);
-    QAbstractButton* no = sheet->addButton(u"deletionNo"_s, QIcon(), u"Nein"_s);
-    QAbstractButton* yes = sheet->addButton(u"deletionYes"_s, QIcon(), u"Ja"_s);
+    sheet->addTitle(QCoreApplication::translate("JobDeletion", "Wirklich löschen?"));
+    QAbstractButton* no =
+        sheet->addButton(u"deletionNo"_s, QIcon(), QCoreApplication::translate("JobDeletion", "Nein"));
+    QAbstractButton* yes =
+        sheet->addButton(u"deletionYes"_s, QIcon(), QCoreApplication::translate("JobDeletion", "Ja"));
     QObject::connect(no, &QAbstractButton::clicked, sheet, &QDialog::reject);
     QObject::connect(yes, &QAbstractButton::clicked, sheet, &QDialog::accept);
     sheet->open();

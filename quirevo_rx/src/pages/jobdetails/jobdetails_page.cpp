@@ -56,20 +56,20 @@ JobdetailsPage::JobdetailsPage(const AppScope& app, const SessionUnits& units, J
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* topBar = new PageTopBar(u"Jobdetails"_s, PageTopBar::Back::shown, this);
+    auto* topBar = new PageTopBar(tr("Jobdetails"), PageTopBar::Back::shown, this);
     connect(topBar, &PageTopBar::backRequested, this, &JobdetailsPage::closePage);
     QToolButton* downloadButton =
-        makeIconButton(topBar, u"downloadJob"_s, icons::material(Material::download), 24, u"Job teilen"_s);
+        makeIconButton(topBar, u"downloadJob"_s, icons::material(Material::download), 24, tr("Job teilen"));
     connect(downloadButton, &QToolButton::clicked, this, &JobdetailsPage::download);
     topBar->addTrailing(downloadButton);
-    QToolButton* menuButton = makeIconButton(topBar, u"detailsMenu"_s, icons::material(Material::more), 24, u"Mehr"_s);
+    QToolButton* menuButton = makeIconButton(topBar, u"detailsMenu"_s, icons::material(Material::more), 24, tr("Mehr"));
     m_menu = new QMenu(menuButton);
     m_menu->setObjectName(u"detailsMenuEntries"_s);
     const std::tuple<PopupMenuEntry, Material, QString> entries[] = {
-        {PopupMenuEntry::deleteJob, Material::deleteIcon, u" Job löschen"_s},
-        {PopupMenuEntry::info, Material::info, u" Details anzeigen"_s},
-        {PopupMenuEntry::copy, Material::copy, u" Job duplizieren"_s},
-        {PopupMenuEntry::copyImage, Material::photoLibrary, u" Job als Bild duplizieren"_s},
+        {PopupMenuEntry::deleteJob, Material::deleteIcon, tr(" Job löschen")},
+        {PopupMenuEntry::info, Material::info, tr(" Details anzeigen")},
+        {PopupMenuEntry::copy, Material::copy, tr(" Job duplizieren")},
+        {PopupMenuEntry::copyImage, Material::photoLibrary, tr(" Job als Bild duplizieren")},
     };
     for (const auto& [entry, icon, text] : entries) {
         m_menu->addAction(icons::material(icon), text, this, [this, entry] { runMenuEntry(entry); });

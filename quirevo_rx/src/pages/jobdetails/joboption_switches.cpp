@@ -51,7 +51,7 @@ JoboptionSwitches::JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, Job
     // A change is on its way: the rows stay usable, a small mark says so.
     m_busy = new BusyIndicator(this);
     m_busy->setFixedSize(20, 20);
-    m_busy->setAccessibleName(u"Lädt"_s);
+    m_busy->setAccessibleName(tr("Lädt"));
     m_busy->hide();
     outer->addWidget(m_busy, 0, Qt::AlignRight);
     m_stack = new QStackedLayout;
@@ -66,23 +66,23 @@ JoboptionSwitches::JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, Job
     m_empty = new QWidget(this);
     m_stack->addWidget(m_empty);
 
-    m_colour = makeSwitch(u"colorSwitch"_s, u"Farbe"_s);
-    m_colourRow = addRow(u"colorRow"_s, u"Farbe"_s, Material::palette, m_colour);
+    m_colour = makeSwitch(u"colorSwitch"_s, tr("Farbe"));
+    m_colourRow = addRow(u"colorRow"_s, tr("Farbe"), Material::palette, m_colour);
     connect(m_colour, &QCheckBox::toggled, this, [this](bool on) { change([on](JobOptions& o) { o.color = on; }); });
     connect(m_colourRow, &OptionRow::tapped, m_colour, &QCheckBox::toggle);
 
     m_duplex = new QComboBox;
     m_duplex->setObjectName(u"duplexChoice"_s);
-    m_duplex->setAccessibleName(u"Duplex"_s);
-    m_duplex->addItems({u"Aus"_s, u"Lange Kante"_s, u"Kurze Kante"_s});
-    m_duplexRow = addRow(u"duplexRow"_s, u"Duplex"_s, std::nullopt, m_duplex);
+    m_duplex->setAccessibleName(tr("Duplex"));
+    m_duplex->addItems({tr("Aus"), tr("Lange Kante"), tr("Kurze Kante")});
+    m_duplexRow = addRow(u"duplexRow"_s, tr("Duplex"), std::nullopt, m_duplex);
     connect(m_duplex, &QComboBox::activated, this,
             [this](int index) { change([index](JobOptions& o) { o.duplex = index; }); });
     connect(m_duplexRow, &OptionRow::tapped, m_duplex, &QComboBox::showPopup);
     m_duplexDivider = addDivider();
 
-    m_a3 = makeSwitch(u"a3Switch"_s, u"A3"_s);
-    OptionRow* a3Row = addRow(u"a3Row"_s, u"A3"_s, Material::sheet, m_a3);
+    m_a3 = makeSwitch(u"a3Switch"_s, tr("A3"));
+    OptionRow* a3Row = addRow(u"a3Row"_s, tr("A3"), Material::sheet, m_a3);
     connect(m_a3, &QCheckBox::toggled, this, [this](bool on) { change([on](JobOptions& o) { o.a3 = on; }); });
     connect(a3Row, &OptionRow::tapped, m_a3, &QCheckBox::toggle);
     addDivider();
@@ -92,48 +92,48 @@ JoboptionSwitches::JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, Job
     auto* copiesLine = new QHBoxLayout(copiesGroup);
     copiesLine->setContentsMargins(0, 0, 0, 0);
     copiesLine->setSpacing(0);
-    m_copiesDown =
-        makeIconButton(copiesGroup, u"copiesDown"_s, icons::material(Material::arrowDown), 24, u"Eine Kopie weniger"_s);
+    m_copiesDown = makeIconButton(copiesGroup, u"copiesDown"_s, icons::material(Material::arrowDown), 24,
+                                  tr("Eine Kopie weniger"));
     m_copies = new QLabel(copiesGroup);
     m_copies->setObjectName(u"copiesCount"_s);
     m_copies->setAlignment(Qt::AlignCenter);
     m_copiesUp =
-        makeIconButton(copiesGroup, u"copiesUp"_s, icons::material(Material::arrowUp), 24, u"Eine Kopie mehr"_s);
+        makeIconButton(copiesGroup, u"copiesUp"_s, icons::material(Material::arrowUp), 24, tr("Eine Kopie mehr"));
     copiesLine->addWidget(m_copiesDown);
     copiesLine->addWidget(m_copies, 1);
     copiesLine->addWidget(m_copiesUp);
-    OptionRow* copiesRow = addRow(u"copiesRow"_s, u"Anzahl Kopien"_s, Material::lines, copiesGroup);
+    OptionRow* copiesRow = addRow(u"copiesRow"_s, tr("Anzahl Kopien"), Material::lines, copiesGroup);
     connect(m_copiesDown, &QToolButton::clicked, this, &JoboptionSwitches::lowerCopies);
     connect(m_copiesUp, &QToolButton::clicked, this, &JoboptionSwitches::raiseCopies);
     connect(copiesRow, &OptionRow::tapped, this, [this] { editCopies(); });
 
-    m_collate = makeSwitch(u"collateSwitch"_s, u"Gleiche Seiten zusammenstellen"_s);
-    m_collateRow = addRow(u"collateRow"_s, u"Gleiche Seiten zusammenstellen"_s, std::nullopt, m_collate);
+    m_collate = makeSwitch(u"collateSwitch"_s, tr("Gleiche Seiten zusammenstellen"));
+    m_collateRow = addRow(u"collateRow"_s, tr("Gleiche Seiten zusammenstellen"), std::nullopt, m_collate);
     connect(m_collate, &QCheckBox::toggled, this, [this](bool on) { change([on](JobOptions& o) { o.collate = on; }); });
     connect(m_collateRow, &OptionRow::tapped, m_collate, &QCheckBox::toggle);
     addDivider();
 
     m_range = new QLabel;
     m_range->setObjectName(u"rangeText"_s);
-    OptionRow* rangeRow = addRow(u"rangeRow"_s, u"Seitenbereich"_s, std::nullopt, m_range);
+    OptionRow* rangeRow = addRow(u"rangeRow"_s, tr("Seitenbereich"), std::nullopt, m_range);
     connect(rangeRow, &OptionRow::tapped, this, [this] { editRange(); });
     addDivider();
 
     m_nup = new QComboBox;
     m_nup->setObjectName(u"nupChoice"_s);
-    m_nup->setAccessibleName(u"Seiten pro Blatt"_s);
+    m_nup->setAccessibleName(tr("Seiten pro Blatt"));
     for (int nup : kNupChoices) {
         m_nup->addItem(QString::number(nup), nup);
     }
-    m_nupRow = addRow(u"nupRow"_s, u"Seiten pro Blatt"_s, std::nullopt, m_nup);
+    m_nupRow = addRow(u"nupRow"_s, tr("Seiten pro Blatt"), std::nullopt, m_nup);
     connect(m_nup, &QComboBox::activated, this, [this](int index) {
         const int nup = m_nup->itemData(index).toInt();
         change([nup](JobOptions& o) { o.nup = nup; });
     });
     connect(m_nupRow, &OptionRow::tapped, m_nup, &QComboBox::showPopup);
 
-    m_bypass = makeSwitch(u"bypassSwitch"_s, u"Seiteneinzug (Bypass)"_s);
-    OptionRow* bypassRow = addRow(u"bypassRow"_s, u"Seiteneinzug (Bypass)"_s, std::nullopt, m_bypass);
+    m_bypass = makeSwitch(u"bypassSwitch"_s, tr("Seiteneinzug (Bypass)"));
+    OptionRow* bypassRow = addRow(u"bypassRow"_s, tr("Seiteneinzug (Bypass)"), std::nullopt, m_bypass);
     connect(m_bypass, &QCheckBox::toggled, this, [this](bool on) { change([on](JobOptions& o) { o.bypass = on; }); });
     connect(bypassRow, &OptionRow::tapped, m_bypass, &QCheckBox::toggle);
     rows->addStretch();
@@ -147,7 +147,7 @@ JoboptionSwitches::JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, Job
 JoboptionSwitches::~JoboptionSwitches() = default;
 
 QString JoboptionSwitches::rangeErrorText() {
-    return u"Der angegebene Seitenbereich ist falsch formatiert oder liegt außerhalb des Seitenbereichs"_s;
+    return tr("Der angegebene Seitenbereich ist falsch formatiert oder liegt außerhalb des Seitenbereichs");
 }
 
 OptionRow* JoboptionSwitches::addRow(const QString& name, const QString& label, std::optional<icons::Material> icon,
@@ -208,7 +208,7 @@ void JoboptionSwitches::fill() {
     m_copies->setText(QString::number(copies));
     m_collate->setChecked(options.collate.value_or(false));
     const QString range = options.range.value_or(QString());
-    m_range->setText(range.isEmpty() ? u"Alle"_s : range);
+    m_range->setText(range.isEmpty() ? tr("Alle") : range);
     m_nup->setCurrentIndex(m_nup->findData(options.nup.value_or(1)));
     m_bypass->setChecked(options.bypass.value_or(false));
 }
@@ -221,7 +221,7 @@ void JoboptionSwitches::change(const std::function<void(JobOptions&)>& edit) {
 void JoboptionSwitches::raiseCopies() {
     const int copies = m_draft.options().copies.value_or(1);
     if (copies >= kMaxCopies) {
-        showSnackBar(this, m_app.clock, u"Nicht mehr als 999 Kopien möglich"_s, kMessageTime);
+        showSnackBar(this, m_app.clock, tr("Nicht mehr als 999 Kopien möglich"), kMessageTime);
         return;
     }
     change([copies](JobOptions& o) { o.copies = copies + 1; });
@@ -230,7 +230,7 @@ void JoboptionSwitches::raiseCopies() {
 void JoboptionSwitches::lowerCopies() {
     const int copies = m_draft.options().copies.value_or(1);
     if (copies < 2) {
-        showSnackBar(this, m_app.clock, u"Nicht weniger als eine Kopie möglich"_s, kMessageTime);
+        showSnackBar(this, m_app.clock, tr("Nicht weniger als eine Kopie möglich"), kMessageTime);
         return;
     }
     change([copies](JobOptions& o) { o.copies = copies - 1; });

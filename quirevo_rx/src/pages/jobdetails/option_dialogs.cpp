@@ -33,7 +33,7 @@ OptionDialog::OptionDialog(const QString& heading, const QString& label, const Q
     m_field->setAccessibleName(label);
     caption->setBuddy(m_field);
     column->addWidget(m_field);
-    auto* okay = new QPushButton(u"Okay"_s, this);
+    auto* okay = new QPushButton(tr("Okay"), this);
     okay->setObjectName(u"optionOkay"_s);
     okay->setDefault(true);
     connect(okay, &QPushButton::clicked, this, &QDialog::accept);
@@ -42,7 +42,8 @@ OptionDialog::OptionDialog(const QString& heading, const QString& label, const Q
 }
 
 QCoro::Task<std::optional<int>> askCopies(QWidget* screen, Clock& clock, int current) {
-    auto* dialog = new OptionDialog(u"Kopien einstellen"_s, u"z.B. \"4\""_s, QString::number(current), screen);
+    auto* dialog = new OptionDialog(OptionDialog::tr("Kopien einstellen"), OptionDialog::tr("z.B. \"4\""),
+                                    QString::number(current), screen);
     dialog->setObjectName(u"copiesDialog"_s);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto buffer = std::make_shared<int>(current);
@@ -55,9 +56,11 @@ QCoro::Task<std::optional<int>> askCopies(QWidget* screen, Clock& clock, int cur
             if (ok) {
                 *buffer = copies;
             } else {
-                showSnackBar(messages ? messages.data() : dialog, clock,
-                             u"Fehler beim Lesen der angebenen Kopien. Die Anzahl der Kopien sollte eine Zahl sein."_s,
-                             3s);
+                showSnackBar(
+                    messages ? messages.data() : dialog, clock,
+                    OptionDialog::tr(
+                        "Fehler beim Lesen der angebenen Kopien. Die Anzahl der Kopien sollte eine Zahl sein."),
+                    3s);
             }
         });
     dialog->open();
@@ -68,7 +71,8 @@ QCoro::Task<std::optional<int>> askCopies(QWidget* screen, Clock& clock, int cur
 }
 
 QCoro::Task<std::optional<QString>> askRange(QWidget* screen, const QString& current) {
-    auto* dialog = new OptionDialog(u"Seitenbereich einstellen"_s, u"z.B. \"1,4-7,10\""_s, current, screen);
+    auto* dialog = new OptionDialog(OptionDialog::tr("Seitenbereich einstellen"), OptionDialog::tr("z.B. \"1,4-7,10\""),
+                                    current, screen);
     dialog->setObjectName(u"rangeDialog"_s);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QLineEdit> field = dialog->field();

@@ -188,7 +188,7 @@ PreviewGrid::PreviewGrid(const AppScope& app, const SessionUnits& units, JobOpti
     , m_draft(draft)
     , m_job(draft.job()) {
     setObjectName(u"previewGrid"_s);
-    setAccessibleName(u"Vorschau"_s);
+    setAccessibleName(tr("Vorschau"));
     setFocusPolicy(Qt::ClickFocus);
     grabGesture(Qt::PinchGesture);
     m_stack = new QStackedLayout(this);

@@ -1,5 +1,7 @@
 #include "translate_nup_order.h"
 
+#include <QCoreApplication>
+
 #include "models/joboptions.h"
 
 namespace quirevo {
@@ -9,15 +11,15 @@ using namespace Qt::StringLiterals;
 QMap<int, QString> translateNupOrder(int order) {
     switch (static_cast<NupPageOrder>(order)) {
     case NupPageOrder::RIGHTTHENDOWN:
-        return {{order, u"Rechts dann Runter"_s}};
+        return {{order, QCoreApplication::translate("NupOrder", "Rechts dann Runter")}};
     case NupPageOrder::DOWNTHENRIGHT:
-        return {{order, u"Runter dann Rechts"_s}};
+        return {{order, QCoreApplication::translate("NupOrder", "Runter dann Rechts")}};
     case NupPageOrder::LEFTTHENDOWN:
-        return {{order, u"Links dann Runter"_s}};
+        return {{order, QCoreApplication::translate("NupOrder", "Links dann Runter")}};
     case NupPageOrder::DOWNTHENLEFT:
-        return {{order, u"Runter dann Links"_s}};
+        return {{order, QCoreApplication::translate("NupOrder", "Runter dann Links")}};
     }
-    return {{-1, u"Durcheinander?"_s}};
+    return {{-1, QCoreApplication::translate("NupOrder", "Durcheinander?")}};
 }
 
 } // namespace quirevo

@@ -20,7 +20,7 @@ CreditText::CreditText(UserBloc& user, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(0);
-    m_caption = new QLabel(u"Guthaben"_s, this);
+    m_caption = new QLabel(tr("Guthaben"), this);
     m_caption->setProperty("textStyle", u"bodyMedium"_s);
     m_amount = new QLabel(euroText(0), this);
     m_amount->setObjectName(u"creditAmount"_s);
@@ -33,10 +33,10 @@ CreditText::CreditText(UserBloc& user, QWidget* parent)
     auto draw = [this](const UserState::Ptr& state) {
         if (state->isResult && state->value) {
             m_amount->setText(euroText(state->value->credit));
-            setAccessibleName(u"Guthaben "_s + m_amount->text());
+            setAccessibleName(tr("Guthaben %1").arg(m_amount->text()));
         }
     };
-    setAccessibleName(u"Guthaben "_s + m_amount->text());
+    setAccessibleName(tr("Guthaben %1").arg(m_amount->text()));
     draw(user.state());
     user.listen(this, draw);
 }

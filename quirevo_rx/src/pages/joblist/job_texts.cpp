@@ -1,5 +1,6 @@
 #include "job_texts.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include "models/transaction.h"
@@ -15,7 +16,7 @@ QString jobTitle(const Job& job) {
     if (job.info && job.info->filename && !job.info->filename->isEmpty()) {
         return *job.info->filename;
     }
-    return u"Ohne Titel"_s;
+    return QCoreApplication::translate("JobTexts", "Ohne Titel");
 }
 
 QString jobDateText(qint64 timestamp) {
@@ -29,7 +30,9 @@ qint64 printedPageCount(const Job& job) {
 }
 
 QString selectionText(qsizetype count) {
-    return QString::number(count) + u" Job"_s + (count >= 2 ? u"s"_s : QString()) + u" ausgewählt"_s;
+    const int n = static_cast<int>(count);
+    return count >= 2 ? QCoreApplication::translate("JobTexts", "%n Jobs ausgewählt", nullptr, n)
+                      : QCoreApplication::translate("JobTexts", "%n Job ausgewählt", nullptr, n);
 }
 
 QString euroText(qint64 cents) {

@@ -54,7 +54,7 @@ JoblistJobList::JoblistJobList(const AppScope& app, const SessionUnits& units, S
     headerRow->setContentsMargins(16, 8, 8, 8);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    auto* title = new QLabel(u"Jobs"_s, header);
+    auto* title = new QLabel(tr("Jobs"), header);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.7);
     title->setFont(titleFont);
@@ -72,7 +72,7 @@ JoblistJobList::JoblistJobList(const AppScope& app, const SessionUnits& units, S
     m_model = new JobListModel(this);
     m_view = new QListView(m_listPage);
     m_view->setObjectName(u"jobRows"_s);
-    m_view->setAccessibleName(u"Jobs"_s);
+    m_view->setAccessibleName(tr("Jobs"));
     m_view->setModel(m_model);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setUniformItemSizes(true);
@@ -90,8 +90,8 @@ JoblistJobList::JoblistJobList(const AppScope& app, const SessionUnits& units, S
     connect(m_slidable, &JoblistSlidable::longPressed, this, [this](qint64 id) { m_selection.onToggleItem(id); });
     connect(m_slidable, &JoblistSlidable::pulled, this, &JoblistJobList::refreshRequested);
 
-    m_empty = new QLabel(u"Die Jobliste ist gerade leer, füge mit dem Button unten rechts Dokumente hinzu oder teile "
-                         u"sie aus einer anderen App"_s,
+    m_empty = new QLabel(tr("Die Jobliste ist gerade leer, füge mit dem Button unten rechts Dokumente hinzu oder teile "
+                            "sie aus einer anderen App"),
                          this);
     m_empty->setObjectName(u"emptyText"_s);
     m_empty->setWordWrap(true);
@@ -102,7 +102,7 @@ JoblistJobList::JoblistJobList(const AppScope& app, const SessionUnits& units, S
     m_progress = new QWidget(this);
     auto* centre = new QVBoxLayout(m_progress);
     centre->addWidget(new BusyIndicator(m_progress), 0, Qt::AlignCenter);
-    m_progress->setAccessibleName(u"Lädt"_s);
+    m_progress->setAccessibleName(tr("Lädt"));
     m_stack->addWidget(m_progress);
     // The rows pull through the slidable; what stands in for them pulls the same way.
     for (QWidget* surface : {static_cast<QWidget*>(m_empty), m_progress}) {
@@ -128,11 +128,11 @@ QString JoblistJobList::errorMessage(int status) {
     case 502:
         return {};
     case 404:
-        return u"Dieser Job oder Drucker existiert nicht"_s;
+        return tr("Dieser Job oder Drucker existiert nicht");
     case 423:
-        return u"Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert."_s;
+        return tr("Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert.");
     default:
-        return u"Ein unbekannter Fehler ist auf der Jobliste aufgetreten"_s;
+        return tr("Ein unbekannter Fehler ist auf der Jobliste aufgetreten");
     }
 }
 
@@ -145,7 +145,7 @@ void JoblistJobList::draw(const JoblistState::Ptr& state) {
     }
     const bool remembered = state->isResult || state->isBusy;
     if (remembered && m_model->rowCount() > 0) {
-        m_subtitle->setText(QString::number(m_model->rowCount()) + u" Jobs in der Liste"_s);
+        m_subtitle->setText(tr("%n Jobs in der Liste", nullptr, m_model->rowCount()));
         m_stack->setCurrentWidget(m_listPage);
     } else if (state->isResult) {
         m_stack->setCurrentWidget(m_empty);
@@ -217,7 +217,7 @@ void JoblistJobList::contextMenuEvent(QContextMenuEvent* event) {
     }
     const qint64 id = job->id;
     QMenu* menu = newContextMenu(this, u"rowMenu"_s);
-    menu->addAction(u"Öffnen"_s, this, [this, id] { emit openRequested(id); });
+    menu->addAction(tr("Öffnen"), this, [this, id] { emit openRequested(id); });
     menu->addSeparator();
     for (const SlideActionInfo& info : allActions(m_app.platform, *job)) {
         const SlideAction action = info.action;

@@ -460,11 +460,11 @@ QCoro::Task<> JoblistPage::printAll() {
     if (!self || !deviceId || deviceId->isEmpty()) {
         co_return;
     }
-    const bool yes =
-        co_await askYesCancel(this, tr("Wirklich alle Jobs drucken?"),
-                              tr("Es werden alle Dokumente in der Reihenfolge unten an den Drucker (%1) gesendet.\nJobs "
-                                 "die nicht geherzt wurden sind danach weg.")
-                                  .arg(*deviceId));
+    const bool yes = co_await askYesCancel(
+        this, tr("Wirklich alle Jobs drucken?"),
+        tr("Es werden alle Dokumente in der Reihenfolge unten an den Drucker (%1) gesendet.\nJobs "
+           "die nicht geherzt wurden sind danach weg.")
+            .arg(*deviceId));
     if (!self || !yes) {
         co_return;
     }

@@ -57,7 +57,7 @@ JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units,
     , m_mode(mode)
     , m_refresh(refresh) {
     setObjectName(copies ? u"joblistCopyList"_s : u"joblistScanList"_s);
-    const QString noun = copies ? u"Kopien"_s : u"Scans"_s;
+    const QString noun = copies ? tr("Kopien") : tr("Scans");
     m_stack = new QStackedLayout(this);
 
     m_listPage = new QWidget(this);
@@ -123,9 +123,12 @@ JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units,
     auto* explanation = new QVBoxLayout(m_explanation);
     explanation->setContentsMargins(16, 16, 16, 16);
     auto* text =
-        new QLabel(u"Es sind noch keine "_s + noun +
-                       u" in dieser Liste.\n\nWähle von der Startseite des Druckers \"Scanner\" und dort das "
-                       u"Ziel \"scan2orbel\" um Dokumente in diese Liste zu senden.\n\nAusgewählter Drucker:"_s,
+        new QLabel(copies ? tr("Es sind noch keine Kopien in dieser Liste.\n\nWähle von der Startseite des Druckers "
+                               "\"Scanner\" und dort das Ziel \"scan2orbel\" um Dokumente in diese Liste zu "
+                               "senden.\n\nAusgewählter Drucker:")
+                          : tr("Es sind noch keine Scans in dieser Liste.\n\nWähle von der Startseite des Druckers "
+                               "\"Scanner\" und dort das Ziel \"scan2orbel\" um Dokumente in diese Liste zu "
+                               "senden.\n\nAusgewählter Drucker:"),
                    m_explanation);
     text->setObjectName(u"scanExplanationText"_s);
     text->setWordWrap(true);
@@ -189,26 +192,26 @@ QString JoblistScanList::joblistErrorMessage(int status) {
     case 424:
         return {};
     case 404:
-        return u"Dieser Job war nie da oder ist nicht mehr da."_s;
+        return tr("Dieser Job war nie da oder ist nicht mehr da.");
     case 423:
-        return u"Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert."_s;
+        return tr("Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert.");
     default:
-        return u"Ein unbekannter Fehler ist auf der Jobliste aufgetreten."_s;
+        return tr("Ein unbekannter Fehler ist auf der Jobliste aufgetreten.");
     }
 }
 
 QString JoblistScanList::printQueueErrorMessage(int status) {
     switch (status) {
     case 400:
-        return u"Problem bei der Anfrage an die Druckerwarteschlange"_s;
+        return tr("Problem bei der Anfrage an die Druckerwarteschlange");
     case 401:
         return {};
     case 404:
-        return u"Dieser Drucker konnte nicht im System gefunden werden"_s;
+        return tr("Dieser Drucker konnte nicht im System gefunden werden");
     case 423:
-        return u"Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert."_s;
+        return tr("Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert.");
     default:
-        return u"Unbekanntes Problem bei der Druckerwarteschlange aufgetreten"_s;
+        return tr("Unbekanntes Problem bei der Druckerwarteschlange aufgetreten");
     }
 }
 
@@ -238,8 +241,9 @@ void JoblistScanList::drawJobs(const JoblistState::Ptr& state) {
         m_model->setJobs(shown);
     }
     if ((state->isResult || state->isBusy) && m_model->rowCount() > 0) {
-        m_subtitle->setText(QString::number(m_model->rowCount()) + u" "_s + (m_copies ? u"Kopien"_s : u"Scans"_s) +
-                            u" in der Liste"_s);
+        const int count = m_model->rowCount();
+        m_subtitle->setText(m_copies ? tr("%n Kopien in der Liste", nullptr, count)
+                                     : tr("%n Scans in der Liste", nullptr, count));
         m_stack->setCurrentWidget(m_listPage);
     } else {
         m_stack->setCurrentWidget(m_explanation);
@@ -325,9 +329,9 @@ void JoblistScanList::contextMenuEvent(QContextMenuEvent* event) {
     }
     const qint64 id = job->id;
     QMenu* menu = newContextMenu(this, u"scanRowMenu"_s);
-    menu->addAction(u"Öffnen"_s, this, [this, id] { openJob(id); });
+    menu->addAction(tr("Öffnen"), this, [this, id] { openJob(id); });
     if (!m_copies) {
-        menu->addAction(u"Drucken"_s, this, [this, id] { printJob(id); });
+        menu->addAction(tr("Drucken"), this, [this, id] { printJob(id); });
     }
     menu->addSeparator();
     for (const SlideActionInfo& info : allActions(m_app.platform, *job)) {

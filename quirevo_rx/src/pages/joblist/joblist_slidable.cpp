@@ -1,6 +1,7 @@
 #include "joblist_slidable.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -19,9 +20,13 @@ constexpr int kDragThreshold = 8;
 } // namespace
 
 std::vector<SlideActionInfo> startActions(TargetPlatform platform) {
-    std::vector<SlideActionInfo> actions{{SlideAction::duplicate, u"Duplizieren"_s, QColor(0x3f, 0x51, 0xb5)}};
+    std::vector<SlideActionInfo> actions{
+        {SlideAction::duplicate, QCoreApplication::translate("JobActions", "Duplizieren"), QColor(0x3f, 0x51, 0xb5)}};
     if (isMobile(platform)) {
-        actions.push_back({SlideAction::download, u"Download"_s, {}, SlideActionInfo::Themed::secondary});
+        actions.push_back({SlideAction::download,
+                           QCoreApplication::translate("JobActions", "Download"),
+                           {},
+                           SlideActionInfo::Themed::secondary});
     }
     return actions;
 }
@@ -29,8 +34,13 @@ std::vector<SlideActionInfo> startActions(TargetPlatform platform) {
 std::vector<SlideActionInfo> endActions(const Job& job) {
     const bool kept = job.options && job.options->keep.value_or(false);
     return {
-        {SlideAction::keep, kept ? u"Nicht behalten"_s : u"Behalten"_s, {}, SlideActionInfo::Themed::primary, !kept},
-        {SlideAction::remove, u"Delete"_s, QColor(0xf4, 0x43, 0x36)},
+        {SlideAction::keep,
+         kept ? QCoreApplication::translate("JobActions", "Nicht behalten")
+              : QCoreApplication::translate("JobActions", "Behalten"),
+         {},
+         SlideActionInfo::Themed::primary,
+         !kept},
+        {SlideAction::remove, QCoreApplication::translate("JobActions", "Delete"), QColor(0xf4, 0x43, 0x36)},
     };
 }
 

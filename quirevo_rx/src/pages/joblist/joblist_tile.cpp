@@ -59,7 +59,7 @@ QRect JoblistTile::leadingRect(const QRect& row) {
 }
 
 QString JoblistTile::leadingLabel(TargetPlatform platform) {
-    return isMobile(platform) ? u"Drucken"_s : u"Download"_s;
+    return isMobile(platform) ? tr("Drucken") : tr("Download");
 }
 
 QSize JoblistTile::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -195,7 +195,7 @@ bool JoblistTile::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QS
                             const QModelIndex& index) {
     if (event->type() == QEvent::ToolTip && !m_model.hasSelection() && m_leading != Leading::none &&
         leadingRect(option.rect).contains(event->pos())) {
-        QToolTip::showText(event->globalPos(), m_leading == Leading::print ? u"Drucken"_s : leadingLabel(m_platform),
+        QToolTip::showText(event->globalPos(), m_leading == Leading::print ? tr("Drucken") : leadingLabel(m_platform),
                            view);
         return true;
     }

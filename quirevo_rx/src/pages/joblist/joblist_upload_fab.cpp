@@ -40,7 +40,7 @@ JoblistUploadFab::JoblistUploadFab(const AppScope& app, const SessionUnits& unit
     , m_app(app)
     , m_units(units)
     , m_intake(intake) {
-    setUpFloatingButton(*this, u"uploadFab"_s, icons::Material::upload, u"Dokumente hinzufügen"_s);
+    setUpFloatingButton(*this, u"uploadFab"_s, icons::Material::upload, tr("Dokumente hinzufügen"));
     connect(this, &QPushButton::clicked, this, [this] { chooseFiles(); });
     m_units.upload.listen(this, [this](const UploadState::Ptr& state) {
         // Only while the button is on the screen, i.e. in print mode with nothing selected: a
@@ -61,7 +61,7 @@ QString JoblistUploadFab::fileFilter() {
         }
         patterns.append(u"*."_s + extension);
     }
-    return u"zip-archive ("_s + patterns.join(u' ') + u')';
+    return tr("zip-archive (%1)").arg(patterns.join(u' '));
 }
 
 QCoro::Task<> JoblistUploadFab::chooseFiles() {
@@ -73,7 +73,7 @@ QCoro::Task<> JoblistUploadFab::chooseFiles() {
     QPointer self(this);
     QPointer<DocumentIntake> intake(&m_intake);
     const QStringList filters{fileFilter()};
-    const QStringList paths = co_await selector->openFiles(u"Dokumente hinzufügen"_s, filters);
+    const QStringList paths = co_await selector->openFiles(tr("Dokumente hinzufügen"), filters);
     if (!self || !intake) {
         co_return;
     }
@@ -84,14 +84,14 @@ QCoro::Task<> JoblistUploadFab::chooseFiles() {
 QString JoblistUploadFab::errorMessage(int status) {
     switch (status) {
     case 400:
-        return u"Die hochgeladene Datei ist defekt. Überprüfe deine Datei und versuche es noch ein Mal."_s;
+        return tr("Die hochgeladene Datei ist defekt. Überprüfe deine Datei und versuche es noch ein Mal.");
     case 401: // the session logs out
     case 502:
         return {};
     case 415:
-        return u"Das Format der hochgeladenen Datei wird nicht unterstützt."_s;
+        return tr("Das Format der hochgeladenen Datei wird nicht unterstützt.");
     default:
-        return u"Beim Hochladen ist ein unbekannter Fehler aufgetreten."_s;
+        return tr("Beim Hochladen ist ein unbekannter Fehler aufgetreten.");
     }
 }
 

@@ -78,7 +78,7 @@ JoblistUploadQueue::JoblistUploadQueue(const SessionUnits& units, const Document
     auto* header = new QWidget(m_content);
     auto* headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(16, 8, 16, 8);
-    auto* title = new QLabel(u"Uploads"_s, header);
+    auto* title = new QLabel(tr("Uploads"), header);
     title->setObjectName(u"uploadQueueTitle"_s);
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
@@ -91,7 +91,7 @@ JoblistUploadQueue::JoblistUploadQueue(const SessionUnits& units, const Document
     content->addWidget(new Divider(Qt::Horizontal, m_content));
     m_view = new QListView(m_content);
     m_view->setObjectName(u"uploadQueueList"_s);
-    m_view->setAccessibleName(u"Uploads"_s);
+    m_view->setAccessibleName(tr("Uploads"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(new UploadRowDelegate(m_view));
     m_view->setFrameShape(QFrame::NoFrame);
@@ -123,7 +123,7 @@ void JoblistUploadQueue::draw() {
     const DispatcherTaskList tasks = hasTasks ? *m_state->value : DispatcherTaskList{};
     m_model->setRows(converting, tasks);
     const int count = m_model->rowCount();
-    m_subtitle->setText(QString::number(count) + u" Jobs am hochladen..."_s);
+    m_subtitle->setText(tr("%n Jobs am hochladen...", nullptr, count));
     m_content->setVisible(count > 0);
     m_view->setFixedHeight(std::min(count, kMaxVisibleRows) * kRowHeight);
     m_busy->setVisible(m_state->isBusy && count == 0);

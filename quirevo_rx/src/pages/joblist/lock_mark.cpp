@@ -18,8 +18,8 @@ LockMark::LockMark(QWidget* parent)
 
 void LockMark::setLocked(bool locked) {
     m_locked = locked;
-    const QString text = locked ? u"Drucker reserviert, doppelt tippen zum Freigeben"_s
-                                : u"Drucker nicht reserviert, doppelt tippen zum Reservieren"_s;
+    const QString text = locked ? tr("Drucker reserviert, doppelt tippen zum Freigeben")
+                                : tr("Drucker nicht reserviert, doppelt tippen zum Reservieren");
     setToolTip(text);
     setAccessibleName(text);
     update();

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <algorithm>
 
+#include "app_translator.h"
+
 namespace quirevo {
 
 using namespace Qt::StringLiterals;
@@ -10,13 +12,13 @@ using namespace Qt::StringLiterals;
 void UploadQueueModel::setRows(const QStringList& converting, const DispatcherTaskList& tasks) {
     QList<Row> rows;
     for (auto it = converting.crbegin(); it != converting.crend(); ++it) {
-        rows.append(Row{*it, u"Am Umwandeln..."_s});
+        rows.append(Row{*it, tr("Am Umwandeln...")});
     }
     QHash<int, Progress> progress;
     for (auto it = tasks.crbegin(); it != tasks.crend(); ++it) {
         const int uploadId = it->isUploading ? it->localId : -1;
         rows.append(Row{it->filename.value_or(QString()),
-                        it->isUploading ? u"Am Hochladen..."_s : u"Am Verarbeiten..."_s, uploadId});
+                        it->isUploading ? tr("Am Hochladen...") : tr("Am Verarbeiten..."), uploadId});
         if (const auto known = m_progress.constFind(uploadId); uploadId >= 0 && known != m_progress.cend()) {
             progress.insert(uploadId, *known);
         }
@@ -38,9 +40,10 @@ void UploadQueueModel::setProgress(int uploadId, qint64 sent, qint64 total) {
 }
 
 QString UploadQueueModel::progressText(const Progress& progress) const {
-    const QLocale german(QLocale::German);
-    return german.formattedDataSize(progress.sent, 1, QLocale::DataSizeTraditionalFormat) + u" von "_s +
-           german.formattedDataSize(progress.total, 1, QLocale::DataSizeTraditionalFormat);
+    const QLocale locale = textLocale();
+    return tr("%1 von %2")
+        .arg(locale.formattedDataSize(progress.sent, 1, QLocale::DataSizeTraditionalFormat),
+             locale.formattedDataSize(progress.total, 1, QLocale::DataSizeTraditionalFormat));
 }
 
 int UploadQueueModel::rowCount(const QModelIndex& parent) const {

@@ -13,9 +13,9 @@ namespace quirevo {
 using namespace Qt::StringLiterals;
 
 ChangeNameDialog::ChangeNameDialog(UserBloc& user, QWidget* parent)
-    : FormDialog(u"Nutzernamen ändern"_s, u"Speichern"_s, parent)
+    : FormDialog(tr("Nutzernamen ändern"), tr("Speichern"), parent)
     , m_user(user)
-    , m_name(addField(u"newName"_s, u"Neuer Nutzername"_s, onValidateUsername, false, true)) {}
+    , m_name(addField(u"newName"_s, tr("Neuer Nutzername"), onValidateUsername, false, true)) {}
 
 bool ChangeNameDialog::submit() {
     m_user.onChangeUsername(m_name->text());
@@ -23,9 +23,9 @@ bool ChangeNameDialog::submit() {
 }
 
 ChangeEmailDialog::ChangeEmailDialog(UserBloc& user, QWidget* parent)
-    : FormDialog(u"E-Mail ändern"_s, u"Speichern"_s, parent)
+    : FormDialog(tr("E-Mail ändern"), tr("Speichern"), parent)
     , m_user(user)
-    , m_email(addField(u"newEmail"_s, u"Neue E-Mail"_s, validateEmail, false, true)) {
+    , m_email(addField(u"newEmail"_s, tr("Neue E-Mail"), validateEmail, false, true)) {
     const UserState::Ptr& state = user.state();
     m_email->setText(state->value ? state->value->email : QString());
 }
@@ -39,7 +39,7 @@ namespace {
 
 std::optional<QString> newPasswordRule(const QString& text) {
     if (text.size() < ChangePasswordDialog::kMinLength) {
-        return u"Das neue Passwort sollte länger als 5 Zeichen sein"_s;
+        return ChangePasswordDialog::tr("Das neue Passwort sollte länger als 5 Zeichen sein");
     }
     return std::nullopt;
 }
@@ -47,16 +47,17 @@ std::optional<QString> newPasswordRule(const QString& text) {
 } // namespace
 
 ChangePasswordDialog::ChangePasswordDialog(UserBloc& user, QWidget* parent)
-    : FormDialog(u"Passwort ändern"_s, u"Speichern"_s, parent)
+    : FormDialog(tr("Passwort ändern"), tr("Speichern"), parent)
     , m_user(user)
     , m_old(addField(
-          u"oldPassword"_s, u"Altes Passwort"_s,
+          u"oldPassword"_s, tr("Altes Passwort"),
           [](const QString& text) {
-              return text.isEmpty() ? std::optional(u"Altes Passwort benötigt"_s) : std::nullopt;
+              return text.isEmpty() ? std::optional(ChangePasswordDialog::tr("Altes Passwort benötigt")) : std::nullopt;
           },
           true))
-    , m_new(addField(u"newPassword"_s, u"Neues Passwort"_s, newPasswordRule, true))
-    , m_confirmation(addField(u"newPasswordConfirmation"_s, u"Neues Passwort (bestätigen)"_s, newPasswordRule, true)) {}
+    , m_new(addField(u"newPassword"_s, tr("Neues Passwort"), newPasswordRule, true))
+    , m_confirmation(addField(u"newPasswordConfirmation"_s, tr("Neues Passwort (bestätigen)"), newPasswordRule, true)) {
+}
 
 bool ChangePasswordDialog::submit() {
     // Two different entries: nothing is sent and the dialog stays as it is.
@@ -68,10 +69,11 @@ bool ChangePasswordDialog::submit() {
 }
 
 RedeemTokenDialog::RedeemTokenDialog(JournalBloc& journal, QWidget* parent)
-    : FormDialog(u"Code einlösen"_s, u"Einlösen"_s, parent)
+    : FormDialog(tr("Code einlösen"), tr("Einlösen"), parent)
     , m_journal(journal)
-    , m_code(addField(u"topUpCode"_s, u"Aufladecode"_s, [](const QString& text) {
-        return text.size() < kMinLength ? std::optional(u"Code ist mindestens 16-stellig"_s) : std::nullopt;
+    , m_code(addField(u"topUpCode"_s, tr("Aufladecode"), [](const QString& text) {
+        return text.size() < kMinLength ? std::optional(RedeemTokenDialog::tr("Code ist mindestens 16-stellig"))
+                                        : std::nullopt;
     })) {}
 
 bool RedeemTokenDialog::submit() {

@@ -16,13 +16,13 @@ AdvancedSettingsPage::AdvancedSettingsPage(const AppScope& app, QWidget* parent)
     : QWidget(parent)
     , m_app(app) {
     setObjectName(u"page:/settings/advanced"_s);
-    const PageFrame frame = buildPageFrame(this, u"Erweitert"_s);
-    auto* tile = new SettingsTile(u"Eingabefelder statt Kamera nutzen"_s,
-                                  u"Zur Zuweisung eines Druckers ohne Kamera/mit defekter Kamera"_s, frame.content);
+    const PageFrame frame = buildPageFrame(this, tr("Erweitert"));
+    auto* tile = new SettingsTile(tr("Eingabefelder statt Kamera nutzen"),
+                                  tr("Zur Zuweisung eines Druckers ohne Kamera/mit defekter Kamera"), frame.content);
     tile->setObjectName(u"cameraRow"_s);
     m_switch = new QCheckBox;
     m_switch->setObjectName(u"cameraSwitch"_s);
-    m_switch->setAccessibleName(u"Eingabefelder statt Kamera nutzen"_s);
+    m_switch->setAccessibleName(tr("Eingabefelder statt Kamera nutzen"));
     tile->setTrailing(m_switch);
     frame.column->addWidget(tile);
     frame.column->addWidget(new Divider(Qt::Horizontal, frame.content));

@@ -24,8 +24,8 @@ AppearanceSettingsPage::AppearanceSettingsPage(const AppScope& app, QWidget* par
     : QWidget(parent)
     , m_app(app) {
     setObjectName(u"page:/settings/appearance"_s);
-    const PageFrame frame = buildPageFrame(this, u"Aussehen"_s);
-    auto* heading = new QLabel(u"Aktuelles Theme"_s, frame.content);
+    const PageFrame frame = buildPageFrame(this, tr("Aussehen"));
+    auto* heading = new QLabel(tr("Aktuelles Theme"), frame.content);
     heading->setProperty("textStyle", u"titleLarge"_s);
     heading->setContentsMargins(16, 16, 16, 0);
     frame.column->addWidget(heading);
@@ -35,10 +35,10 @@ AppearanceSettingsPage::AppearanceSettingsPage(const AppScope& app, QWidget* par
         QuirevoTheme theme;
         QString name;
     } themes[] = {
-        {QuirevoTheme::orbel, u"Orbel"_s},
-        {QuirevoTheme::dark, u"Orbel Dunkel"_s},
-        {QuirevoTheme::neutral, u"Orbel Alternativ"_s},
-        {QuirevoTheme::copyshop, u"Dadevavarad"_s},
+        {QuirevoTheme::orbel, tr("Orbel")},
+        {QuirevoTheme::dark, tr("Orbel Dunkel")},
+        {QuirevoTheme::neutral, tr("Orbel Alternativ")},
+        {QuirevoTheme::copyshop, tr("Dadevavarad")},
     };
     for (const auto& entry : themes) {
         auto* tile = new SettingsTile(entry.name, {}, frame.content);
@@ -66,7 +66,7 @@ void AppearanceSettingsPage::draw(const ThemeState::Ptr& state) {
         policy.setRetainSizeWhenHidden(true);
         row.check->setSizePolicy(policy);
         row.check->setVisible(current);
-        row.tile->setAccessibleDescription(current ? u"ausgewählt"_s : QString());
+        row.tile->setAccessibleDescription(current ? tr("ausgewählt") : QString());
     }
 }
 

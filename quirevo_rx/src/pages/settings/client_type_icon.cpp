@@ -1,5 +1,6 @@
 #include "client_type_icon.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QIcon>
 #include <QPainter>
@@ -29,9 +30,9 @@ ClientTypeIcon clientTypeIcon(ClientType type) {
     case ClientType::curl:
         return {.glyph = user_agent_icon::terminal};
     case ClientType::native:
-        return {.appLabel = u"App"_s};
+        return {.appLabel = QCoreApplication::translate("ClientTypeIcon", "App")};
     case ClientType::electron:
-        return {.appLabel = u"PC"_s};
+        return {.appLabel = QCoreApplication::translate("ClientTypeIcon", "PC")};
     case ClientType::unknown:
         return {.unknownDevice = true};
     }

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,15 +26,15 @@ namespace {
 QString pageOrderLabel(NupPageOrder order) {
     switch (order) {
     case NupPageOrder::RIGHTTHENDOWN:
-        return u"Rechts dann Runter"_s;
+        return QCoreApplication::translate("NupOrder", "Rechts dann Runter");
     case NupPageOrder::DOWNTHENRIGHT:
-        return u"Runter dann Rechts"_s;
+        return QCoreApplication::translate("NupOrder", "Runter dann Rechts");
     case NupPageOrder::LEFTTHENDOWN:
-        return u"Links dann Runter"_s;
+        return QCoreApplication::translate("NupOrder", "Links dann Runter");
     case NupPageOrder::DOWNTHENLEFT:
-        return u"Runter dann Links"_s;
+        return QCoreApplication::translate("NupOrder", "Runter dann Links");
     }
-    return u"Durcheinander?"_s;
+    return QCoreApplication::translate("NupOrder", "Durcheinander?");
 }
 
 QCheckBox* switchFor(const QString& name, const QString& label, QWidget* parent) {
@@ -52,7 +53,7 @@ void selectValue(QComboBox* box, const std::optional<int>& value) {
 DefaultOptionsDialog::DefaultOptionsDialog(UserBloc& user, QWidget* parent)
     : QDialog(parent)
     , m_user(user) {
-    setWindowTitle(u"Standard-Joboptionen festlegen"_s);
+    setWindowTitle(tr("Standard-Joboptionen festlegen"));
     auto* layout = new QVBoxLayout(this);
     m_stack = new QStackedWidget(this);
     auto* waiting = new QWidget(m_stack);
@@ -72,27 +73,27 @@ QWidget* DefaultOptionsDialog::buildForm() {
     auto* form = new QWidget(m_stack);
     form->setObjectName(u"optionsForm"_s);
     auto* column = new QVBoxLayout(form);
-    auto* title = new QLabel(u"Standard-Joboptionen festlegen"_s, form);
+    auto* title = new QLabel(tr("Standard-Joboptionen festlegen"), form);
     title->setProperty("textStyle", u"titleLarge"_s);
     column->addWidget(title);
     auto* rows = new QFormLayout;
     column->addLayout(rows);
 
-    m_color = switchFor(u"optionColor"_s, u"Farbe"_s, form);
+    m_color = switchFor(u"optionColor"_s, tr("Farbe"), form);
     m_color->setIcon(icons::material(Material::palette));
     connect(m_color, &QCheckBox::toggled, this, [this](bool on) { m_options.color = on; });
     rows->addRow(m_color);
 
     m_duplex = new QComboBox(form);
     m_duplex->setObjectName(u"optionDuplex"_s);
-    m_duplex->addItem(u"Aus"_s, 0);
-    m_duplex->addItem(u"Lange Kante"_s, 1);
-    m_duplex->addItem(u"Kurze Kante"_s, 2);
+    m_duplex->addItem(tr("Aus"), 0);
+    m_duplex->addItem(tr("Lange Kante"), 1);
+    m_duplex->addItem(tr("Kurze Kante"), 2);
     connect(m_duplex, &QComboBox::activated, this,
             [this](int index) { m_options.duplex = m_duplex->itemData(index).toInt(); });
-    rows->addRow(u"Duplex"_s, m_duplex);
+    rows->addRow(tr("Duplex"), m_duplex);
 
-    m_a3 = switchFor(u"optionA3"_s, u"A3"_s, form);
+    m_a3 = switchFor(u"optionA3"_s, tr("A3"), form);
     m_a3->setIcon(icons::material(Material::sheet));
     connect(m_a3, &QCheckBox::toggled, this, [this](bool on) { m_options.a3 = on; });
     rows->addRow(m_a3);
@@ -106,11 +107,11 @@ QWidget* DefaultOptionsDialog::buildForm() {
         const int copies = text.toInt(&ok);
         m_options.copies = ok ? std::optional(copies) : std::nullopt;
     });
-    auto* copiesLabel = new QLabel(u"Anzahl Kopien"_s, form);
+    auto* copiesLabel = new QLabel(tr("Anzahl Kopien"), form);
     copiesLabel->setBuddy(m_copies);
     rows->addRow(copiesLabel, m_copies);
 
-    m_collate = switchFor(u"optionCollate"_s, u"Gleiche Seiten zusammenstellen"_s, form);
+    m_collate = switchFor(u"optionCollate"_s, tr("Gleiche Seiten zusammenstellen"), form);
     connect(m_collate, &QCheckBox::toggled, this, [this](bool on) { m_options.collate = on; });
     rows->addRow(m_collate);
 
@@ -119,7 +120,7 @@ QWidget* DefaultOptionsDialog::buildForm() {
     m_range->setFixedWidth(128);
     m_range->setInputMethodHints(Qt::ImhPreferNumbers);
     connect(m_range, &QLineEdit::textEdited, this, [this](const QString& text) { m_options.range = text; });
-    rows->addRow(u"Seitenbereich"_s, m_range);
+    rows->addRow(tr("Seitenbereich"), m_range);
 
     m_nup = new QComboBox(form);
     m_nup->setObjectName(u"optionNup"_s);
@@ -127,7 +128,7 @@ QWidget* DefaultOptionsDialog::buildForm() {
         m_nup->addItem(QString::number(n), n);
     }
     connect(m_nup, &QComboBox::activated, this, [this](int index) { m_options.nup = m_nup->itemData(index).toInt(); });
-    rows->addRow(u"Seiten pro Blatt"_s, m_nup);
+    rows->addRow(tr("Seiten pro Blatt"), m_nup);
 
     m_order = new QComboBox(form);
     m_order->setObjectName(u"optionOrder"_s);
@@ -137,7 +138,7 @@ QWidget* DefaultOptionsDialog::buildForm() {
     }
     connect(m_order, &QComboBox::activated, this,
             [this](int index) { m_options.nuppageorder = m_order->itemData(index).toInt(); });
-    rows->addRow(u"Reihenfolge auf Blatt"_s, m_order);
+    rows->addRow(tr("Reihenfolge auf Blatt"), m_order);
 
     for (int row = 0; row < rows->rowCount(); ++row) {
         if (QLayoutItem* field = rows->itemAt(row, QFormLayout::FieldRole); field && field->widget()) {
@@ -149,11 +150,11 @@ QWidget* DefaultOptionsDialog::buildForm() {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(u"Abbrechen"_s, form);
+    auto* cancel = new QPushButton(tr("Abbrechen"), form);
     cancel->setObjectName(u"cancelButton"_s);
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* save = new QPushButton(u"Speichern"_s, form);
+    auto* save = new QPushButton(tr("Speichern"), form);
     save->setObjectName(u"saveButton"_s);
     save->setProperty("filled", true);
     connect(save, &QPushButton::clicked, this, &DefaultOptionsDialog::save);

@@ -25,7 +25,7 @@ FormDialog::FormDialog(const QString& title, const QString& confirmLabel, QWidge
     layout->addLayout(m_fields);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* close = new QPushButton(u"Schließen"_s, this);
+    auto* close = new QPushButton(tr("Schließen"), this);
     close->setObjectName(u"closeButton"_s);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, [this] {

@@ -48,7 +48,7 @@ LanguageSettingsPage::LanguageSettingsPage(const AppScope& app, QWidget* parent)
     , m_app(app)
     , m_current(QLocale::system().name().section(u'_', 0, 0)) {
     setObjectName(u"page:/settings/language"_s);
-    const PageFrame frame = buildPageFrame(this, u"Sprache"_s);
+    const PageFrame frame = buildPageFrame(this, tr("Sprache"));
     m_rows = new QWidget(frame.content);
     m_rowsLayout = new QVBoxLayout(m_rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -61,13 +61,13 @@ LanguageSettingsPage::LanguageSettingsPage(const AppScope& app, QWidget* parent)
 
 QString LanguageSettingsPage::tagToName(const std::optional<QString>& tag) {
     if (!tag || tag->isEmpty()) {
-        return u"Leer"_s;
+        return tr("Leer");
     }
     if (tag->contains(u"de"_s)) {
-        return u"Deutsch"_s;
+        return tr("Deutsch");
     }
     if (tag->contains(u"en"_s)) {
-        return u"Englisch"_s;
+        return tr("Englisch");
     }
     return *tag;
 }
@@ -101,15 +101,15 @@ void LanguageSettingsPage::redraw() {
         }
         delete item;
     }
-    m_rowsLayout->addWidget(heading(u"Aktuelle Sprache"_s, m_rows));
+    m_rowsLayout->addWidget(heading(tr("Aktuelle Sprache"), m_rows));
     auto* current = new SettingsTile(tagToName(m_current), {}, m_rows);
     current->setObjectName(u"currentLanguage"_s);
     current->setFocusPolicy(Qt::NoFocus);
     current->setCursor(Qt::ArrowCursor);
-    current->setTrailing(tagLabel(m_current.value_or(u"Leer"_s)));
+    current->setTrailing(tagLabel(m_current.value_or(tr("Leer"))));
     m_rowsLayout->addWidget(current);
     m_rowsLayout->addWidget(new Divider(Qt::Horizontal, m_rows));
-    m_rowsLayout->addWidget(heading(u"Weitere Sprachen"_s, m_rows));
+    m_rowsLayout->addWidget(heading(tr("Weitere Sprachen"), m_rows));
     for (const QString& tag : m_offered) {
         if (tag == m_current) {
             continue;
@@ -128,9 +128,9 @@ void LanguageSettingsPage::onPressedLocale(const QString& tag) {
     storeLocale(m_app.dbStore.store(), tag);
     QPointer self(this);
     showSnackBar(this, m_app.clock,
-                 u"Sprache auf "_s + tagToName(tag) +
-                     u" eingestellt, die Änderungen werden nach einem Neustart komplett wirksam."_s,
-                 4s, u"Neustart"_s, [self] {
+                 tr("Sprache auf %1 eingestellt, die Änderungen werden nach einem Neustart komplett wirksam.")
+                     .arg(tagToName(tag)),
+                 4s, tr("Neustart"), [self] {
                      if (self) {
                          self->onUpdateLanguage();
                      }

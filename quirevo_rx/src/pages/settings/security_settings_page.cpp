@@ -26,11 +26,11 @@ SecuritySettingsPage::SecuritySettingsPage(const AppScope&, const SessionUnits& 
     : QWidget(parent)
     , m_units(units) {
     setObjectName(u"page:/settings/security"_s);
-    const PageFrame frame = buildPageFrame(this, u"Angemeldete Geräte"_s);
-    QToolButton* menuButton = makeIconButton(frame.topBar, u"devicesMenu"_s, icons::more(), 24, u"Mehr"_s);
+    const PageFrame frame = buildPageFrame(this, tr("Angemeldete Geräte"));
+    QToolButton* menuButton = makeIconButton(frame.topBar, u"devicesMenu"_s, icons::more(), 24, tr("Mehr"));
     auto* menu = new QMenu(menuButton);
     menu->setObjectName(u"devicesMenuEntries"_s);
-    menu->addAction(u"Alle anderen Geräte ausloggen"_s, this, [this] { onSelectActionMenu(ActionButton::deleteAll); });
+    menu->addAction(tr("Alle anderen Geräte ausloggen"), this, [this] { onSelectActionMenu(ActionButton::deleteAll); });
     menuButton->setMenu(menu);
     menuButton->setPopupMode(QToolButton::InstantPopup);
     menuButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; }"_s);
@@ -39,7 +39,7 @@ SecuritySettingsPage::SecuritySettingsPage(const AppScope&, const SessionUnits& 
     m_model = new TokenListModel(this);
     m_view = new QListView(frame.content);
     m_view->setObjectName(u"deviceRows"_s);
-    m_view->setAccessibleName(u"Angemeldete Geräte"_s);
+    m_view->setAccessibleName(tr("Angemeldete Geräte"));
     m_view->setModel(m_model);
     auto* tile = new TokenTile(m_view);
     connect(tile, &TokenTile::deleteRequested, this, &SecuritySettingsPage::onPressedDelete);
@@ -112,7 +112,7 @@ void SecuritySettingsPage::contextMenuEvent(QContextMenuEvent* event) {
     }
     const qint64 id = index.data(TokenListModel::IdRole).toLongLong();
     QMenu* menu = newContextMenu(this, u"deviceMenu"_s);
-    menu->addAction(u"Dieses Gerät ausloggen"_s, this, [this, id] { onPressedDelete(id); });
+    menu->addAction(tr("Dieses Gerät ausloggen"), this, [this, id] { onPressedDelete(id); });
     menu->popup(event->globalPos());
 }
 

@@ -17,16 +17,16 @@ SettingsPage::SettingsPage(const AppScope& app, const SessionUnits& units, QWidg
     , m_app(app)
     , m_units(units) {
     setObjectName(u"page:/settings"_s);
-    const PageFrame frame = buildPageFrame(this, u"Einstellungen"_s);
+    const PageFrame frame = buildPageFrame(this, tr("Einstellungen"));
     // The advanced screen is reached by its route only.
     const struct {
         QString title;
         QString route;
     } entries[] = {
-        {u"Benutzer"_s, u"/settings/user"_s},
-        {u"Aussehen"_s, u"/settings/appearance"_s},
-        {u"Sprache"_s, u"/settings/language"_s},
-        {u"Angemeldete Geräte"_s, u"/settings/security"_s},
+        {tr("Benutzer"), u"/settings/user"_s},
+        {tr("Aussehen"), u"/settings/appearance"_s},
+        {tr("Sprache"), u"/settings/language"_s},
+        {tr("Angemeldete Geräte"), u"/settings/security"_s},
     };
     for (const auto& entry : entries) {
         auto* tile = new SettingsTile(entry.title, {}, frame.content);

@@ -5,11 +5,11 @@ namespace quirevo {
 using namespace Qt::StringLiterals;
 
 QString TokenListModel::title(const Token& token) {
-    return u"Ort: "_s + token.location + u", IP: "_s + token.ip;
+    return tr("Ort: %1, IP: %2").arg(token.location, token.ip);
 }
 
 QString TokenListModel::subtitle(const Token& token) {
-    return u"Erstellt: "_s + token.created.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    return tr("Erstellt: %1").arg(token.created.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
 }
 
 void TokenListModel::setTokens(QList<Token> tokens) {

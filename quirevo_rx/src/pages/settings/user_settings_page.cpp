@@ -54,7 +54,7 @@ UserSettingsPage::UserSettingsPage(const AppScope& app, const SessionUnits& unit
     , m_app(app)
     , m_units(units) {
     setObjectName(u"page:/settings/user"_s);
-    const PageFrame frame = buildPageFrame(this, u"Benutzer"_s);
+    const PageFrame frame = buildPageFrame(this, tr("Benutzer"));
     QWidget* content = frame.content;
     frame.column->addWidget(buildCards(content));
     frame.column->addWidget(new Divider(Qt::Horizontal, content));
@@ -65,16 +65,16 @@ UserSettingsPage::UserSettingsPage(const AppScope& app, const SessionUnits& unit
         QString subtitle;
         QCoro::Task<> (UserSettingsPage::*open)();
     } rows[] = {
-        {u"changePassword"_s, u"Passwort/PIN ändern"_s, {}, &UserSettingsPage::showPasswordDialog},
-        {u"changeName"_s, u"Namen/SN ändern"_s, {}, &UserSettingsPage::showUsernameDialog},
-        {u"changeEmail"_s, u"E-Mail ändern"_s, {}, &UserSettingsPage::showEmailDialog},
-        {u"defaultOptions"_s, u"Standard-Joboptionen festlegen"_s,
-         u"Alle hochgeladenen Drucke, PDFs oder Scans bekommen automatisch die hier festgelegten Optionen "
-         u"eingestellt"_s,
+        {u"changePassword"_s, tr("Passwort/PIN ändern"), {}, &UserSettingsPage::showPasswordDialog},
+        {u"changeName"_s, tr("Namen/SN ändern"), {}, &UserSettingsPage::showUsernameDialog},
+        {u"changeEmail"_s, tr("E-Mail ändern"), {}, &UserSettingsPage::showEmailDialog},
+        {u"defaultOptions"_s, tr("Standard-Joboptionen festlegen"),
+         tr("Alle hochgeladenen Drucke, PDFs oder Scans bekommen automatisch die hier festgelegten Optionen "
+            "eingestellt"),
          &UserSettingsPage::showDefaultOptionsDialog},
-        {u"redeemCode"_s, u"Guthaben manuell aufladen"_s,
-         u"Für Handys mit defekter Kamera. Die Zeichenfolgen die hinter den QR Codes stecken kannst du hier "
-         u"manuell eingeben."_s,
+        {u"redeemCode"_s, tr("Guthaben manuell aufladen"),
+         tr("Für Handys mit defekter Kamera. Die Zeichenfolgen die hinter den QR Codes stecken kannst du hier "
+            "manuell eingeben."),
          &UserSettingsPage::showCreditTokenDialog},
     };
     for (const auto& row : rows) {
@@ -120,7 +120,7 @@ QWidget* UserSettingsPage::buildCards(QWidget* parent) {
     m_nameAndCredit->addWidget(loaded);
     auto* spinner = new BusyIndicator(m_nameAndCredit);
     spinner->setObjectName(u"userProgress"_s);
-    spinner->setAccessibleName(u"Benutzer wird geladen"_s);
+    spinner->setAccessibleName(tr("Benutzer wird geladen"));
     m_nameAndCredit->addWidget(spinner);
     accountColumn->addWidget(m_nameAndCredit);
     m_email = new QLabel(account);
@@ -140,7 +140,7 @@ QWidget* UserSettingsPage::buildCards(QWidget* parent) {
     printColumn->setContentsMargins(0, 0, 0, 0);
     auto* icon = new QLabel(m_printCard);
     icon->setPixmap(icons::material(Material::creditCard).pixmap(56, 56));
-    icon->setAccessibleName(u"Druckkarte"_s);
+    icon->setAccessibleName(tr("Druckkarte"));
     printColumn->addWidget(icon, 0, Qt::AlignHCenter);
     m_cardNumber = new QLabel(m_printCard);
     m_cardNumber->setObjectName(u"cardNumber"_s);
@@ -150,7 +150,7 @@ QWidget* UserSettingsPage::buildCards(QWidget* parent) {
     m_pinText = new QLabel(m_printCard);
     m_pinText->setObjectName(u"cardPin"_s);
     pinRow->addWidget(m_pinText);
-    m_pinButton = makeIconButton(m_printCard, u"revealPin"_s, icons::eye(true), 20, u"PIN anzeigen"_s);
+    m_pinButton = makeIconButton(m_printCard, u"revealPin"_s, icons::eye(true), 20, tr("PIN anzeigen"));
     connect(m_pinButton, &QToolButton::clicked, this, &UserSettingsPage::revealPin);
     pinRow->addWidget(m_pinButton);
     printColumn->addLayout(pinRow);
@@ -188,9 +188,9 @@ void UserSettingsPage::drawPin() {
     }
     m_pinText->setText(m_pinShown ? QString::number(*m_pin) : maskedPin(*m_pin));
     // Screen readers get the PIN only while it is on screen in the clear.
-    m_pinText->setAccessibleName(m_pinShown ? u"PIN "_s + m_pinText->text() : u"PIN verborgen"_s);
+    m_pinText->setAccessibleName(m_pinShown ? tr("PIN %1").arg(m_pinText->text()) : tr("PIN verborgen"));
     m_pinButton->setIcon(icons::eye(!m_pinShown));
-    const QString tip = m_pinShown ? u"PIN verbergen"_s : u"PIN anzeigen"_s;
+    const QString tip = m_pinShown ? tr("PIN verbergen") : tr("PIN anzeigen");
     m_pinButton->setToolTip(tip);
     m_pinButton->setAccessibleName(tip);
 }

@@ -1,5 +1,6 @@
 #include "dbus_notifier.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QVariantMap>
@@ -37,8 +38,8 @@ void DbusNotifier::notify(const QString& title, const QString& body) {
         QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
                                        u"org.freedesktop.Notifications"_s, u"Notify"_s);
     // Id 0: a new notification each time; "default" is the action of a click on the notification.
-    message << m_appName << 0u << QString() << title << bodyMarkup(body) << QStringList{u"default"_s, u"Okay"_s}
-            << QVariantMap() << -1;
+    message << m_appName << 0u << QString() << title << bodyMarkup(body)
+            << QStringList{u"default"_s, QCoreApplication::translate("DbusNotifier", "Okay")} << QVariantMap() << -1;
     // No notification service is not an error worth more than a lost notice.
     QDBusConnection::sessionBus().call(message, QDBus::NoBlock);
 }

@@ -13,7 +13,7 @@ QrScanDialog::QrScanDialog(QWidget* parent)
     : QDialog(parent)
     , m_outcome(QrScanFormatError{u"Invalid envelope"_s, std::nullopt, std::nullopt}) {
     setObjectName(u"qrScanDialog"_s);
-    setWindowTitle(u"QR-Code scannen"_s);
+    setWindowTitle(tr("QR-Code scannen"));
     setWindowModality(Qt::WindowModal);
 
     m_video = new QVideoWidget(this);
@@ -26,9 +26,9 @@ QrScanDialog::QrScanDialog(QWidget* parent)
     m_video->setAutoFillBackground(true);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* cancel = buttons->addButton(u"Abbrechen"_s, QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(tr("Abbrechen"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(u"qrScanCancel"_s);
-    cancel->setAccessibleName(u"Abbrechen"_s);
+    cancel->setAccessibleName(tr("Abbrechen"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);

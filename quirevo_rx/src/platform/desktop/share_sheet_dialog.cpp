@@ -41,11 +41,11 @@ ShareSheetDialog::ShareSheetDialog(const QString& path, const QString& title, co
     where->setWordWrap(true);
     layout->addWidget(where);
 
-    addAction(u"shareOpen"_s, u"Öffnen"_s, [this] { m_actions.openUrl(QUrl::fromLocalFile(m_path)); });
-    addAction(u"shareShowFolder"_s, u"Im Ordner zeigen"_s,
+    addAction(u"shareOpen"_s, tr("Öffnen"), [this] { m_actions.openUrl(QUrl::fromLocalFile(m_path)); });
+    addAction(u"shareShowFolder"_s, tr("Im Ordner zeigen"),
               [this] { m_actions.openUrl(QUrl::fromLocalFile(QFileInfo(m_path).absolutePath())); });
-    addAction(u"shareCopyPath"_s, u"Pfad kopieren"_s, [this] { QGuiApplication::clipboard()->setText(m_path); });
-    addAction(u"shareMail"_s, u"Per E-Mail senden"_s, [this] {
+    addAction(u"shareCopyPath"_s, tr("Pfad kopieren"), [this] { QGuiApplication::clipboard()->setText(m_path); });
+    addAction(u"shareMail"_s, tr("Per E-Mail senden"), [this] {
         // An argument list, never a shell line: the path may hold any character.
         m_actions.startDetached(u"xdg-email"_s, {u"--subject"_s, m_subject, u"--attach"_s, m_path});
     });

@@ -1,0 +1,1606 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="de">
+<context>
+    <name>AlertDialog</name>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>AppTranslator</name>
+    <message>
+        <source>de</source>
+        <comment>language code of the translation</comment>
+        <translation>en</translation>
+    </message>
+</context>
+<context>
+    <name>ClientTypeIcon</name>
+    <message>
+        <source>App</source>
+        <translation>App</translation>
+    </message>
+    <message>
+        <source>PC</source>
+        <translation>PC</translation>
+    </message>
+</context>
+<context>
+    <name>DbusNotifier</name>
+    <message>
+        <source>Okay</source>
+        <translation>Okay</translation>
+    </message>
+</context>
+<context>
+    <name>JobActions</name>
+    <message>
+        <source>Duplizieren</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Nicht behalten</source>
+        <translation>Don&apos;t keep</translation>
+    </message>
+    <message>
+        <source>Behalten</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>JobDeletion</name>
+    <message>
+        <source>Wirklich löschen?</source>
+        <translation>Really delete?</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>JobPdfSharing</name>
+    <message>
+        <source>Fehler beim Download der PDF</source>
+        <translation>Error downloading the PDF</translation>
+    </message>
+    <message>
+        <source>PDF unter &quot;%1&quot; gespeichert</source>
+        <translation>PDF saved in &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Quirevo Download</source>
+        <translation>Quirevo Download</translation>
+    </message>
+    <message>
+        <source>Lade PDF...</source>
+        <translation>Loading PDF...</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Teilen</source>
+        <translation>Share</translation>
+    </message>
+</context>
+<context>
+    <name>JobTexts</name>
+    <message>
+        <source>Ohne Titel</source>
+        <translation>Untitled</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Jobs ausgewählt</source>
+        <translation>
+            <numerusform>%n job selected</numerusform>
+            <numerusform>%n jobs selected</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Job ausgewählt</source>
+        <translation>
+            <numerusform>%n job selected</numerusform>
+            <numerusform>%n jobs selected</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>NupOrder</name>
+    <message>
+        <source>Rechts dann Runter</source>
+        <translation>Right then down</translation>
+    </message>
+    <message>
+        <source>Runter dann Rechts</source>
+        <translation>Down then right</translation>
+    </message>
+    <message>
+        <source>Links dann Runter</source>
+        <translation>Left then down</translation>
+    </message>
+    <message>
+        <source>Runter dann Links</source>
+        <translation>Down then left</translation>
+    </message>
+    <message>
+        <source>Durcheinander?</source>
+        <translation>Mixed up?</translation>
+    </message>
+</context>
+<context>
+    <name>OpenGuide</name>
+    <message>
+        <source>Anleitung</source>
+        <translation>Guide</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterChoice</name>
+    <message>
+        <source>Es wurde kein gültiger QR-Code gescannt. Bitte nutze die QR Codes auf den Displays der Drucker.</source>
+        <translation>No valid QR code was scanned. Please use the QR codes on the printers&apos; displays.</translation>
+    </message>
+    <message>
+        <source>Keine Berechtigung zum Nutzen der Kamera. Bitte erlaube dies in den Einstellungen um den Druck per QR-Code zu nutzen.</source>
+        <translation>No permission to use the camera. Please allow it in the settings to print by QR code.</translation>
+    </message>
+    <message>
+        <source>QR-Code Scan wurde abgebrochen</source>
+        <translation>QR code scan was cancelled</translation>
+    </message>
+    <message>
+        <source>Drucker manuell eingeben</source>
+        <translation>Enter printer manually</translation>
+    </message>
+    <message>
+        <source>z.B. 44332</source>
+        <translation>e.g. 44332</translation>
+    </message>
+</context>
+<context>
+    <name>TransactionsFilter</name>
+    <message>
+        <source>Suche: &quot;%1&quot;</source>
+        <translation>Search: &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>Validation</name>
+    <message>
+        <source>Leerzeichen sind nicht erlaubt</source>
+        <translation>Spaces are not allowed</translation>
+    </message>
+    <message>
+        <source>Ein Name braucht mindestens 2 Zeichen</source>
+        <translation>A name needs at least 2 characters</translation>
+    </message>
+    <message>
+        <source>Umlaute sind nicht erlaubt</source>
+        <translation>Umlauts are not allowed</translation>
+    </message>
+    <message>
+        <source>Sonderzeichen sind großenteils nicht erlaubt</source>
+        <translation>Most special characters are not allowed</translation>
+    </message>
+    <message>
+        <source>Bitte gebe eine richtige E-Mail Adresse ein</source>
+        <translation>Please enter a valid e-mail address</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::AdvancedSettingsPage</name>
+    <message>
+        <source>Erweitert</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>Eingabefelder statt Kamera nutzen</source>
+        <translation>Use input fields instead of the camera</translation>
+    </message>
+    <message>
+        <source>Zur Zuweisung eines Druckers ohne Kamera/mit defekter Kamera</source>
+        <translation>To choose a printer without a camera or with a broken one</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::AppearanceSettingsPage</name>
+    <message>
+        <source>Aussehen</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Aktuelles Theme</source>
+        <translation>Current theme</translation>
+    </message>
+    <message>
+        <source>Orbel</source>
+        <translation>Orbel</translation>
+    </message>
+    <message>
+        <source>Orbel Dunkel</source>
+        <translation>Orbel Dark</translation>
+    </message>
+    <message>
+        <source>Orbel Alternativ</source>
+        <translation>Orbel Alternative</translation>
+    </message>
+    <message>
+        <source>Dadevavarad</source>
+        <translation>Dadevavarad</translation>
+    </message>
+    <message>
+        <source>ausgewählt</source>
+        <translation>selected</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::ChangeEmailDialog</name>
+    <message>
+        <source>E-Mail ändern</source>
+        <translation>Change e-mail</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Neue E-Mail</source>
+        <translation>New e-mail</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::ChangeNameDialog</name>
+    <message>
+        <source>Nutzernamen ändern</source>
+        <translation>Change username</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Neuer Nutzername</source>
+        <translation>New username</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::ChangePasswordDialog</name>
+    <message>
+        <source>Das neue Passwort sollte länger als 5 Zeichen sein</source>
+        <translation>The new password should be longer than 5 characters</translation>
+    </message>
+    <message>
+        <source>Passwort ändern</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Altes Passwort</source>
+        <translation>Old password</translation>
+    </message>
+    <message>
+        <source>Altes Passwort benötigt</source>
+        <translation>Old password required</translation>
+    </message>
+    <message>
+        <source>Neues Passwort</source>
+        <translation>New password</translation>
+    </message>
+    <message>
+        <source>Neues Passwort (bestätigen)</source>
+        <translation>New password (confirm)</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::CreditPage</name>
+    <message>
+        <source>Guthaben</source>
+        <translation>Credit</translation>
+    </message>
+    <message>
+        <source>Aktualisiert</source>
+        <translation>Refreshing</translation>
+    </message>
+    <message>
+        <source>Guthaben wird geladen</source>
+        <translation>Loading credit</translation>
+    </message>
+    <message>
+        <source>Aktuelles Guthaben:</source>
+        <translation>Current credit:</translation>
+    </message>
+    <message>
+        <source>Betrag zum Aufladen</source>
+        <translation>Amount to top up</translation>
+    </message>
+    <message>
+        <source>Benutzerdefiniert</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>Betrag zum Aufladen per PayPal auswählen</source>
+        <translation>Choose the amount to top up with PayPal</translation>
+    </message>
+    <message>
+        <source>Benutzerdefinierter Betrag in Euro</source>
+        <translation>Custom amount in euros</translation>
+    </message>
+    <message>
+        <source>Benutzerdefinierter Betrag:</source>
+        <translation>Custom amount:</translation>
+    </message>
+    <message>
+        <source>PayPal Bezahlvorgang öffnen</source>
+        <translation>Open PayPal payment</translation>
+    </message>
+    <message>
+        <source>Letzte Transaktionen</source>
+        <translation>Recent transactions</translation>
+    </message>
+    <message>
+        <source>Alle ansehen...</source>
+        <translation>See all...</translation>
+    </message>
+    <message>
+        <source>Aktuelles Guthaben %1</source>
+        <translation>Current credit %1</translation>
+    </message>
+    <message>
+        <source>Das Guthaben reicht nicht für alle Jobs in der Liste (zusammen %1): es fehlen %2.</source>
+        <translation>The credit does not cover all jobs in the list (%1 together): %2 is missing.</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::CreditText</name>
+    <message>
+        <source>Guthaben</source>
+        <translation>Credit</translation>
+    </message>
+    <message>
+        <source>Guthaben %1</source>
+        <translation>Credit %1</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::DefaultOptionsDialog</name>
+    <message>
+        <source>Standard-Joboptionen festlegen</source>
+        <translation>Set default job options</translation>
+    </message>
+    <message>
+        <source>Farbe</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>Aus</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Lange Kante</source>
+        <translation>Long edge</translation>
+    </message>
+    <message>
+        <source>Kurze Kante</source>
+        <translation>Short edge</translation>
+    </message>
+    <message>
+        <source>Duplex</source>
+        <translation>Duplex</translation>
+    </message>
+    <message>
+        <source>A3</source>
+        <translation>A3</translation>
+    </message>
+    <message>
+        <source>Anzahl Kopien</source>
+        <translation>Number of copies</translation>
+    </message>
+    <message>
+        <source>Gleiche Seiten zusammenstellen</source>
+        <translation>Collate pages</translation>
+    </message>
+    <message>
+        <source>Seitenbereich</source>
+        <translation>Page range</translation>
+    </message>
+    <message>
+        <source>Seiten pro Blatt</source>
+        <translation>Pages per sheet</translation>
+    </message>
+    <message>
+        <source>Reihenfolge auf Blatt</source>
+        <translation>Order on sheet</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::DetailsDialog</name>
+    <message>
+        <source>Lange drücken zum Kopieren</source>
+        <translation>Long press to copy</translation>
+    </message>
+    <message>
+        <source>Kopieren</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>ID:</source>
+        <translation>ID:</translation>
+    </message>
+    <message>
+        <source>Zeitstempel:</source>
+        <translation>Timestamp:</translation>
+    </message>
+    <message>
+        <source>Beim Upload erkannt:</source>
+        <translation>Detected at upload:</translation>
+    </message>
+    <message>
+        <source>A3:</source>
+        <translation>A3:</translation>
+    </message>
+    <message>
+        <source>Farbseiten:</source>
+        <translation>Colour pages:</translation>
+    </message>
+    <message>
+        <source>Seiten:</source>
+        <translation>Pages:</translation>
+    </message>
+    <message>
+        <source>Querformat:</source>
+        <translation>Landscape:</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::DocumentIntake</name>
+    <message>
+        <source>Nicht unterstütztes Dateiformat in %1. Es werden nur PDF Dokumente, Bilder und einfacher Text unterstützt.</source>
+        <translation>Unsupported file format in %1. Only PDF documents, images and plain text are supported.</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 ist größer als %2 MB und kann nicht hochgeladen werden.</source>
+        <translation>The file %1 is larger than %2 MB and cannot be uploaded.</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 konnte nicht gelesen werden.</source>
+        <translation>The file %1 could not be read.</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 ist leer.</source>
+        <translation>The file %1 is empty.</translation>
+    </message>
+    <message>
+        <source>Aus %1 konnte kein PDF erstellt werden.</source>
+        <translation>No PDF could be made from %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Dateien hinzugefügt</source>
+        <translation>
+            <numerusform>%n file added</numerusform>
+            <numerusform>%n files added</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 von %n Dateien hinzugefügt. Nicht hinzugefügt: %2</source>
+        <translation>
+            <numerusform>%1 of %n file added. Not added: %2</numerusform>
+            <numerusform>%1 of %n files added. Not added: %2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::DrawerHeader</name>
+    <message>
+        <source>Keine E-Mail eingestellt</source>
+        <translation>No e-mail set</translation>
+    </message>
+    <message>
+        <source>Restliches Guthaben: %1</source>
+        <translation>Remaining credit: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::ExitAppAlert</name>
+    <message>
+        <source>Bist du sicher?</source>
+        <translation>Are you sure?</translation>
+    </message>
+    <message>
+        <source>Willst du den Orbel Quirevo wirklich beenden?</source>
+        <translation>Do you really want to quit Orbel Quirevo?</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::FormDialog</name>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::HeaderTile</name>
+    <message>
+        <source>Titel</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Titel ändern</source>
+        <translation>Change title</translation>
+    </message>
+    <message>
+        <source>Neues Guthaben vmtl.: %1 €</source>
+        <translation>New credit (est.): %1 €</translation>
+    </message>
+    <message>
+        <source>Fehlendes Guthaben vmtl.: %1 €</source>
+        <translation>Missing credit (est.): %1 €</translation>
+    </message>
+    <message>
+        <source>Am Herunterladen...</source>
+        <translation>Downloading...</translation>
+    </message>
+    <message>
+        <source>Fehler beim Download der PDF: %1</source>
+        <translation>Error downloading the PDF: %1</translation>
+    </message>
+    <message>
+        <source>Heruntergeladen</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>Nicht heruntergeladen</source>
+        <translation>Not downloaded</translation>
+    </message>
+    <message>
+        <source>Drucken für %1</source>
+        <translation>Print for %1</translation>
+    </message>
+    <message>
+        <source>Es wurde kein Drucker ausgewählt</source>
+        <translation>No printer was chosen</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::HeartPin</name>
+    <message>
+        <source>Nicht mehr behalten</source>
+        <translation>Don&apos;t keep any more</translation>
+    </message>
+    <message>
+        <source>Behalten</source>
+        <translation>Keep</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::JobdetailsPage</name>
+    <message>
+        <source>Jobdetails</source>
+        <translation>Job details</translation>
+    </message>
+    <message>
+        <source>Job teilen</source>
+        <translation>Share job</translation>
+    </message>
+    <message>
+        <source>Mehr</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source> Job löschen</source>
+        <translation> Delete job</translation>
+    </message>
+    <message>
+        <source> Details anzeigen</source>
+        <translation> Show details</translation>
+    </message>
+    <message>
+        <source> Job duplizieren</source>
+        <translation> Duplicate job</translation>
+    </message>
+    <message>
+        <source> Job als Bild duplizieren</source>
+        <translation> Duplicate job as image</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::JoblistJobList</name>
+    <message>
+        <source>Jobs</source>
+        <translation>Jobs</translation>
+    </message>
+    <message>
+        <source>Die Jobliste ist gerade leer, füge mit dem Button unten rechts Dokumente hinzu oder teile sie aus einer anderen App</source>
+        <translation>The job list is empty right now; add documents with the button at the bottom right or share them from another app</translation>
+    </message>
+    <message>
+        <source>Lädt</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>Dieser Job oder Drucker existiert nicht</source>
+        <translation>This job or printer does not exist</translation>
+    </message>
+    <message>
+        <source>Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert.</source>
+        <translation>The chosen printer is reserved by another user right now.</translation>
+    </message>
+    <message>
+        <source>Ein unbekannter Fehler ist auf der Jobliste aufgetreten</source>
+        <translation>An unknown error occurred on the job list</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Jobs in der Liste</source>
+        <translation>
+            <numerusform>%n job in the list</numerusform>
+            <numerusform>%n jobs in the list</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::JoblistPage</name>
+    <message>
+        <source>Drucken</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Scannen</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Kopieren</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Modus</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Auswahl aufheben</source>
+        <translation>Clear selection</translation>
+    </message>
+    <message>
+        <source>Alle auswählen</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Aktualisieren</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Mehr</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>Alle Jobs löschen</source>
+        <translation>Delete all jobs</translation>
+    </message>
+    <message>
+        <source> Alle Jobs drucken</source>
+        <translation> Print all jobs</translation>
+    </message>
+    <message>
+        <source>Summe: %1 €</source>
+        <translation>Total: %1 €</translation>
+    </message>
+    <message>
+        <source>Wirklich alle Jobs löschen?</source>
+        <translation>Really delete all jobs?</translation>
+    </message>
+    <message>
+        <source>Die Dokumente sind danach für immer gelöscht und können nicht wiederhergestellt werden</source>
+        <translation>The documents are then deleted for good and cannot be restored</translation>
+    </message>
+    <message>
+        <source>Wirklich alle Jobs drucken?</source>
+        <translation>Really print all jobs?</translation>
+    </message>
+    <message>
+        <source>Es werden alle Dokumente in der Reihenfolge unten an den Drucker (%1) gesendet.
+Jobs die nicht geherzt wurden sind danach weg.</source>
+        <translation>All documents are sent to the printer (%1) in the order below.
+Jobs without a heart are gone afterwards.</translation>
+    </message>
+    <message>
+        <source>Okay</source>
+        <translation>Okay</translation>
+    </message>
+    <message>
+        <source>Preiserhöhung ab dem 1.4</source>
+        <translation>Price increase from 1 April</translation>
+    </message>
+    <message>
+        <source>Ab dem 1.4.2022 gilt im Orbel Dadevavarad eine Preiserhöhung für Schwarz-Weiß Seiten von 5 auf 10 Cent. Die App zeigt ab dann auch automatisch den neuen Preis auf den Jobs an.</source>
+        <translation>From 1 April 2022, black-and-white pages at the Orbel Dadevavarad cost 10 cents instead of 5. From then on the app also shows the new price on the jobs automatically.</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::JoblistScanList</name>
+    <message>
+        <source>Kopien</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>Scans</source>
+        <translation>Scans</translation>
+    </message>
+    <message>
+        <source>Es sind noch keine Kopien in dieser Liste.
+
+Wähle von der Startseite des Druckers &quot;Scanner&quot; und dort das Ziel &quot;scan2orbel&quot; um Dokumente in diese Liste zu senden.
+
+Ausgewählter Drucker:</source>
+        <translation>There are no copies in this list yet.
+
+Choose &quot;Scanner&quot; on the printer&apos;s start page and there the destination &quot;scan2orbel&quot; to send documents to this list.
+
+Chosen printer:</translation>
+    </message>
+    <message>
+        <source>Es sind noch keine Scans in dieser Liste.
+
+Wähle von der Startseite des Druckers &quot;Scanner&quot; und dort das Ziel &quot;scan2orbel&quot; um Dokumente in diese Liste zu senden.
+
+Ausgewählter Drucker:</source>
+        <translation>There are no scans in this list yet.
+
+Choose &quot;Scanner&quot; on the printer&apos;s start page and there the destination &quot;scan2orbel&quot; to send documents to this list.
+
+Chosen printer:</translation>
+    </message>
+    <message>
+        <source>Dieser Job war nie da oder ist nicht mehr da.</source>
+        <translation>This job never existed or is gone.</translation>
+    </message>
+    <message>
+        <source>Der ausgewählte Drucker ist gerade von einem anderen Nutzer reserviert.</source>
+        <translation>The chosen printer is reserved by another user right now.</translation>
+    </message>
+    <message>
+        <source>Ein unbekannter Fehler ist auf der Jobliste aufgetreten.</source>
+        <translation>An unknown error occurred on the job list.</translation>
+    </message>
+    <message>
+        <source>Problem bei der Anfrage an die Druckerwarteschlange</source>
+        <translation>Problem with the request to the printer queue</translation>
+    </message>
+    <message>
+        <source>Dieser Drucker konnte nicht im System gefunden werden</source>
+        <translation>This printer could not be found in the system</translation>
+    </message>
+    <message>
+        <source>Unbekanntes Problem bei der Druckerwarteschlange aufgetreten</source>
+        <translation>An unknown problem occurred with the printer queue</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Kopien in der Liste</source>
+        <translation>
+            <numerusform>%n copy in the list</numerusform>
+            <numerusform>%n copies in the list</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Scans in der Liste</source>
+        <translation>
+            <numerusform>%n scan in the list</numerusform>
+            <numerusform>%n scans in the list</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Drucken</source>
+        <translation>Print</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::JoblistTile</name>
+    <message>
+        <source>Drucken</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::JoblistUploadFab</name>
+    <message>
+        <source>Dokumente hinzufügen</source>
+        <translation>Add documents</translation>
+    </message>
+    <message>
+        <source>zip-archive (%1)</source>
+        <translation>zip-archive (%1)</translation>
+    </message>
+    <message>
+        <source>Die hochgeladene Datei ist defekt. Überprüfe deine Datei und versuche es noch ein Mal.</source>
+        <translation>The uploaded file is damaged. Check your file and try again.</translation>
+    </message>
+    <message>
+        <source>Das Format der hochgeladenen Datei wird nicht unterstützt.</source>
+        <translation>The format of the uploaded file is not supported.</translation>
+    </message>
+    <message>
+        <source>Beim Hochladen ist ein unbekannter Fehler aufgetreten.</source>
+        <translation>An unknown error occurred while uploading.</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::JoblistUploadQueue</name>
+    <message>
+        <source>Uploads</source>
+        <translation>Uploads</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Jobs am hochladen...</source>
+        <translation>
+            <numerusform>%n job uploading...</numerusform>
+            <numerusform>%n jobs uploading...</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::JoboptionSwitches</name>
+    <message>
+        <source>Lädt</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>Farbe</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>Duplex</source>
+        <translation>Duplex</translation>
+    </message>
+    <message>
+        <source>Aus</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Lange Kante</source>
+        <translation>Long edge</translation>
+    </message>
+    <message>
+        <source>Kurze Kante</source>
+        <translation>Short edge</translation>
+    </message>
+    <message>
+        <source>A3</source>
+        <translation>A3</translation>
+    </message>
+    <message>
+        <source>Eine Kopie weniger</source>
+        <translation>One copy less</translation>
+    </message>
+    <message>
+        <source>Eine Kopie mehr</source>
+        <translation>One copy more</translation>
+    </message>
+    <message>
+        <source>Anzahl Kopien</source>
+        <translation>Number of copies</translation>
+    </message>
+    <message>
+        <source>Gleiche Seiten zusammenstellen</source>
+        <translation>Collate pages</translation>
+    </message>
+    <message>
+        <source>Seitenbereich</source>
+        <translation>Page range</translation>
+    </message>
+    <message>
+        <source>Seiten pro Blatt</source>
+        <translation>Pages per sheet</translation>
+    </message>
+    <message>
+        <source>Seiteneinzug (Bypass)</source>
+        <translation>Manual feed (bypass)</translation>
+    </message>
+    <message>
+        <source>Der angegebene Seitenbereich ist falsch formatiert oder liegt außerhalb des Seitenbereichs</source>
+        <translation>The page range given is badly formatted or lies outside the pages</translation>
+    </message>
+    <message>
+        <source>Alle</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Nicht mehr als 999 Kopien möglich</source>
+        <translation>No more than 999 copies possible</translation>
+    </message>
+    <message>
+        <source>Nicht weniger als eine Kopie möglich</source>
+        <translation>No fewer than one copy possible</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::JournalExport</name>
+    <message>
+        <source>Betrag in Euro</source>
+        <translation>Amount in euros</translation>
+    </message>
+    <message>
+        <source>Beschreibung</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Orbel Dadevavarad Druckvolumen und Aufladungen für &quot;%1&quot; seit %2</source>
+        <translation>Orbel Dadevavarad print volume and top-ups for &quot;%1&quot; since %2</translation>
+    </message>
+    <message>
+        <source>Die PDF konnte nicht erstellt werden</source>
+        <translation>The PDF could not be created</translation>
+    </message>
+    <message>
+        <source>Die PDF konnte nicht gespeichert werden</source>
+        <translation>The PDF could not be saved</translation>
+    </message>
+    <message>
+        <source>PDF unter &quot;%1&quot; gespeichert</source>
+        <translation>PDF saved in &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Die PDF konnte nicht zum Teilen abgelegt werden</source>
+        <translation>The PDF could not be stored for sharing</translation>
+    </message>
+    <message>
+        <source>Transaktionen vom %1</source>
+        <translation>Transactions of %1</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::LanguageSettingsPage</name>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Leer</source>
+        <translation>Empty</translation>
+    </message>
+    <message>
+        <source>Deutsch</source>
+        <translation>German</translation>
+    </message>
+    <message>
+        <source>Englisch</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Aktuelle Sprache</source>
+        <translation>Current language</translation>
+    </message>
+    <message>
+        <source>Weitere Sprachen</source>
+        <translation>Other languages</translation>
+    </message>
+    <message>
+        <source>Sprache auf %1 eingestellt, die Änderungen werden nach einem Neustart komplett wirksam.</source>
+        <translation>Language set to %1; the changes take full effect after a restart.</translation>
+    </message>
+    <message>
+        <source>Neustart</source>
+        <translation>Restart</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::LockMark</name>
+    <message>
+        <source>Drucker reserviert, doppelt tippen zum Freigeben</source>
+        <translation>Printer reserved, double-tap to release</translation>
+    </message>
+    <message>
+        <source>Drucker nicht reserviert, doppelt tippen zum Reservieren</source>
+        <translation>Printer not reserved, double-tap to reserve</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::LoginForm</name>
+    <message>
+        <source>Login merken </source>
+        <translation>Remember login </translation>
+    </message>
+    <message>
+        <source>Login merken</source>
+        <translation>Remember login</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>Nutzername benötigt</source>
+        <translation>Username required</translation>
+    </message>
+    <message>
+        <source>Passwort benötigt</source>
+        <translation>Password required</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::LoginPage</name>
+    <message>
+        <source>Anleitung</source>
+        <translation>Guide</translation>
+    </message>
+    <message>
+        <source>Registrieren</source>
+        <translation>Register</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::MainDrawer</name>
+    <message>
+        <source>Guthaben</source>
+        <translation>Credit</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Über</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Logout</translation>
+    </message>
+    <message>
+        <source>Paketname: 
+%1</source>
+        <translation>Package name: 
+%1</translation>
+    </message>
+    <message>
+        <source>
+Version: 
+%1</source>
+        <translation>
+Version: 
+%1</translation>
+    </message>
+    <message>
+        <source>Ein Programm des Orbel Dadevavarad, 2026</source>
+        <translation>A program of the Orbel Dadevavarad, 2026</translation>
+    </message>
+    <message>
+        <source>Lizenzen</source>
+        <translation>Licences</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::OptionDialog</name>
+    <message>
+        <source>Okay</source>
+        <translation>Okay</translation>
+    </message>
+    <message>
+        <source>Kopien einstellen</source>
+        <translation>Set copies</translation>
+    </message>
+    <message>
+        <source>z.B. &quot;4&quot;</source>
+        <translation>e.g. &quot;4&quot;</translation>
+    </message>
+    <message>
+        <source>Fehler beim Lesen der angebenen Kopien. Die Anzahl der Kopien sollte eine Zahl sein.</source>
+        <translation>Error reading the copies given. The number of copies should be a number.</translation>
+    </message>
+    <message>
+        <source>Seitenbereich einstellen</source>
+        <translation>Set page range</translation>
+    </message>
+    <message>
+        <source>z.B. &quot;1,4-7,10&quot;</source>
+        <translation>e.g. &quot;1,4-7,10&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::PageTopBar</name>
+    <message>
+        <source>Zurück</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::PaymentPage</name>
+    <message>
+        <source>PayPal Bezahlvorgang</source>
+        <translation>PayPal payment</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::PreviewGrid</name>
+    <message>
+        <source>Vorschau</source>
+        <translation>Preview</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::QrScanDialog</name>
+    <message>
+        <source>QR-Code scannen</source>
+        <translation>Scan QR code</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::RedeemTokenDialog</name>
+    <message>
+        <source>Code einlösen</source>
+        <translation>Redeem code</translation>
+    </message>
+    <message>
+        <source>Einlösen</source>
+        <translation>Redeem</translation>
+    </message>
+    <message>
+        <source>Aufladecode</source>
+        <translation>Top-up code</translation>
+    </message>
+    <message>
+        <source>Code ist mindestens 16-stellig</source>
+        <translation>A code has at least 16 characters</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::RegisterPage</name>
+    <message>
+        <source>Dieser Nutzername ist schon vergeben</source>
+        <translation>This username is already taken</translation>
+    </message>
+    <message>
+        <source>Nutzername oder Passwort enthält unerlaubte Zeichen oder ist zu lang (&gt; 32 Zeichen)</source>
+        <translation>Username or password contains characters that are not allowed or is too long (&gt; 32 characters)</translation>
+    </message>
+    <message>
+        <source>Unbekannter Fehler aufgetreten</source>
+        <translation>An unknown error occurred</translation>
+    </message>
+    <message>
+        <source>Serverfehler - Bitte versuche es in einer Minute noch mal</source>
+        <translation>Server error - please try again in a minute</translation>
+    </message>
+    <message>
+        <source>Registrieren</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>Benutzername</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>z. B. maxmuster</source>
+        <translation>e.g. maxmuster</translation>
+    </message>
+    <message>
+        <source>Passwort</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Passwort bestätigen</source>
+        <translation>Confirm password</translation>
+    </message>
+    <message>
+        <source>E-Mail</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>z. B. max.muster@example.org</source>
+        <translation>e.g. max.muster@example.org</translation>
+    </message>
+    <message>
+        <source>Passwort anzeigen</source>
+        <translation>Show password</translation>
+    </message>
+    <message>
+        <source>Ein Passwort muss mindestens 6 Zeichen enthalten</source>
+        <translation>A password must have at least 6 characters</translation>
+    </message>
+    <message>
+        <source>Die Passwörter müssen miteinander übereinstimmen</source>
+        <translation>The passwords must match</translation>
+    </message>
+    <message>
+        <source>Registriert neuen Nutzer...</source>
+        <translation>Registering new user...</translation>
+    </message>
+    <message>
+        <source>Registrierung erfolgreich</source>
+        <translation>Registration successful</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::RootPage</name>
+    <message>
+        <source>Der Login dauert zu lange, bitte überprüfe deine Internetverbindung</source>
+        <translation>The login is taking too long, please check your internet connection</translation>
+    </message>
+    <message>
+        <source>Fehler: Name oder Passwort ist falsch/Nutzer nicht vorhanden</source>
+        <translation>Error: name or password is wrong/user does not exist</translation>
+    </message>
+    <message>
+        <source>Fehler: Anfrage war fehlerhaft. Falls mehr Fehler auftreten bitte App neu starten</source>
+        <translation>Error: the request was faulty. If more errors occur, please restart the app</translation>
+    </message>
+    <message>
+        <source>Fehler: Fehler auf dem Server - Bitte unter %1 melden</source>
+        <translation>Error: error on the server - please report it to %1</translation>
+    </message>
+    <message>
+        <source>Fehler: %1</source>
+        <translation>Error: %1</translation>
+    </message>
+    <message>
+        <source>Registrierung erfolgreich, bitte logge dich nun ein</source>
+        <translation>Registration successful, please log in now</translation>
+    </message>
+    <message>
+        <source>Einloggen...</source>
+        <translation>Logging in...</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::SecuritySettingsPage</name>
+    <message>
+        <source>Angemeldete Geräte</source>
+        <translation>Logged-in devices</translation>
+    </message>
+    <message>
+        <source>Mehr</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>Alle anderen Geräte ausloggen</source>
+        <translation>Log out all other devices</translation>
+    </message>
+    <message>
+        <source>Dieses Gerät ausloggen</source>
+        <translation>Log out this device</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::SettingsPage</name>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Benutzer</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Aussehen</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Angemeldete Geräte</source>
+        <translation>Logged-in devices</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::ShareSheetDialog</name>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Im Ordner zeigen</source>
+        <translation>Show in folder</translation>
+    </message>
+    <message>
+        <source>Pfad kopieren</source>
+        <translation>Copy path</translation>
+    </message>
+    <message>
+        <source>Per E-Mail senden</source>
+        <translation>Send by e-mail</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::SpoolWatcher</name>
+    <message>
+        <source>Die Datei ist defekt.</source>
+        <translation>The file is damaged.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist größer, als der Dienst annimmt.</source>
+        <translation>The file is larger than the service accepts.</translation>
+    </message>
+    <message>
+        <source>Das Format der Datei wird nicht unterstützt.</source>
+        <translation>The format of the file is not supported.</translation>
+    </message>
+    <message>
+        <source>Druckjob abgelehnt</source>
+        <translation>Print job refused</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; wurde nicht angenommen: %2 Die Datei liegt jetzt im Ordner &quot;abgelehnt&quot;.</source>
+        <translation>&quot;%1&quot; was not accepted: %2 The file is now in the folder &quot;abgelehnt&quot;.</translation>
+    </message>
+    <message>
+        <source>Neuer Druckjob</source>
+        <translation>New print job</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; wird hochgeladen</source>
+        <translation>&quot;%1&quot; is being uploaded</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::TokenListModel</name>
+    <message>
+        <source>Ort: %1, IP: %2</source>
+        <translation>Location: %1, IP: %2</translation>
+    </message>
+    <message>
+        <source>Erstellt: %1</source>
+        <translation>Created: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::TransactionsPage</name>
+    <message>
+        <source>Transaktionen</source>
+        <translation>Transactions</translation>
+    </message>
+    <message>
+        <source>Transaktionen als PDF exportieren</source>
+        <translation>Export transactions as PDF</translation>
+    </message>
+    <message>
+        <source>Beschreibung durchsuchen</source>
+        <translation>Search descriptions</translation>
+    </message>
+    <message>
+        <source>Zeitraum</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>Alle</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Dieser Monat</source>
+        <translation>This month</translation>
+    </message>
+    <message>
+        <source>Letzter Monat</source>
+        <translation>Last month</translation>
+    </message>
+    <message>
+        <source>Aktuelles Guthaben:</source>
+        <translation>Current credit:</translation>
+    </message>
+    <message>
+        <source>Keine Transaktionen in dieser Auswahl</source>
+        <translation>No transactions in this selection</translation>
+    </message>
+    <message>
+        <source>Lädt</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>Aktuelles Guthaben %1</source>
+        <translation>Current credit %1</translation>
+    </message>
+    <message>
+        <source>Als PDF speichern</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>PDF Teilen</source>
+        <translation>Share PDF</translation>
+    </message>
+    <message>
+        <source>Keine Transaktionen zum Exportieren</source>
+        <translation>No transactions to export</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::UploadQueueModel</name>
+    <message>
+        <source>Am Umwandeln...</source>
+        <translation>Converting...</translation>
+    </message>
+    <message>
+        <source>Am Hochladen...</source>
+        <translation>Uploading...</translation>
+    </message>
+    <message>
+        <source>Am Verarbeiten...</source>
+        <translation>Processing...</translation>
+    </message>
+    <message>
+        <source>%1 von %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::UserSettingsPage</name>
+    <message>
+        <source>Benutzer</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Passwort/PIN ändern</source>
+        <translation>Change password/PIN</translation>
+    </message>
+    <message>
+        <source>Namen/SN ändern</source>
+        <translation>Change name/SN</translation>
+    </message>
+    <message>
+        <source>E-Mail ändern</source>
+        <translation>Change e-mail</translation>
+    </message>
+    <message>
+        <source>Standard-Joboptionen festlegen</source>
+        <translation>Set default job options</translation>
+    </message>
+    <message>
+        <source>Alle hochgeladenen Drucke, PDFs oder Scans bekommen automatisch die hier festgelegten Optionen eingestellt</source>
+        <translation>All uploaded prints, PDFs or scans automatically get the options set here</translation>
+    </message>
+    <message>
+        <source>Guthaben manuell aufladen</source>
+        <translation>Top up credit manually</translation>
+    </message>
+    <message>
+        <source>Für Handys mit defekter Kamera. Die Zeichenfolgen die hinter den QR Codes stecken kannst du hier manuell eingeben.</source>
+        <translation>For phones with a broken camera. You can enter the codes behind the QR codes here by hand.</translation>
+    </message>
+    <message>
+        <source>Benutzer wird geladen</source>
+        <translation>Loading user</translation>
+    </message>
+    <message>
+        <source>Druckkarte</source>
+        <translation>Print card</translation>
+    </message>
+    <message>
+        <source>PIN anzeigen</source>
+        <translation>Show PIN</translation>
+    </message>
+    <message>
+        <source>PIN %1</source>
+        <translation>PIN %1</translation>
+    </message>
+    <message>
+        <source>PIN verborgen</source>
+        <translation>PIN hidden</translation>
+    </message>
+    <message>
+        <source>PIN verbergen</source>
+        <translation>Hide PIN</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::WebviewPage</name>
+    <message>
+        <source>Menü</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Zurück</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Aktualisieren</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Im Browser öffnen</source>
+        <translation>Open in browser</translation>
+    </message>
+    <message>
+        <source>Die Seite konnte nicht geladen werden, bitte versuche es in einem Moment noch mal.</source>
+        <translation>The page could not be loaded, please try again in a moment.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The package as a user gets it, on this machine: installs it with apt-get, starts the installed
+# program under Xvfb against a stand-in service with a PDF on its command line, logs in through
+# the window and sees the PDF become a job; a second start hands another file to the first
+# program (one window, two new jobs); then purges the package and checks that nothing of it is
+# left. The machine is left as it was: the test refuses to run where the package, its printer,
+# spool folder or group are there already, and stops a CUPS scheduler that it started.
+#   package_test.sh DEB BACKEND OUTPUT_DIR
+# Exit 77: skipped (not root, or the package or its printer is in use here).
+set -euo pipefail
+deb="$(realpath "${1:?package}")"
+backend="${2:?stand-in service program}"
+out="${3:?output dir}"
+rm -rf "$out" && mkdir -p "$out"
+out="$(realpath "$out")"
+exec 5>"$out/trace.log"
+BASH_XTRACEFD=5
+PS4='+ $(date +%T.%N) '
+set -x
+export LC_ALL=C
+
+skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+[ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
+! dpkg-query -W -f='${Status}' orbel-quirevo 2>/dev/null | grep -q "ok installed" ||
+    skip "the package orbel-quirevo is installed here: this test would remove it"
+[ ! -e /var/spool/orbelprint ] || skip "/var/spool/orbelprint exists: the test would remove it"
+! getent group orbelprint >/dev/null || skip "the group orbelprint exists: the test would remove it"
+! lpstat -p Orbel-Quirevo >/dev/null 2>&1 || skip "the printer Orbel-Quirevo exists: the test would remove it"
+[ ! -e /usr/lib/cups/backend/quirevo-spool ] || skip "a CUPS backend quirevo-spool is installed by hand"
+scheduler_ran=false
+lpstat -r 2>/dev/null | grep -q "scheduler is running" && scheduler_ran=true
+
+display=""
+pids=()
+installed=false
+cleanup() {
+    status=$?
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    if $installed; then
+        apt-get purge -y -q orbel-quirevo >>"$out/apt.log" 2>&1 || true
+    fi
+    if ! $scheduler_ran && lpstat -r 2>/dev/null | grep -q "scheduler is running"; then
+        service cups stop >/dev/null 2>&1 || pkill -x cupsd || true
+    fi
+    exit "$status"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -z "$display" ] || timeout 10 import -display "$display" -window root "$out/failure.png" 2>/dev/null || true
+    for log in apt program backend; do
+        echo "--- $log log (tail) ---" >&2
+        tail -n 30 "$out/$log.log" >&2 2>/dev/null || true
+    done
+    exit 1
+}
+wait_for() { # WHAT COMMAND...
+    local what="$1"
+    shift
+    for _ in $(seq 150); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    fail "no $what"
+}
+
+# Installed with what it depends on, as users do; recommended packages would change the machine.
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -q --no-install-recommends "$deb" >"$out/apt.log" 2>&1 || fail "apt-get install"
+installed=true
+files="$(dpkg -L orbel-quirevo)"
+for f in /usr/bin/quirevo_rx /usr/bin/quirevo_pdf /usr/share/applications/de.dadevavarad.OrbelQuirevo.desktop \
+    /usr/share/metainfo/de.dadevavarad.OrbelQuirevo.metainfo.xml /usr/share/man/man1/quirevo_rx.1.gz \
+    /usr/share/icons/hicolor/scalable/apps/de.dadevavarad.OrbelQuirevo.svg /usr/lib/cups/backend/quirevo-spool; do
+    [ -e "$f" ] || fail "$f is not installed"
+done
+lpstat -p Orbel-Quirevo >/dev/null 2>&1 || fail "installing did not add the printer Orbel-Quirevo"
+[ "$(stat -c %G /var/spool/orbelprint)" = orbelprint ] || fail "no spool folder of the printer"
+man -w quirevo_rx >/dev/null 2>&1 || [ -e /usr/share/man/man1/quirevo_rx.1.gz ] || fail "no man page"
+
+# Documents made by the installed quirevo_pdf, which finds its module in the private folder.
+mkdir -p "$out/docs"
+echo "Erstes Dokument" >"$out/docs/eins.txt"
+echo "Zweites Dokument" >"$out/docs/zwei.txt"
+QUIREVO_LOG=fine /usr/bin/quirevo_pdf text "$out/docs/eins.txt" "$out/docs/eins.pdf" 2>"$out/pdf.log" || fail "quirevo_pdf"
+/usr/bin/quirevo_pdf text "$out/docs/zwei.txt" "$out/docs/zwei.pdf" || fail "quirevo_pdf"
+
+"$backend" --port 0 --data-dir "$out/backend" --seed demo >"$out/backend.out" 2>"$out/backend.log" &
+pids+=($!)
+port=""
+for _ in $(seq 100); do
+    port="$(sed -n 's|^listening on https://127\.0\.0\.1:\([0-9]*\)$|\1|p' "$out/backend.out")"
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || fail "the stand-in service did not start"
+ca="$out/backend/ca.pem"
+api() { curl -sf --max-time 10 --cacert "$ca" --resolve "localhost:$port:127.0.0.1" "$@"; }
+token="$(api -u demo:demo1234 -d '' "https://localhost:$port/api/v1/user/tokens" | tr -d '"')"
+[ -n "$token" ] || fail "no login at the service's API"
+job_names() { api -H "X-Api-Key: $token" "https://localhost:$port/api/v1/jobs" | grep -o '"filename":"[^"]*"' || true; }
+has_job() { job_names | grep -q "\"filename\":\"$1\""; }
+[ "$(job_names | wc -l)" -eq 5 ] || fail "the demo account does not start with 5 jobs"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
+[ -s "$out/display" ] || fail "Xvfb did not start"
+display=":$(cat "$out/display")"
+export DISPLAY="$display"
+unset QT_QPA_PLATFORM
+# A runtime folder of the test's own: the lock and socket of the running program.
+export XDG_RUNTIME_DIR="$out/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+options=(--backend-host "localhost:$port" --web-host "localhost:$port" --ca-file "$ca" --data-dir "$out/data"
+    --spool-dir "" --log-level fine)
+
+cd "$out/docs" # a relative path, as a file manager's "Open with" may give
+/usr/bin/quirevo_rx "${options[@]}" eins.pdf >"$out/program.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+windows() { xdotool search --onlyvisible --name '^Orbel Quirevo$' 2>/dev/null || true; }
+has_window() { [ -n "$(windows)" ]; }
+wait_for "window" has_window
+window="$(windows | head -n1)"
+sleep 1
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool type --delay 20 "demo"
+xdotool key Tab
+xdotool type --delay 20 "demo1234"
+xdotool key Return
+wait_for "job eins.pdf at the service after the login" has_job eins.pdf
+timeout 10 import -display "$display" -window "$window" "$out/first.png" || true
+
+# A second start hands its file over and ends; the first program uploads it.
+timeout 20 /usr/bin/quirevo_rx "${options[@]}" "$out/docs/zwei.pdf" >"$out/second.log" 2>&1 ||
+    fail "the second start did not end at once: $(cat "$out/second.log")"
+wait_for "job zwei.pdf at the service after the second start" has_job zwei.pdf
+[ "$(windows | wc -l)" -eq 1 ] || fail "more than one window: $(windows | wc -l)"
+kill -0 "$program_pid" || fail "the first program ended"
+[ "$(job_names | wc -l)" -eq 7 ] || fail "not 7 jobs: $(job_names)"
+timeout 10 import -display "$display" -window "$window" "$out/second.png" || true
+xdotool key ctrl+q
+for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+
+# Purged, nothing of it is left outside the user's data.
+apt-get purge -y -q orbel-quirevo >>"$out/apt.log" 2>&1 || fail "apt-get purge"
+installed=false
+! dpkg-query -W -f='${Status}' orbel-quirevo 2>/dev/null | grep -q "ok installed" || fail "still installed"
+left=""
+while read -r f; do
+    [ -d "$f" ] || { [ ! -e "$f" ] || left="$left $f"; }
+done <<<"$files"
+[ -z "$left" ] || fail "left after the purge:$left"
+for d in /usr/lib/x86_64-linux-gnu/orbel-quirevo /usr/share/ppd/orbel-quirevo /usr/share/doc/orbel-quirevo \
+    /var/spool/orbelprint; do
+    [ ! -e "$d" ] || fail "$d is left after the purge"
+done
+! lpstat -p Orbel-Quirevo >/dev/null 2>&1 || fail "the printer Orbel-Quirevo is left after the purge"
+! getent group orbelprint >/dev/null || fail "the group orbelprint is left after the purge"
+echo "package test passed: $(basename "$deb"); screenshots in $out"

@@ -1,15 +1,17 @@
 // quirevo_pdf: turns a text, an image or a CSV table into a PDF document with the program's own
 // PDF creation unit, for scripts and for comparing whole runs with other tools.
-#include <QCoreApplication>
+//
+// A JPEG is written as it is, by Qt Core alone; everything else is made by a module that brings
+// Qt's GUI part, so that a photo's run does not pay for loading and starting what it never uses.
 #include <QFile>
-#include <QGuiApplication>
-#include <QSaveFile>
-#include <QStringDecoder>
 #include <cstdio>
-#include <memory>
 #include <optional>
+#include <stdexcept>
 
-#include "pdf_creation/pdf_creation_bloc.h"
+#include "common/library_module.h"
+#include "pdf_creation/image_pdf.h"
+#include "pdf_creation/jpeg_info.h"
+#include "pdf_request.h"
 
 using namespace Qt::StringLiterals;
 using namespace quirevo;
@@ -21,24 +23,11 @@ constexpr const char* kUsage = "usage: quirevo_pdf text IN.txt OUT.pdf [--monosp
                                "       quirevo_pdf csv IN.csv OUT.pdf --title TITLE [--titles A,B,C]\n"
                                "CSV rows end with CR LF. QUIREVO_LOG=fine (or finer, finest) logs to standard error.\n";
 
-struct Request {
-    QString kind;
-    QString input;
-    QString output;
-    bool monospace = false;
-    std::optional<QString> title;
-    QStringList titles;
-};
-
-void fail(const QString& message) {
-    std::fputs(("quirevo_pdf: "_L1 + message + u'\n').toLocal8Bit().constData(), stderr);
-}
-
-std::optional<Request> parse(const QStringList& args) {
+std::optional<PdfRequest> parse(const QStringList& args) {
     if (args.size() < 3) {
         return std::nullopt;
     }
-    Request r;
+    PdfRequest r;
     r.kind = args[0];
     r.input = args[1];
     r.output = args[2];
@@ -58,28 +47,6 @@ std::optional<Request> parse(const QStringList& args) {
     return known ? std::optional(r) : std::nullopt;
 }
 
-// The file as text; nullopt (with a message) when it is empty or not UTF-8 text.
-std::optional<QString> readText(const QString& path, const QByteArray& bytes) {
-    if (bytes.isEmpty()) {
-        fail(path + u": the file is empty"_s);
-        return std::nullopt;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError() || bytes.contains('\0')) {
-        fail(path + u": not a UTF-8 text file (binary content)"_s);
-        return std::nullopt;
-    }
-    return text;
-}
-
-void configureLogging() {
-    const QString name = qEnvironmentVariable("QUIREVO_LOG");
-    if (const std::optional<LogLevel> level = parseLogLevel(name); level && !name.isEmpty()) {
-        logging::configure(*level, std::make_shared<StderrLogSink>());
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -87,7 +54,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         args.append(QString::fromLocal8Bit(argv[i]));
     }
-    const std::optional<Request> request = parse(args);
+    std::optional<PdfRequest> request = parse(args);
     if (!request) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -97,51 +64,22 @@ int main(int argc, char** argv) {
         fail(request->input + u": cannot read: "_s + in.errorString());
         return 1;
     }
-    const QByteArray bytes = in.readAll();
+    request->bytes = in.readAll();
     in.close();
 
-    // Images need no fonts, so no GUI platform; text and tables need one, and any display will do.
-    std::unique_ptr<QCoreApplication> app;
-    if (request->kind == "image"_L1) {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    } else {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    configureLogging();
-
-    auto unit = makeUnit<PdfCreationBloc>();
-    unit->listen(app.get(), [&](const PdfCreationState::Ptr& state) {
-        if (state->isResult) {
-            QSaveFile out(request->output);
-            if (!out.open(QIODevice::WriteOnly) || out.write(*state->value) != state->value->size() || !out.commit()) {
-                fail(request->output + u": cannot write: "_s + out.errorString());
-                QCoreApplication::exit(1);
-                return;
-            }
-            QCoreApplication::exit(0);
-        } else if (state->isException) {
-            fail(request->input + u": "_s + (state->error ? state->error->message().value_or(QString()) : QString()));
-            QCoreApplication::exit(1);
-        }
-    });
-
-    if (request->kind == "image"_L1) {
-        unit->onCreateFromImage(bytes);
-    } else {
-        // An empty table file may still get its heading row from --titles.
-        const bool emptyTable = request->kind == "csv"_L1 && bytes.isEmpty();
-        const std::optional<QString> text = emptyTable ? std::optional(QString()) : readText(request->input, bytes);
-        if (!text) {
-            return 1;
-        }
-        if (request->kind == "text"_L1) {
-            unit->onCreateFromText(*text, request->monospace);
-        } else {
-            unit->onCreateFromCsv(*text, *request->title, request->titles);
+    // With logging asked for, the unit makes the document, as in the program, and says what it does.
+    if (request->kind == "image"_L1 && !qEnvironmentVariableIsSet("QUIREVO_LOG")) {
+        if (const std::optional<JpegInfo> jpeg = readJpegInfo(request->bytes)) {
+            return writeOutput(*request, pdf::writeImagePdf(pdf::jpegImage(request->bytes, *jpeg))) ? 0 : 1;
         }
     }
-    return app->exec();
+    try {
+        static LibraryModule documents(reinterpret_cast<const void*>(&parse),
+                                       QStringLiteral(QUIREVO_PDF_DOCUMENTS_MODULE));
+        const auto make = reinterpret_cast<MakeDocumentFunction>(documents.resolve("quirevoPdfMakeDocument"));
+        return make(argc, argv, *request);
+    } catch (const std::runtime_error& e) {
+        fail(QString::fromStdString(e.what()));
+        return 1;
+    }
 }

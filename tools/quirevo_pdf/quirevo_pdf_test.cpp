@@ -17,13 +17,13 @@ using namespace Qt::StringLiterals;
 using test::PdfDocument;
 using test::ProcessResult;
 
-QByteArray jpeg(int width, int height) {
+QByteArray encoded(int width, int height, const char* format) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(200, 40, 40));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
+    image.save(&buffer, format);
     return bytes;
 }
 
@@ -76,11 +76,19 @@ TEST_F(QuirevoPdf, TextBecomesAPdfWithTheProgramsOwnFont) {
 }
 
 TEST_F(QuirevoPdf, ImageAndCsvBecomePdfs) {
-    const QByteArray photo = jpeg(640, 480);
+    // A JPEG goes in as it is; other images are decoded (by the part of the program that loads
+    // Qt's GUI) and go in losslessly.
+    const QByteArray photo = encoded(640, 480, "JPEG");
     ProcessResult r = run({u"image"_s, input(u"foto.jpg"_s, photo), output()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(result().contains(photo));
     EXPECT_TRUE(PdfDocument(result()).imageList().contains(u"jpeg"_s));
+
+    r = run({u"image"_s, input(u"bild.png"_s, encoded(64, 48, "PNG")), output()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(PdfDocument(result()).check().exitCode, 0);
+    EXPECT_TRUE(PdfDocument(result()).imageList().contains(u"image"_s))
+        << PdfDocument(result()).imageList().toStdString();
 
     r = run({u"csv"_s, input(u"journal.csv"_s, "-0.5,Druck,2022-04-01\r\n12.5,Aufladung,2022-04-02"), output(),
              u"--title"_s, u"Journal"_s, u"--titles"_s, u"Betrag in Euro,Beschreibung,Zeit"_s});

@@ -33,7 +33,9 @@ void QtSystemTray::create(const QString& iconPath, const QString& title, const Q
         QAction* action = m_menu->addAction(item.label);
         QObject::connect(action, &QAction::triggered, m_menu.get(), std::move(item.onTriggered));
     }
-    m_icon = std::make_unique<QSystemTrayIcon>(QIcon(iconPath));
+    // The installed icon theme's sizes of the application icon where the package put them, drawn
+    // sharp at the tray's size; the built-in picture otherwise.
+    m_icon = std::make_unique<QSystemTrayIcon>(QIcon::fromTheme(u"de.dadevavarad.OrbelQuirevo"_s, QIcon(iconPath)));
     m_icon->setToolTip(toolTip);
     m_icon->setContextMenu(m_menu.get());
     m_icon->show();

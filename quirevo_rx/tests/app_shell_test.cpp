@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
@@ -16,8 +17,10 @@
 #include "fake_keychain.h"
 #include "fake_path_provider.h"
 #include "pages/root_page.h"
+#include "pages/settings/settings_tile.h"
 #include "platform/plugin_registry.h"
 #include "quirevo.h"
+#include "routing_backend.h"
 #include "run_task.h"
 #include "session.h"
 #include "widgets/navigator.h"
@@ -46,6 +49,14 @@ protected:
     static bool mainShown(Quirevo& shell) {
         Navigator* inner = shell.rootPage()->innerNavigator();
         return inner && inner->isVisible() && inner->top() && inner->top()->objectName() == u"page:/"_s;
+    }
+    static QString text(QMainWindow& window, const QString& name) {
+        auto* label = window.findChild<QLabel*>(name);
+        return label ? label->text() : QString();
+    }
+    static QString tip(QMainWindow& window, const QString& name) {
+        auto* widget = window.findChild<QWidget*>(name);
+        return widget ? widget->toolTip() : QString();
     }
     static bool loginShown(QMainWindow& window) {
         auto* field = window.findChild<QLineEdit*>(u"username"_s);
@@ -98,12 +109,72 @@ TEST_F(AppShellTest, StoredEnglishIsAppliedShortlyAfterStart) {
     EXPECT_EQ(QLocale().language(), QLocale::English);
 }
 
+TEST_F(AppShellTest, StartingWithEnglishStoredShowsTheLoginInEnglish) {
+    {
+        QMainWindow window;
+        auto shell = startShell(window);
+        test::runTask(shell->store().openDb());
+        test::runTask(shell->store().insertSetting(u"locale"_s, u"en"_s));
+    }
+    QMainWindow window;
+    auto shell = startShell(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(window); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window.findChild<QLineEdit*>(u"username"_s)->accessibleName() == u"Username/SN"_s; }, 3000))
+        << window.findChild<QLineEdit*>(u"username"_s)->accessibleName().toStdString();
+    EXPECT_EQ(window.findChild<QAbstractButton*>(u"register"_s)->text(), u"Register"_s);
+}
+
+TEST_F(AppShellTest, NeustartInTheLanguageScreenShowsTheHomeScreenInEnglishAtOnce) {
+    // A service with an empty job list: a refused list would close the screens opened below.
+    test::RoutingBackend service;
+    service.on(u"GET"_s, u"/jobs"_s, 200, "[]");
+    service.on(u"GET"_s, u"/jobs/queue"_s, 200, "[]");
+    service.on(u"GET"_s, u"/user"_s, 200, R"({"name":"demo","email":"","id":1,"credit":0})");
+    QMainWindow window;
+    auto shell = std::make_unique<Quirevo>(window, settings, plugins, keychain, clock, &service);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->session().isStartCheckDone(); }, 3000));
+    shell->session().authBloc().onTokenLogin(u"dG9rZW4tMQ=="_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(*shell); }, 3000));
+    EXPECT_EQ(tip(window, u"uploadFab"_s), u"Dokumente hinzufügen"_s);
+    // The home screen has its list: nothing from the start is left to redraw the screens.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* empty = window.findChild<QWidget*>(u"emptyText"_s);
+            return empty && empty->isVisible();
+        },
+        3000));
+    shell->rootPage()->openRoute(u"/settings"_s);
+    shell->rootPage()->openRoute(u"/settings/language"_s);
+    SettingsTile* english = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (english = window.findChild<SettingsTile*>(u"language:en"_s)) != nullptr; }, 3000));
+    english->click();
+    QAbstractButton* neustart = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (neustart = window.findChild<QAbstractButton*>(u"snackBarAction"_s)) != nullptr; }, 3000));
+    EXPECT_EQ(neustart->text(), u"Neustart"_s) << "the message itself is still German";
+
+    neustart->click();
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return mainShown(*shell) && shell->rootPage()->innerNavigator()->depth() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tip(window, u"uploadFab"_s) == u"Add documents"_s; }, 3000))
+        << tip(window, u"uploadFab"_s).toStdString();
+    EXPECT_EQ(text(window, u"drawerEmail"_s), u"No e-mail set"_s);
+    EXPECT_EQ(shell->localeBloc().state(), u"en"_s);
+    EXPECT_EQ(test::runTask(shell->store().getSetting(u"locale"_s)), u"en"_s);
+}
+
 TEST_F(AppShellTest, WithoutAStoredLanguageTheInterfaceStaysGerman) {
     QMainWindow window;
     auto shell = startShell(window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell->isLocaleInitialised(); }, 3000));
     EXPECT_EQ(shell->localeBloc().state(), u"de"_s);
     EXPECT_EQ(QLocale().language(), QLocale::German);
+    EXPECT_EQ(window.findChild<QLineEdit*>(u"username"_s)->accessibleName(), u"Nutzername/SN"_s);
 }
 
 TEST_F(AppShellTest, ChangingTheThemeReturnsToTheFirstPageAndKeepsTheLogin) {

@@ -1095,6 +1095,14 @@ Chosen printer:</translation>
         <source>Passwort benötigt</source>
         <translation>Password required</translation>
     </message>
+    <message>
+        <source>Nutzername/SN</source>
+        <translation>Username/SN</translation>
+    </message>
+    <message>
+        <source>Passwort/PIN</source>
+        <translation>Password/PIN</translation>
+    </message>
 </context>
 <context>
     <name>quirevo::LoginPage</name>

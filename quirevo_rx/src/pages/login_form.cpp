@@ -31,11 +31,11 @@ LoginForm::LoginForm(AuthBloc& bloc, QWidget* parent)
     cardLayout->setContentsMargins(24, 20, 24, 20);
     cardLayout->setSpacing(4);
 
-    const FormField username = addFormField(card, cardLayout, u"username"_s, u"Nutzername/SN"_s);
+    const FormField username = addFormField(card, cardLayout, u"username"_s, tr("Nutzername/SN"));
     m_usernameField = username.field;
     m_usernameError = username.error;
     cardLayout->addSpacing(8);
-    const FormField password = addFormField(card, cardLayout, u"password"_s, u"Passwort/PIN"_s);
+    const FormField password = addFormField(card, cardLayout, u"password"_s, tr("Passwort/PIN"));
     m_passwordField = password.field;
     m_passwordError = password.error;
     m_passwordField->setEchoMode(QLineEdit::Password);

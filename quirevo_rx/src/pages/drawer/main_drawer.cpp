@@ -27,12 +27,12 @@ namespace {
 // A drawer row: its title at the start, its icon at the end.
 class DrawerEntry final : public QAbstractButton {
 public:
-    DrawerEntry(const QString& title, Material glyph, QWidget* parent)
+    DrawerEntry(const QString& name, const QString& title, Material glyph, QWidget* parent)
         : QAbstractButton(parent)
         , m_glyph(glyph) {
         setText(title);
         setAccessibleName(title);
-        setObjectName(u"drawer:"_s + title);
+        setObjectName(u"drawer:"_s + name);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
@@ -72,17 +72,18 @@ MainDrawer::MainDrawer(const AppScope& app, const SessionUnits& units, QWidget* 
     layout->setSpacing(0);
     layout->addWidget(new DrawerHeader(units.user, this));
 
-    auto add = [this, layout](const QString& title, Material glyph, auto action) {
-        auto* entry = new DrawerEntry(title, glyph, this);
+    // The untranslated title names the entry, so that it is found the same way in every language.
+    auto add = [this, layout](const char* title, Material glyph, auto action) {
+        auto* entry = new DrawerEntry(QString::fromUtf8(title), tr(title), glyph, this);
         connect(entry, &QAbstractButton::clicked, this, action);
         layout->addWidget(entry);
     };
-    add(tr("Guthaben"), Material::creditCard, [this] { emit routeRequested(u"/credit"_s); });
-    add(tr("Einstellungen"), Material::settings, [this] { emit routeRequested(u"/settings"_s); });
-    add(tr("Über"), Material::info, [this] { showAbout(); });
-    add(tr("Hilfe"), Material::help, [this] { openGuide(this, m_app); });
+    add(QT_TR_NOOP("Guthaben"), Material::creditCard, [this] { emit routeRequested(u"/credit"_s); });
+    add(QT_TR_NOOP("Einstellungen"), Material::settings, [this] { emit routeRequested(u"/settings"_s); });
+    add(QT_TR_NOOP("Über"), Material::info, [this] { showAbout(); });
+    add(QT_TR_NOOP("Hilfe"), Material::help, [this] { openGuide(this, m_app); });
     layout->addWidget(new Divider(Qt::Horizontal, this));
-    add(tr("Logout"), Material::exit, [this] { logout(); });
+    add(QT_TR_NOOP("Logout"), Material::exit, [this] { logout(); });
     layout->addStretch();
 }
 

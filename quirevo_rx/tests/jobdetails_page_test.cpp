@@ -410,6 +410,33 @@ TEST_F(JobdetailsTest, ARefusedChangeIsTakenBackAloneAndLaterChangesGoOut) {
     EXPECT_TRUE(find<HeartPin>(u"heartPin"_s)->isKept());
 }
 
+TEST_F(JobdetailsTest, CheaperOptionsAreOfferedAndOneClickAppliesTheOption) {
+    json options = optionsJson();
+    options["color"] = true;
+    setJobs(json::array({jobJson(1, 4, 2, options)}));
+    open();
+    ASSERT_TRUE(shown(u"cheaperOptions"_s));
+    EXPECT_EQ(find<QPushButton>(u"cheaperBlackWhite"_s)->text(), u"Schwarzweiß: 0.40 € (spart 0.20 €)"_s);
+    EXPECT_EQ(find<QPushButton>(u"cheaperTwoPerSheet"_s)->text(), u"2 Seiten pro Blatt: 0.40 € (spart 0.20 €)"_s);
+    EXPECT_EQ(find<QPushButton>(u"cheaperFourPerSheet"_s)->accessibleName(),
+              u"4 Seiten pro Blatt: 0.20 € (spart 0.40 €)"_s);
+    EXPECT_EQ(find(u"cheaperTwoSided"_s), nullptr) << "two-sided costs as much";
+
+    find<QPushButton>(u"cheaperFourPerSheet"_s)->click();
+    ASSERT_TRUE(waitForPut());
+    EXPECT_EQ(sentOptions.back()["nup"], 4);
+    EXPECT_EQ(sentOptions.back()["color"], true) << "only the one option changes";
+    EXPECT_EQ(find<QComboBox>(u"nupChoice"_s)->currentText(), u"4"_s);
+    ASSERT_TRUE(test::eventually([&] { return find(u"cheaperFourPerSheet"_s) == nullptr; }));
+    EXPECT_EQ(find<QPushButton>(u"cheaperBlackWhite"_s)->text(), u"Schwarzweiß: 0.10 € (spart 0.10 €)"_s);
+
+    find<QPushButton>(u"cheaperBlackWhite"_s)->click();
+    ASSERT_TRUE(waitForPut(2));
+    EXPECT_EQ(sentOptions.back()["color"], false);
+    EXPECT_EQ(sentOptions.back()["nup"], 4);
+    EXPECT_TRUE(test::eventually([&] { return !shown(u"cheaperOptions"_s); })) << "nothing cheaper is left";
+}
+
 TEST(HeaderTile, CreditEstimateSaysWhatIsLeftOrMissing) {
     constexpr qint64 most = std::numeric_limits<qint64>::max();
     EXPECT_EQ(HeaderTile::creditEstimate(-500, most), u"Fehlendes Guthaben vmtl.: 92233720368547758.07 €"_s)

@@ -220,12 +220,19 @@ TEST_F(JoblistPageTest, SelectionTextsTotalsAndSelectAllTwice) {
     const qint64 cents = jobs[0].priceEstimation(now) + jobs[2].priceEstimation(now);
     EXPECT_EQ(find<QLabel>(u"selectionTotal"_s)->text(),
               u"Summe: "_s + QString::number(cents / 100.0, 'f', 2) + u" €"_s);
+    // The poster in black and white: 3 A3 pages × 2 copies at 20 instead of 40 cents.
+    EXPECT_TRUE(visible(u"selectionSaving"_s));
+    EXPECT_EQ(find<QLabel>(u"selectionSaving"_s)->text(), u"In Schwarzweiß 1.20 € günstiger"_s);
 
     page->selectAll();
     ASSERT_TRUE(waitForSelection(3));
     page->selectAll();
     ASSERT_TRUE(waitForSelection(0));
     EXPECT_TRUE(visible(u"topBarTitle"_s));
+    EXPECT_FALSE(visible(u"selectionSaving"_s));
+    clickRow(2, Qt::ControlModifier);
+    ASSERT_TRUE(waitForSelection(1));
+    EXPECT_FALSE(visible(u"selectionSaving"_s)) << "black and white already";
 }
 
 TEST_F(JoblistPageTest, TotalsOfPricesAtTheLimitStayAtTheLimit) {

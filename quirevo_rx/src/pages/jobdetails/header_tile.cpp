@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "blocs/camera_bloc.h"
+#include "cheaper_options.h"
 #include "common/clock.h"
 #include "common/saturating.h"
 #include "console.h"
@@ -114,6 +115,7 @@ HeaderTile::HeaderTile(const AppScope& app, const SessionUnits& units, JobOption
     grey.setColor(QPalette::WindowText, text);
     m_estimate->setPalette(grey);
     priceColumn->addWidget(m_estimate, 0, Qt::AlignRight);
+    priceColumn->addWidget(new CheaperOptions(draft, app.clock, m_content), 0, Qt::AlignRight);
     column->addLayout(priceColumn);
     m_stack->addWidget(m_content);
 

@@ -27,6 +27,7 @@
 #include "joblist_scan_list.h"
 #include "joblist_upload_fab.h"
 #include "joblist_upload_queue.h"
+#include "models/price_alternatives.h"
 #include "models/transaction.h"
 #include "pages/alert_dialog.h"
 #include "pages/drawer/main_drawer.h"
@@ -251,6 +252,9 @@ void JoblistPage::buildAppBar() {
     m_selectionTotal = new QLabel(m_appBar);
     m_selectionTotal->setObjectName(u"selectionTotal"_s);
     row->addWidget(m_selectionTotal);
+    m_selectionSaving = new QLabel(m_appBar);
+    m_selectionSaving->setObjectName(u"selectionSaving"_s);
+    row->addWidget(m_selectionSaving);
     m_selectAll =
         makeIconButton(m_appBar, u"selectAll"_s, icons::material(Material::selectAll), 24, tr("Alle auswählen"));
     connect(m_selectAll, &QToolButton::clicked, this, &JoblistPage::selectAll);
@@ -319,12 +323,14 @@ void JoblistPage::drawSelection() {
     m_selectionText->setVisible(selecting);
     m_selectionTotal->setVisible(selecting);
     m_selectAll->setVisible(selecting);
+    m_selectionSaving->setVisible(selecting && !selectionSaving().isEmpty());
     m_title->setVisible(!selecting);
     m_refreshButton->setVisible(!selecting);
     m_menuButton->setVisible(!selecting);
     if (selecting) {
         m_selectionText->setText(selectionTitle());
         m_selectionTotal->setText(selectionTotal());
+        m_selectionSaving->setText(selectionSaving());
         m_log.fine(u"app bar: "_s + m_selectionText->text() + u", "_s + m_selectionTotal->text());
     }
     m_floating->setVisible(m_mode == JoblistMode::print);
@@ -405,6 +411,20 @@ QString JoblistPage::selectionTotal() const {
         }
     }
     return tr("Summe: %1 €").arg(centsText(cents));
+}
+
+QString JoblistPage::selectionSaving() const {
+    const std::shared_ptr<const JobList> jobs = currentJobs();
+    qint64 cents = 0;
+    const QDateTime now = m_app.clock.now();
+    if (jobs) {
+        for (const Job& job : *jobs) {
+            if (m_selected.contains(job.id)) {
+                cents = saturating::plus(cents, blackWhiteSaving(job, now));
+            }
+        }
+    }
+    return cents > 0 ? tr("In Schwarzweiß %1 € günstiger").arg(centsText(cents)) : QString();
 }
 
 void JoblistPage::refresh() {

@@ -60,6 +60,8 @@ public:
     // The selection's app-bar text and its total estimated price ("Summe: 3.40 €").
     QString selectionTitle() const;
     QString selectionTotal() const;
+    // What printing the selection in black and white would save; empty when nothing.
+    QString selectionSaving() const;
 
     static QDateTime priceAlarmEnd();
 
@@ -98,6 +100,7 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_selectionText = nullptr;
     QLabel* m_selectionTotal = nullptr;
+    QLabel* m_selectionSaving = nullptr;
     QToolButton* m_clear = nullptr;
     QToolButton* m_selectAll = nullptr;
     QToolButton* m_refreshButton = nullptr;

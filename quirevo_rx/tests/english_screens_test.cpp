@@ -15,6 +15,8 @@
 #include "case_name.h"
 #include "exceptions/api_exception.h"
 #include "joblist/joblist_bloc.h"
+#include "pages/credit/journal_export.h"
+#include "pages/credit/transactions_filter.h"
 #include "pages/drawer/main_drawer.h"
 #include "pages/jobdetails/details_dialog.h"
 #include "pages/jobdetails/jobdetails_page.h"
@@ -269,6 +271,16 @@ INSTANTIATE_TEST_SUITE_P(
                     u"Error: name or password is wrong/user does not exist"_s}},
         ScreenCase{"Registration", route("/register"), {u"Register"_s, u"Confirm password"_s, u"e.g. maxmuster"_s}}),
     test::CaseName());
+
+// The journal's PDF is written in the language of the screens, its month names too.
+TEST_F(EnglishScreensTest, JournalExportIsInEnglish) {
+    EXPECT_EQ(JournalExport::headings(), (QStringList{u"Amount in euros"_s, u"Description"_s, u"Time"_s}));
+    const Transaction first{.value = 500, .description = u"Top-up"_s, .timestamp = u"2026-01-02 10:00:00"_s};
+    EXPECT_EQ(JournalExport::title(u"demo"_s, {first}),
+              u"Orbel Dadevavarad print volume and top-ups for \"demo\" since 2026-01-02 10:00:00"_s);
+    const TransactionsFilter filter{.period = TransactionsFilter::Period::lastMonth, .search = u"Print"_s};
+    EXPECT_EQ(filter.titleSuffix(QDate(2026, 3, 15)), u" (February 2026, Search: \"Print\")"_s);
+}
 
 } // namespace
 } // namespace quirevo

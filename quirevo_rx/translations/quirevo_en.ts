@@ -319,6 +319,37 @@
     </message>
 </context>
 <context>
+    <name>quirevo::CheaperOptions</name>
+    <message>
+        <source>Schwarzweiß</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>Beidseitig</source>
+        <translation>Double-sided</translation>
+    </message>
+    <message>
+        <source>2 Seiten pro Blatt</source>
+        <translation>2 pages per sheet</translation>
+    </message>
+    <message>
+        <source>4 Seiten pro Blatt</source>
+        <translation>4 pages per sheet</translation>
+    </message>
+    <message>
+        <source>Günstiger drucken:</source>
+        <translation>Print for less:</translation>
+    </message>
+    <message>
+        <source>%1: %2 € (spart %3 €)</source>
+        <translation>%1: %2 € (saves %3 €)</translation>
+    </message>
+    <message>
+        <source>%1 übernehmen</source>
+        <translation>Apply %1</translation>
+    </message>
+</context>
+<context>
     <name>quirevo::CreditPage</name>
     <message>
         <source>Guthaben</source>
@@ -778,6 +809,10 @@ Jobs without a heart are gone afterwards.</translation>
     <message>
         <source>Ab dem 1.4.2022 gilt im Orbel Dadevavarad eine Preiserhöhung für Schwarz-Weiß Seiten von 5 auf 10 Cent. Die App zeigt ab dann auch automatisch den neuen Preis auf den Jobs an.</source>
         <translation>From 1 April 2022, black-and-white pages at the Orbel Dadevavarad cost 10 cents instead of 5. From then on the app also shows the new price on the jobs automatically.</translation>
+    </message>
+    <message>
+        <source>In Schwarzweiß %1 € günstiger</source>
+        <translation>%1 € cheaper in black and white</translation>
     </message>
 </context>
 <context>

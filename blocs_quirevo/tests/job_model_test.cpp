@@ -7,6 +7,7 @@
 #include "models/dispatcher_task.h"
 #include "models/job.h"
 #include "models/job_list_reader.h"
+#include "models/job_reading.h"
 #include "models/json_access.h"
 #include "models/json_fields.h"
 #include "models/pdf_file.h"
@@ -118,6 +119,38 @@ TEST(JobReadingFields, ReadsEveryFieldAndAnEmptyOneStaysEmpty) {
         EXPECT_EQ(job.options->range, QString());
         EXPECT_EQ(job.options->nup, 4);
         EXPECT_FALSE(job.options->keep.has_value());
+    }
+}
+
+TEST(JobReadingFields, KeysInAnyOrderAndKeysAlmostTheSameReadAlike) {
+    // Reversed, with unknown keys that differ from known ones in their first or last letter only.
+    const std::string shuffled =
+        R"({"displayname":"Brief","displaynamf":"x","bypass":false,"keep":true,"nuppageorder":1,"nuppageordes":9,)"
+        R"("nup":2,"range":"1-3","a3":false,"b3":true,"collate":false,"copies":2,"copiet":5,"duplex":1,"color":true})";
+    const std::string info =
+        R"({"landscape":true,"a3":false,"colored":3,"pagecount":10,"pagecounu":1,"title":"A","filename":"a.pdf"})";
+    for (const Reader reader : {Reader::Map, Reader::List}) {
+        const Job inOrder = readJob(reader, jobJson(kInfo, kOptions));
+        const Job job = readJob(reader, jobJson(info, shuffled));
+        ASSERT_TRUE(job.info && job.options);
+        EXPECT_EQ(*job.info, *inOrder.info);
+        EXPECT_EQ(*job.options, *inOrder.options);
+    }
+}
+
+TEST(JobReadingKeys, SameKeyComparesEveryLetter) {
+    for (std::size_t length = 0; length <= 20; ++length) {
+        std::string key;
+        for (std::size_t i = 0; i < length; ++i) {
+            key += static_cast<char>('a' + i);
+        }
+        EXPECT_TRUE(reading::sameKey(key, std::string(key)));
+        EXPECT_FALSE(reading::sameKey(key, key + 'x'));
+        for (std::size_t i = 0; i < length; ++i) {
+            std::string other = key;
+            other[i] = 'Z';
+            EXPECT_FALSE(reading::sameKey(key, other)) << key << " / " << other;
+        }
     }
 }
 

@@ -51,7 +51,7 @@ int blackWhiteBasePrice(const QDateTime& now) {
     // which costs more than the whole estimate when a list of thousands is priced.
     const QDateTime local = now.timeSpec() == Qt::LocalTime ? now : now.toLocalTime();
     const QDate day = local.date();
-    const QDate changeDay(2022, 4, 1);
+    static const QDate changeDay(2022, 4, 1);
     const bool after = day > changeDay || (day == changeDay && local.time() > QTime(0, 0));
     return after ? 10 : 5;
 }
@@ -111,7 +111,7 @@ qint64 Job::priceEstimation(const QDateTime& now) const {
         return 0; // nothing known about the document
     }
     // Empty options are priced as a fresh record: black and white, A4, one copy, all pages.
-    const JobOptions fresh = JobOptions::fresh();
+    static const JobOptions fresh = JobOptions::fresh();
     const JobOptions& o = options ? *options : fresh;
     const qint64 base = blackWhiteBasePrice(now);
 

@@ -4,61 +4,130 @@
 // (see json_access.h).
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "job.h"
 #include "json_access.h"
 
 namespace quirevo::reading {
 
+// Out of line, so that the readers below stay small enough to be inlined: returned through
+// memory, their optionals stalled the processor on every field of a list of thousands.
+[[noreturn, gnu::noinline, gnu::cold]] inline void wrongKind(std::string_view key, std::string_view expected) {
+    throw JsonKindError(key, expected);
+}
+
 template <typename A>
-std::optional<bool> boolean(typename A::Value v, std::string_view key) {
+[[gnu::always_inline]] inline std::optional<bool> boolean(typename A::Value v, std::string_view key) {
     if (A::isNull(v)) {
         return std::nullopt;
     }
     if (!A::isBool(v)) {
-        throw JsonKindError(key, "a boolean");
+        wrongKind(key, "a boolean");
     }
     return A::toBool(v);
 }
 
 // Integers that do not fit an int count as damaged like any other wrong value.
 template <typename A>
-std::optional<int> integer(typename A::Value v, std::string_view key) {
+[[gnu::always_inline]] inline std::optional<int> integer(typename A::Value v, std::string_view key) {
     if (A::isNull(v)) {
         return std::nullopt;
     }
     if (!A::isInteger(v)) {
-        throw JsonKindError(key, "an integer");
+        wrongKind(key, "an integer");
     }
     const std::optional<qint64> n = A::toInteger(v);
     if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) {
-        throw JsonKindError(key, "an integer of 32 bits");
+        wrongKind(key, "an integer of 32 bits");
     }
     return static_cast<int>(*n);
 }
 
 template <typename A>
-std::optional<QString> text(typename A::Value v, std::string_view key) {
+[[gnu::always_inline]] inline std::optional<QString> text(typename A::Value v, std::string_view key) {
     if (A::isNull(v)) {
         return std::nullopt;
     }
     if (!A::isText(v)) {
-        throw JsonKindError(key, "a text");
+        wrongKind(key, "a text");
     }
     return A::toText(v);
 }
 
+// Keys are short: compared in place, a word at a time (the first and the last word overlap),
+// without a call to memcmp for each of thousands of members.
+inline bool sameKey(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) {
+        return false;
+    }
+    const auto word = [](const char* p, auto w) {
+        std::memcpy(&w, p, sizeof(w));
+        return w;
+    };
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (word(a.data() + i, std::uint64_t()) != word(b.data() + i, std::uint64_t())) {
+                return false;
+            }
+        }
+        return word(a.data() + n - 8, std::uint64_t()) == word(b.data() + n - 8, std::uint64_t());
+    }
+    if (n >= 4) {
+        return word(a.data(), std::uint32_t()) == word(b.data(), std::uint32_t()) &&
+               word(a.data() + n - 4, std::uint32_t()) == word(b.data() + n - 4, std::uint32_t());
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The last value of each of N keys in an object. Filled without setting all N values first,
+// which for a list of thousands of records costs more than reading them.
+template <typename Value, std::size_t N>
+class Members {
+    static_assert(N <= 32 && std::is_trivially_copyable_v<Value>);
+
+public:
+    bool has(std::size_t i) const { return (m_present >> i) & 1u; }
+    Value operator[](std::size_t i) const {
+        return *std::launder(reinterpret_cast<const Value*>(m_storage + i * sizeof(Value)));
+    }
+    void set(std::size_t i, Value v) {
+        new (m_storage + i * sizeof(Value)) Value(v);
+        m_present |= 1u << i;
+    }
+
+private:
+    std::uint32_t m_present = 0;
+    alignas(Value) unsigned char m_storage[N * sizeof(Value)];
+};
+
 // The values of `keys` in the object `map`. A key that repeats counts with its last value, as
 // nlohmann::json keeps it, so that every JSON library reads a record alike.
 template <typename A, std::size_t N>
-std::array<std::optional<typename A::Value>, N> lastMembers(typename A::Value map,
-                                                            const std::array<std::string_view, N>& keys) {
-    std::array<std::optional<typename A::Value>, N> found;
+Members<typename A::Value, N> lastMembers(typename A::Value map, const std::array<std::string_view, N>& keys) {
+    Members<typename A::Value, N> found;
+    // The service sends the keys in the order of `keys`: trying the one after the last found
+    // first makes most members a single comparison. Any other order finds them all the same.
+    std::size_t next = 0;
     A::forEach(map, [&](std::string_view key, typename A::Value v) {
+        if (next < N && sameKey(key, keys[next])) {
+            found.set(next++, v);
+            return;
+        }
         for (std::size_t i = 0; i < N; ++i) {
-            if (key == keys[i]) {
-                found[i] = v;
+            if (sameKey(key, keys[i])) {
+                found.set(i, v);
+                next = i + 1;
                 break;
             }
         }
@@ -72,19 +141,21 @@ JobOptions jobOptions(typename A::Value map) {
     static constexpr std::array<std::string_view, 11> keys{
         "color", "duplex", "copies", "collate", "a3", "range", "nup", "nuppageorder", "keep", "bypass", "displayname"};
     const auto v = lastMembers<A>(map, keys);
-    JobOptions o;
-    o.color = v[0] ? boolean<A>(*v[0], keys[0]) : std::nullopt;
-    o.duplex = v[1] ? integer<A>(*v[1], keys[1]) : std::nullopt;
-    o.copies = v[2] ? integer<A>(*v[2], keys[2]) : std::nullopt;
-    o.collate = v[3] ? boolean<A>(*v[3], keys[3]) : std::nullopt;
-    o.a3 = v[4] ? boolean<A>(*v[4], keys[4]) : std::nullopt;
-    o.range = v[5] ? text<A>(*v[5], keys[5]) : std::nullopt;
-    o.nup = v[6] ? integer<A>(*v[6], keys[6]) : std::nullopt;
-    o.nuppageorder = v[7] ? integer<A>(*v[7], keys[7]) : std::nullopt;
-    o.keep = v[8] ? boolean<A>(*v[8], keys[8]) : std::nullopt;
-    o.bypass = v[9] ? boolean<A>(*v[9], keys[9]) : std::nullopt;
-    o.displayname = v[10] ? text<A>(*v[10], keys[10]) : std::nullopt;
-    return o;
+    // Built in one go, in the order of the fields: a record set empty first and then filled
+    // costs a clearing of its memory, thousands of times for a list.
+    return JobOptions{
+        .color = v.has(0) ? boolean<A>(v[0], keys[0]) : std::nullopt,
+        .duplex = v.has(1) ? integer<A>(v[1], keys[1]) : std::nullopt,
+        .copies = v.has(2) ? integer<A>(v[2], keys[2]) : std::nullopt,
+        .collate = v.has(3) ? boolean<A>(v[3], keys[3]) : std::nullopt,
+        .a3 = v.has(4) ? boolean<A>(v[4], keys[4]) : std::nullopt,
+        .range = v.has(5) ? text<A>(v[5], keys[5]) : std::nullopt,
+        .nup = v.has(6) ? integer<A>(v[6], keys[6]) : std::nullopt,
+        .nuppageorder = v.has(7) ? integer<A>(v[7], keys[7]) : std::nullopt,
+        .keep = v.has(8) ? boolean<A>(v[8], keys[8]) : std::nullopt,
+        .bypass = v.has(9) ? boolean<A>(v[9], keys[9]) : std::nullopt,
+        .displayname = v.has(10) ? text<A>(v[10], keys[10]) : std::nullopt,
+    };
 }
 
 // `map` must be an object.
@@ -93,14 +164,14 @@ JobInfo jobInfo(typename A::Value map) {
     static constexpr std::array<std::string_view, 6> keys{"filename", "title", "pagecount",
                                                           "colored",  "a3",    "landscape"};
     const auto v = lastMembers<A>(map, keys);
-    JobInfo info;
-    info.filename = v[0] ? text<A>(*v[0], keys[0]) : std::nullopt;
-    info.title = v[1] ? text<A>(*v[1], keys[1]) : std::nullopt;
-    info.pagecount = v[2] ? integer<A>(*v[2], keys[2]) : std::nullopt;
-    info.colored = v[3] ? integer<A>(*v[3], keys[3]) : std::nullopt;
-    info.a3 = v[4] ? boolean<A>(*v[4], keys[4]) : std::nullopt;
-    info.landscape = v[5] ? boolean<A>(*v[5], keys[5]) : std::nullopt;
-    return info;
+    return JobInfo{
+        .filename = v.has(0) ? text<A>(v[0], keys[0]) : std::nullopt,
+        .title = v.has(1) ? text<A>(v[1], keys[1]) : std::nullopt,
+        .pagecount = v.has(2) ? integer<A>(v[2], keys[2]) : std::nullopt,
+        .colored = v.has(3) ? integer<A>(v[3], keys[3]) : std::nullopt,
+        .a3 = v.has(4) ? boolean<A>(v[4], keys[4]) : std::nullopt,
+        .landscape = v.has(5) ? boolean<A>(v[5], keys[5]) : std::nullopt,
+    };
 }
 
 inline void reportDamaged(const char* line) {
@@ -112,38 +183,43 @@ Job job(typename A::Value map) {
     if (!A::isObject(map)) {
         throw JsonKindError("job", "an object");
     }
-    Job job;
     std::optional<typename A::Value> options;
     std::optional<typename A::Value> info;
     std::optional<typename A::Value> id;
     std::optional<typename A::Value> timestamp;
     A::forEach(map, [&](std::string_view key, typename A::Value v) {
-        if (key == "options") {
+        if (sameKey(key, "options")) {
             options = v;
-        } else if (key == "info") {
+        } else if (sameKey(key, "info")) {
             info = v;
-        } else if (key == "id") {
+        } else if (sameKey(key, "id")) {
             id = v;
-        } else if (key == "timestamp") {
+        } else if (sameKey(key, "timestamp")) {
             timestamp = v;
         }
     });
-    try {
-        if (!options || !A::isObject(*options)) {
-            throw JsonKindError("options", "an object");
+    std::optional<JobOptions> jobOptionsRead = [&]() -> std::optional<JobOptions> {
+        try {
+            if (!options || !A::isObject(*options)) {
+                throw JsonKindError("options", "an object");
+            }
+            return jobOptions<A>(*options);
+        } catch (const JsonKindError&) {
+            reportDamaged("Job: Job-Options map is damaged or incomplete");
+            return std::nullopt;
         }
-        job.options = jobOptions<A>(*options);
-    } catch (const JsonKindError&) {
-        reportDamaged("Job: Job-Options map is damaged or incomplete");
-    }
-    try {
-        if (!info || !A::isObject(*info)) {
-            throw JsonKindError("info", "an object");
+    }();
+    std::optional<JobInfo> jobInfoRead = [&]() -> std::optional<JobInfo> {
+        try {
+            if (!info || !A::isObject(*info)) {
+                throw JsonKindError("info", "an object");
+            }
+            return jobInfo<A>(*info);
+        } catch (const JsonKindError&) {
+            reportDamaged("Job: Job-Info map is damaged or incomplete");
+            return std::nullopt;
         }
-        job.info = jobInfo<A>(*info);
-    } catch (const JsonKindError&) {
-        reportDamaged("Job: Job-Info map is damaged or incomplete");
-    }
+    }();
     const auto integerOf = [](const std::optional<typename A::Value>& v, std::string_view key) {
         std::optional<qint64> n;
         if (v && A::isInteger(*v)) {
@@ -154,9 +230,10 @@ Job job(typename A::Value map) {
         }
         return *n;
     };
-    job.id = integerOf(id, "id");
-    job.timestamp = integerOf(timestamp, "timestamp");
-    return job;
+    const qint64 jobId = integerOf(id, "id");
+    const qint64 jobTimestamp = integerOf(timestamp, "timestamp");
+    return Job{
+        .id = jobId, .timestamp = jobTimestamp, .info = std::move(jobInfoRead), .options = std::move(jobOptionsRead)};
 }
 
 } // namespace quirevo::reading

@@ -624,6 +624,66 @@ TEST_F(JoblistPhoneTest, ARowsPrintButtonSendsTheJobAndWritesTheDevice) {
     EXPECT_TRUE(console.contains(u"device id: 44332\n"_s)) << console.toStdString();
 }
 
+struct GuardCase {
+    const char* name;
+    QString from; // the stored amount in cents; empty: the guard is off
+    bool asks;
+};
+
+class SpendingGuardTest : public JoblistPhoneTest, public testing::WithParamInterface<GuardCase> {};
+
+// The poster costs 2.40 €: 3 colour A3 pages, 2 copies. The account holds 12.50 €.
+TEST_P(SpendingGuardTest, AsksFromTheAmountOnAndPrintsOnlyWhenConfirmed) {
+    backend.on(u"POST"_s, u"/printers/44332/queue"_s, 202);
+    if (!GetParam().from.isNull()) {
+        QCoro::waitFor(store.insertSetting(u"print_confirm_from"_s, GetParam().from));
+    }
+    open(TargetPlatform::Android);
+    ASSERT_TRUE(showsRows(3));
+    user().onRefresh();
+    ASSERT_TRUE(test::settled(user()));
+    ASSERT_TRUE(user().state()->value != nullptr);
+    const auto dialogShown = [&] {
+        QDialog* dialog = find<QDialog>(u"alertDialog"_s);
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    };
+    for (const bool confirm : {false, true}) {
+        emit page->printList()->leadingRequested(3);
+        if (!GetParam().asks) {
+            ASSERT_TRUE(waitForCall(u"POST /printers/44332/queue?id=3"_s));
+            EXPECT_EQ(dialogShown(), nullptr);
+            return;
+        }
+        QDialog* dialog = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (dialog = dialogShown()) != nullptr; }));
+        EXPECT_EQ(dialog->windowTitle(), u"Wirklich drucken?"_s);
+        QStringList texts;
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            texts.append(label->text());
+        }
+        EXPECT_TRUE(texts.contains(u"Der Druck kostet voraussichtlich 2.40 €.\nNeues Guthaben vmtl.: 10.10 €"_s))
+            << texts.join(u" | ").toStdString();
+        QTest::mouseClick(
+            dialog->findChild<QAbstractButton*>(confirm ? u"alertButton:Drucken"_s : u"alertButton:Abbrechen"_s),
+            Qt::LeftButton);
+        ASSERT_TRUE(test::eventually([&] { return !find<QDialog>(u"alertDialog"_s); }));
+        if (confirm) {
+            EXPECT_TRUE(waitForCall(u"POST /printers/44332/queue?id=3"_s));
+        } else {
+            test::drainEvents();
+            EXPECT_TRUE(test::settled(session->units().joblist));
+            EXPECT_EQ(backend.count(u"POST /printers/44332/queue?id=3"_s), 0);
+        }
+        EXPECT_EQ(scanner->scans(), confirm ? 1 : 0) << "no printer is asked for before the answer";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, SpendingGuardTest,
+                         testing::Values(GuardCase{"Off", QString(), false}, GuardCase{"Below", u"241"_s, false},
+                                         GuardCase{"AtTheAmount", u"240"_s, true},
+                                         GuardCase{"AboveTheAmount", u"100"_s, true}),
+                         test::CaseName());
+
 TEST_F(JoblistPhoneTest, NoPrinterChosenPrintsNothing) {
     scanner->setResult(QrScanFormatError{u"Invalid envelope"_s});
     open(TargetPlatform::Android);

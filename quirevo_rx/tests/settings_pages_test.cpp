@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -11,6 +12,7 @@
 
 #include "auth/auth_bloc.h"
 #include "case_name.h"
+#include "drain_events.h"
 #include "pages/settings/account_dialogs.h"
 #include "pages/settings/advanced_settings_page.h"
 #include "pages/settings/appearance_settings_page.h"
@@ -462,6 +464,29 @@ TEST_F(SettingsTest, TheCameraSwitchAndItsRowAskTheCameraUnit) {
     ASSERT_TRUE(test::settled(*camera));
     EXPECT_FALSE(camera->state()->cameraDisabled);
     EXPECT_FALSE(box->isChecked());
+}
+
+// Off until an amount is set; the amount and switching it off are stored and shown again.
+TEST_F(SettingsTest, TheSpendingGuardIsOffUntilSetAndKeepsItsAmount) {
+    startSession();
+    auto* page = push(new AdvancedSettingsPage(scope));
+    test::drainEvents();
+    EXPECT_FALSE(page->guardSwitch()->isChecked());
+    EXPECT_FALSE(page->guardAmount()->isEnabled());
+
+    find<SettingsTile>(u"guardRow"_s)->click();
+    EXPECT_TRUE(page->guardAmount()->isEnabled());
+    ASSERT_TRUE(test::eventually([&] { return store.rows().value(u"print_confirm_from"_s) == u"1000"_s; }));
+    page->guardAmount()->setValue(7.25);
+    emit page->guardAmount()->editingFinished();
+    ASSERT_TRUE(test::eventually([&] { return store.rows().value(u"print_confirm_from"_s) == u"725"_s; }));
+
+    page = push(new AdvancedSettingsPage(scope)); // the screen opened again
+    ASSERT_TRUE(test::eventually([&] { return page->guardSwitch()->isChecked(); }));
+    EXPECT_DOUBLE_EQ(page->guardAmount()->value(), 7.25);
+    page->guardSwitch()->click();
+    ASSERT_TRUE(test::eventually([&] { return store.rows().value(u"print_confirm_from"_s) == QString(); }));
+    EXPECT_FALSE(page->guardAmount()->isEnabled());
 }
 
 } // namespace

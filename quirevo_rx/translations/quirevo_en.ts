@@ -182,6 +182,25 @@
     </message>
 </context>
 <context>
+    <name>SpendingGuard</name>
+    <message>
+        <source>Der Druck kostet voraussichtlich %1 €.</source>
+        <translation>The print will cost about %1 €.</translation>
+    </message>
+    <message>
+        <source>Drucken</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Wirklich drucken?</source>
+        <translation>Print now?</translation>
+    </message>
+</context>
+<context>
     <name>TransactionsFilter</name>
     <message>
         <source>Suche: &quot;%1&quot;</source>
@@ -224,6 +243,26 @@
     <message>
         <source>Zur Zuweisung eines Druckers ohne Kamera/mit defekter Kamera</source>
         <translation>To choose a printer without a camera or with a broken one</translation>
+    </message>
+    <message>
+        <source>Vor dem Drucken nachfragen ab</source>
+        <translation>Ask before printing from</translation>
+    </message>
+    <message>
+        <source>Ein Druck, der mindestens so viel kostet, fragt vorher nach</source>
+        <translation>A print that costs at least this much asks first</translation>
+    </message>
+    <message>
+        <source>Vor dem Drucken nachfragen</source>
+        <translation>Ask before printing</translation>
+    </message>
+    <message>
+        <source>Betrag, ab dem nachgefragt wird</source>
+        <translation>Amount from which to ask</translation>
+    </message>
+    <message>
+        <source>Die Einstellung konnte nicht gespeichert werden.</source>
+        <translation>The setting could not be saved.</translation>
     </message>
 </context>
 <context>

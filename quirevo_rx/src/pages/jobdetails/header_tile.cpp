@@ -21,6 +21,7 @@
 #include "models/transaction.h"
 #include "pages/joblist/job_texts.h"
 #include "pages/printer_choice.h"
+#include "pages/spending_guard.h"
 #include "pdf_download/pdf_bloc.h"
 #include "platform/plugin_registry.h"
 #include "platform/qr_scanner.h"
@@ -243,6 +244,11 @@ QCoro::Task<> HeaderTile::print() {
     QPointer self(this);
     JoblistBloc& jobs = m_units.joblist;
     const qint64 id = m_id;
+    const qint64 price = m_job ? m_job->priceEstimation(m_app.clock.now()) : 0;
+    const bool allowed = co_await spending_guard::allowPrint(this, m_app, m_units, price);
+    if (!self || !allowed) {
+        co_return;
+    }
     std::optional<QString> deviceId;
     if (!m_app.cameraBloc.state()->cameraDisabled) {
         // Whatever the code holds is taken as the printer: no check of its form here.

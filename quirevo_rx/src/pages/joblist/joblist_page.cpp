@@ -35,6 +35,7 @@
 #include "pages/job_pdf_sharing.h"
 #include "pages/jobdetails/jobdetails_page.h"
 #include "pages/printer_choice.h"
+#include "pages/spending_guard.h"
 #include "platform/drop_receiver.h"
 #include "platform/plugin_registry.h"
 #include "platform/share_receiver.h"
@@ -399,18 +400,22 @@ QString JoblistPage::selectionTitle() const {
     return selectionText(m_selected.size());
 }
 
-QString JoblistPage::selectionTotal() const {
+qint64 JoblistPage::totalOf(const std::function<bool(const Job&)>& counted) const {
     const std::shared_ptr<const JobList> jobs = currentJobs();
     qint64 cents = 0;
     const QDateTime now = m_app.clock.now();
     if (jobs) {
         for (const Job& job : *jobs) {
-            if (m_selected.contains(job.id)) {
+            if (counted(job)) {
                 cents = saturating::plus(cents, job.priceEstimation(now));
             }
         }
     }
-    return tr("Summe: %1 €").arg(centsText(cents));
+    return cents;
+}
+
+QString JoblistPage::selectionTotal() const {
+    return tr("Summe: %1 €").arg(centsText(totalOf([this](const Job& job) { return m_selected.contains(job.id); })));
 }
 
 QString JoblistPage::selectionSaving() const {
@@ -454,6 +459,11 @@ void JoblistPage::deleteSelected() {
 
 QCoro::Task<> JoblistPage::printSelected() {
     QPointer self(this);
+    const qint64 total = totalOf([this](const Job& job) { return m_selected.contains(job.id); });
+    const bool allowed = co_await spending_guard::allowPrint(this, m_app, m_units, total);
+    if (!self || !allowed) {
+        co_return;
+    }
     const std::optional<QString> deviceId = co_await choosePrintDeviceId(this, m_app);
     if (!self || !deviceId || deviceId->isEmpty()) {
         co_return;
@@ -476,6 +486,11 @@ QCoro::Task<> JoblistPage::deleteAll() {
 
 QCoro::Task<> JoblistPage::printAll() {
     QPointer self(this);
+    const bool allowed =
+        co_await spending_guard::allowPrint(this, m_app, m_units, totalOf([](const Job&) { return true; }));
+    if (!self || !allowed) {
+        co_return;
+    }
     const std::optional<QString> deviceId = co_await choosePrintDeviceId(this, m_app);
     if (!self || !deviceId || deviceId->isEmpty()) {
         co_return;
@@ -586,6 +601,11 @@ void JoblistPage::leadingAction(qint64 id) {
 
 QCoro::Task<> JoblistPage::printOne(qint64 id) {
     QPointer self(this);
+    const bool allowed = co_await spending_guard::allowPrint(this, m_app, m_units,
+                                                             totalOf([id](const Job& job) { return job.id == id; }));
+    if (!self || !allowed) {
+        co_return;
+    }
     const std::optional<QString> deviceId = co_await choosePrintDeviceId(this, m_app);
     if (!self || !deviceId || deviceId->isEmpty()) {
         co_return;

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "app_scope.h"
 #include "blocs/joblist_mode_bloc.h"
@@ -60,6 +61,8 @@ public:
     // The selection's app-bar text and its total estimated price ("Summe: 3.40 €").
     QString selectionTitle() const;
     QString selectionTotal() const;
+    // The estimated price of the jobs shown that `counted` takes, in cents.
+    qint64 totalOf(const std::function<bool(const Job&)>& counted) const;
     // What printing the selection in black and white would save; empty when nothing.
     QString selectionSaving() const;
 

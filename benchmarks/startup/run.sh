@@ -4,6 +4,15 @@
 # resident memory one second later (ours then shows the login screen), and the CPU time it had
 # used when it asked for the window to be mapped (map_probe, preloaded; all threads, and the main
 # thread alone). Ours gets a fresh data folder each run, so its database is created every time.
+#
+# Two set-ups, their rounds interleaved, each with a first round that warms the caches and is not
+# counted:
+#   no bus       no session bus, as on a bare X server: a program that talks to the session bus
+#                before its window is mapped (Qt's accessibility bridge does at the first text set
+#                on a widget) first waits for dbus-launch to start one;
+#   session bus  a private session bus, as in a desktop session: both programs connect to it, and
+#                within the second before the memory is read the bare window's accessibility
+#                bridge is loaded as well.
 #   benchmarks/startup/run.sh [RUNS]
 # QUIREVO_RX overrides the program measured as ours (a saved earlier build, with LD_LIBRARY_PATH
 # naming its library). On a busy machine `chrt -f 10 benchmarks/startup/run.sh` (as root) keeps
@@ -21,19 +30,28 @@ data="$(mktemp -d)"
 # A display number no other X server holds: Xvfb picks it and writes it once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$data/display" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$data"' EXIT
+bus_pid=""
+trap 'kill $xvfb $bus_pid 2>/dev/null || true; rm -rf "$data"' EXIT
 for _ in $(seq 50); do [ -s "$data/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$data/display")"
-unset QT_QPA_PLATFORM
+unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+# The session bus of the second set-up; its address is given only to the runs of that set-up.
+bus_address="$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=3 3>"$data/bus.pid")"
+bus_pid="$(cat "$data/bus.pid")"
 
-# measure NAME TITLE COMMAND...: appends "window-ms resident-kB cpu-ms main-thread-cpu-ms" to $data/NAME
+# measure SETUP NAME TITLE COMMAND...: appends "window-ms resident-kB cpu-ms main-thread-cpu-ms" to
+# $data/SETUP.NAME, except in the warm-up round
 measure() {
-    local name="$1" title="$2"
-    shift 2
+    local setup="$1" name="$2" title="$3"
+    shift 3
     local start shown pid rss cpu
     rm -f "$data/probe"
     start=$(date +%s%N)
-    LD_PRELOAD="$probe" MAP_PROBE_OUT="$data/probe" "$@" >"$data/output" 2>&1 &
+    if [ "$setup" = bus ]; then
+        DBUS_SESSION_BUS_ADDRESS="$bus_address" LD_PRELOAD="$probe" MAP_PROBE_OUT="$data/probe" "$@" >"$data/output" 2>&1 &
+    else
+        LD_PRELOAD="$probe" MAP_PROBE_OUT="$data/probe" "$@" >"$data/output" 2>&1 &
+    fi
     pid=$!
     until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do
         if ! kill -0 "$pid" 2>/dev/null; then
@@ -49,20 +67,22 @@ measure() {
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     cpu=$(cat "$data/probe")
-    echo "$(((shown - start) / 1000000)) $rss $cpu" >>"$data/$name"
-    echo "run $i $name: window after $(((shown - start) / 1000000)) ms, resident $rss kB, CPU time $cpu ms"
+    ((i > 0)) && echo "$(((shown - start) / 1000000)) $rss $cpu" >>"$data/$setup.$name"
+    echo "run $i $setup $name: window after $(((shown - start) / 1000000)) ms, resident $rss kB, CPU time $cpu ms"
 }
 
 run_ours() {
     rm -rf "$data/home"
-    measure ours "Orbel Quirevo" "$ours" --backend-host localhost:1 --data-dir "$data/home" --spool-dir ""
+    measure "$1" ours "Orbel Quirevo" "$ours" --backend-host localhost:1 --data-dir "$data/home" --spool-dir ""
 }
-run_bare() { measure bare "Bare Window" "$bare"; }
+run_bare() { measure "$1" bare "Bare Window" "$bare"; }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-for i in $(seq "$runs"); do
-    # Each goes first in every other run, so neither always finds the caches warmer.
-    if ((i % 2)); then run_bare; run_ours; else run_ours; run_bare; fi
+for i in $(seq 0 "$runs"); do
+    for setup in nobus bus; do
+        # Each goes first in every other run, so neither always finds the caches warmer.
+        if ((i % 2)); then run_bare $setup; run_ours $setup; else run_ours $setup; run_bare $setup; fi
+    done
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -73,10 +93,11 @@ summary() {
             printf "%s %s %s ", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[1], v[NR] }'
     done
 }
-{ echo "bare_window $(summary bare)"; echo "quirevo_rx $(summary ours)"; } | awk -v runs="$runs" '
+report() {
+    { echo "bare_window $(summary "$1.bare")"; echo "quirevo_rx $(summary "$1.ours")"; } | awk -v runs="$runs" -v setup="$2" '
     { name[NR] = $1; for (c = 2; c <= NF; c++) v[NR, c] = $c }
     END {
-        printf "\n%d runs each, median (range)\n", runs
+        printf "\n%s: %d runs each after a warm-up round, median (range)\n", setup, runs
         printf "%-12s  %-22s  %-24s  %-22s  %s\n", "", "window", "resident memory", "CPU time to map", "main thread"
         for (i = 1; i <= 2; i++)
             printf "%-12s  %4.0f ms (%.0f-%.0f)  %5.1f MiB (%.1f-%.1f)  %5.1f ms (%.1f-%.1f)  %5.1f ms (%.1f-%.1f)\n", name[i],
@@ -85,3 +106,6 @@ summary() {
         printf "ratio quirevo_rx/bare_window: window %.2f, memory %.2f, CPU time %.2f, main thread %.2f\n",
             v[2, 2] / v[1, 2], v[2, 5] / v[1, 5], v[2, 8] / v[1, 8], v[2, 11] / v[1, 11]
     }'
+}
+report nobus "No session bus"
+report bus "Session bus"

@@ -1,6 +1,7 @@
 #include "csv_document.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextLayout>
 #include <map>
 #include <memory>
@@ -100,7 +101,7 @@ public:
                 text.replace(u"\r\n"_s, u"\n"_s);
                 qreal width = 0;
                 for (QStringView line : QStringView(text).split(u'\n')) {
-                    width = std::max(width, m_metrics.horizontalAdvance(line.toString()));
+                    width = std::max(width, naturalWidth(line.toString()));
                 }
                 natural[c] = width;
                 columnNatural[c] = std::max(columnNatural[c], width + 2 * kPadding);
@@ -108,6 +109,15 @@ public:
             m_table.texts[static_cast<size_t>(r)] = std::move(texts);
             m_table.natural[static_cast<size_t>(r)] = std::move(natural);
         }
+    }
+
+    // Journals repeat their amounts and descriptions: each text is shaped once.
+    qreal naturalWidth(const QString& text) {
+        auto found = m_widths.constFind(text);
+        if (found == m_widths.cend()) {
+            found = m_widths.insert(text, m_metrics.horizontalAdvance(text));
+        }
+        return *found;
     }
 
     // The row's height; keeps the layouts of its cells that wrap or hold line breaks.
@@ -198,6 +208,7 @@ private:
     // Only cells that wrap or hold line breaks need a layout of their own.
     std::vector<std::map<qsizetype, std::unique_ptr<QTextLayout>>> m_layouts;
     std::vector<bool> m_measured;
+    QHash<QString, qreal> m_widths;
 };
 
 struct TablePage {

@@ -10,6 +10,7 @@ namespace quirevo {
 class AuthBloc;
 class Backend;
 class CameraBloc;
+class ExchangeLog;
 class Clock;
 class JoblistBloc;
 class JournalBloc;
@@ -57,6 +58,10 @@ struct SessionUnits {
     SpoolWatcher* spool = nullptr;
     // Ends the login (Session::logout).
     std::function<void()> logout;
+    // The print service (its API) and the log of the exchanges with it and the web site, for the
+    // diagnostics; null where a test builds units without a session.
+    Backend* service = nullptr;
+    const ExchangeLog* exchanges = nullptr;
 };
 
 } // namespace quirevo

@@ -8,7 +8,9 @@
 #include "pages/register_page.h"
 #include "pages/settings/advanced_settings_page.h"
 #include "pages/settings/appearance_settings_page.h"
+#include "pages/settings/diagnostics_page.h"
 #include "pages/settings/language_settings_page.h"
+#include "pages/settings/printing_settings_page.h"
 #include "pages/settings/security_settings_page.h"
 #include "pages/settings/settings_page.h"
 #include "pages/settings/user_settings_page.h"
@@ -44,6 +46,8 @@ const std::vector<Route>& routeTable() {
         screen<SettingsPage>(u"/settings"_s, u"SettingsPage"_s),
         screen<UserSettingsPage>(u"/settings/user"_s, u"UserSettingsPage"_s),
         appScreen<AdvancedSettingsPage>(u"/settings/advanced"_s, u"AdvancedSettingsPage"_s),
+        appScreen<PrintingSettingsPage>(u"/settings/printing"_s, u"PrintingSettingsPage"_s),
+        screen<DiagnosticsPage>(u"/settings/diagnostics"_s, u"DiagnosticsPage"_s),
         appScreen<AppearanceSettingsPage>(u"/settings/appearance"_s, u"AppearanceSettingsPage"_s),
         screen<SecuritySettingsPage>(u"/settings/security"_s, u"SecuritySettingsPage"_s),
         appScreen<LanguageSettingsPage>(u"/settings/language"_s, u"LanguageSettingsPage"_s),

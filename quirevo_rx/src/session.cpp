@@ -88,8 +88,8 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
     , m_client(backend ? nullptr : std::make_unique<QNetworkAccessManager>())
     , m_environment(environmentFor(m_client.get(), app.settings, clock))
     , m_webEnvironment(webEnvironmentFor(m_client.get(), app.settings, clock))
-    , m_backend(backend ? *backend : *m_environment)
-    , m_webHost(backend ? *backend : *m_webEnvironment)
+    , m_backend(backend ? *backend : *m_environment, m_exchanges, clock)
+    , m_webHost(backend ? *backend : *m_webEnvironment, m_exchanges, clock)
     , m_auth(makeUnit<AuthBloc>(m_backend, clock)) {
     m_owned = std::make_unique<OwnedUnits>(OwnedUnits{
         makeUnit<JoblistBloc>(m_backend),
@@ -105,10 +105,10 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
     if (!app.settings.spoolDir.isEmpty()) {
         m_spool = new SpoolWatcher(app, *m_owned->upload, app.settings.spoolDir, this);
     }
-    m_units = std::make_unique<SessionUnits>(SessionUnits{*m_auth, *m_owned->joblist, *m_owned->user, *m_owned->upload,
-                                                          *m_owned->journal, *m_owned->preview, *m_owned->pdf,
-                                                          *m_owned->printQueue, *m_owned->tokens, *m_owned->pdfCreation,
-                                                          m_webHost, m_spool, [this] { logout(); }});
+    m_units = std::make_unique<SessionUnits>(
+        SessionUnits{*m_auth, *m_owned->joblist, *m_owned->user, *m_owned->upload, *m_owned->journal, *m_owned->preview,
+                     *m_owned->pdf, *m_owned->printQueue, *m_owned->tokens, *m_owned->pdfCreation, m_webHost, m_spool,
+                     [this] { logout(); }, &m_backend, &m_exchanges});
     // One subscription per unit for the whole run: every state after a login passes the 401 check.
     forEachBackendUnit([this](auto& unit) { watchFor401(unit); });
     // Listens before any screen does, so the units hold the token before a screen asks them for data.

@@ -9,6 +9,7 @@
 #include "auth/auth_state.h"
 #include "common/logger.h"
 #include "common/logic_unit.h"
+#include "models/exchange_log.h"
 
 class QNetworkAccessManager;
 
@@ -65,11 +66,13 @@ private:
 
     const AppScope& m_app;
     Logger m_log{QStringLiteral("Session")};
+    // Outlives the calls still on the wire when the session ends.
+    ExchangeLog m_exchanges;
     std::unique_ptr<QNetworkAccessManager> m_client;
     std::unique_ptr<BackendEnvironment> m_environment;
     std::unique_ptr<BackendEnvironment> m_webEnvironment;
-    Backend& m_backend;
-    Backend& m_webHost;
+    RecordingBackend m_backend;
+    RecordingBackend m_webHost;
     UnitPtr<AuthBloc> m_auth;
     struct OwnedUnits;
     std::unique_ptr<OwnedUnits> m_owned;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@
 #include "pages/settings/appearance_settings_page.h"
 #include "pages/settings/client_type_icon.h"
 #include "pages/settings/default_options_dialog.h"
+#include "pages/settings/diagnostics_page.h"
 #include "pages/settings/language_settings_page.h"
+#include "pages/settings/printing_settings_page.h"
 #include "pages/settings/security_settings_page.h"
 #include "pages/settings/settings_page.h"
 #include "pages/settings/settings_tile.h"
@@ -295,7 +298,7 @@ TEST_F(SettingsTest, TheOptionsDialogWaitsForTheOptionsAndSendsTheEditedOnes) {
     EXPECT_EQ(body["duplex"], 1);
 }
 
-TEST_F(SettingsTest, TheHubOpensFourScreensButNotTheAdvancedOne) {
+TEST_F(SettingsTest, TheHubOpensItsScreensButNotTheAdvancedOne) {
     backend.on(u"GET"_s, u"/user/tokens"_s, 200, "[]");
     startSession();
     push(new SettingsPage(scope, units()));
@@ -304,9 +307,10 @@ TEST_F(SettingsTest, TheHubOpensFourScreensButNotTheAdvancedOne) {
     for (SettingsTile* tile : entries) {
         titles.append(tile->title());
     }
-    EXPECT_EQ(titles, (QStringList{u"Benutzer"_s, u"Aussehen"_s, u"Sprache"_s, u"Angemeldete Geräte"_s}));
-    for (const QString& route :
-         {u"/settings/user"_s, u"/settings/appearance"_s, u"/settings/language"_s, u"/settings/security"_s}) {
+    EXPECT_EQ(titles, (QStringList{u"Benutzer"_s, u"Aussehen"_s, u"Sprache"_s, u"Angemeldete Geräte"_s, u"Drucken"_s,
+                                   u"Diagnose"_s}));
+    for (const QString& route : {u"/settings/user"_s, u"/settings/appearance"_s, u"/settings/language"_s,
+                                 u"/settings/security"_s, u"/settings/printing"_s, u"/settings/diagnostics"_s}) {
         find<SettingsTile>(u"entry:"_s + route)->click();
         ASSERT_TRUE(test::eventually([&] { return navigator->top()->objectName() == u"page:"_s + route; }))
             << route.toStdString();
@@ -469,7 +473,7 @@ TEST_F(SettingsTest, TheCameraSwitchAndItsRowAskTheCameraUnit) {
 // Off until an amount is set; the amount and switching it off are stored and shown again.
 TEST_F(SettingsTest, TheSpendingGuardIsOffUntilSetAndKeepsItsAmount) {
     startSession();
-    auto* page = push(new AdvancedSettingsPage(scope));
+    auto* page = push(new PrintingSettingsPage(scope));
     test::drainEvents();
     EXPECT_FALSE(page->guardSwitch()->isChecked());
     EXPECT_FALSE(page->guardAmount()->isEnabled());
@@ -481,12 +485,55 @@ TEST_F(SettingsTest, TheSpendingGuardIsOffUntilSetAndKeepsItsAmount) {
     emit page->guardAmount()->editingFinished();
     ASSERT_TRUE(test::eventually([&] { return store.rows().value(u"print_confirm_from"_s) == u"725"_s; }));
 
-    page = push(new AdvancedSettingsPage(scope)); // the screen opened again
+    page = push(new PrintingSettingsPage(scope)); // the screen opened again
     ASSERT_TRUE(test::eventually([&] { return page->guardSwitch()->isChecked(); }));
     EXPECT_DOUBLE_EQ(page->guardAmount()->value(), 7.25);
     page->guardSwitch()->click();
     ASSERT_TRUE(test::eventually([&] { return store.rows().value(u"print_confirm_from"_s) == QString(); }));
     EXPECT_FALSE(page->guardAmount()->isEnabled());
+}
+
+// After a login, a refused top-up and a password change, the diagnostics list the exchanges
+// by method, path and status, and nowhere the password, token, code or basic credentials.
+TEST_F(SettingsTest, DiagnosticsListTheExchangesAndNoSecret) {
+    const QString password = u"geheim-PW-1"_s;
+    const QString token = u"dG9rLVNFQ1JFVC0xMjM="_s;
+    const QString code = u"CODE-4711-XY"_s;
+    backend.on(u"POST"_s, u"/user/tokens"_s, 200, QByteArray("\"" + token.toLatin1() + "\""));
+    backend.on(u"POST"_s, u"/journal"_s, 400, "{\"error\":\"unknown code\"}");
+    backend.on(u"GET"_s, u"/"_s, 404);
+    startSession();
+    session->authBloc().onLogin(u"demo"_s, password, false);
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"POST /user/tokens"_s) == 1; }));
+    ASSERT_TRUE(test::settled(session->authBloc()));
+    units().journal.onAddTransaction(code);
+    units().user.onChangePassword(password, u"neu-PW-2"_s);
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"PUT /user/password"_s) == 1; }));
+    ASSERT_TRUE(test::settled(units().journal));
+    ASSERT_TRUE(test::settled(units().user));
+
+    auto* page = push(new DiagnosticsPage(scope, units()));
+    ASSERT_TRUE(test::eventually([&] { return page->report().contains(u"antwortet (404"_s); }));
+    const QString report = page->report();
+    EXPECT_TRUE(report.contains(u"POST /api/v1/user/tokens  200"_s)) << report.toStdString();
+    EXPECT_TRUE(report.contains(u"POST /api/v1/journal  400"_s)) << report.toStdString();
+    EXPECT_TRUE(report.contains(u"Orbel Quirevo "_s + QStringLiteral(QUIREVO_VERSION))) << report.toStdString();
+
+    QStringList shown{report};
+    const auto* table = find<QTableView>(u"diagnosticsExchanges"_s);
+    ASSERT_GT(table->model()->rowCount(), 3);
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            shown.append(table->model()->index(row, column).data().toString());
+        }
+    }
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        shown.append(label->text());
+    }
+    const QString basic = QString::fromLatin1((u"demo:"_s + password).toUtf8().toBase64());
+    for (const QString& secret : {password, u"neu-PW-2"_s, token, code, basic}) {
+        EXPECT_FALSE(shown.join(u'\n').contains(secret)) << secret.toStdString();
+    }
 }
 
 } // namespace

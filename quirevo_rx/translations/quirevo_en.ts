@@ -244,26 +244,6 @@
         <source>Zur Zuweisung eines Druckers ohne Kamera/mit defekter Kamera</source>
         <translation>To choose a printer without a camera or with a broken one</translation>
     </message>
-    <message>
-        <source>Vor dem Drucken nachfragen ab</source>
-        <translation>Ask before printing from</translation>
-    </message>
-    <message>
-        <source>Ein Druck, der mindestens so viel kostet, fragt vorher nach</source>
-        <translation>A print that costs at least this much asks first</translation>
-    </message>
-    <message>
-        <source>Vor dem Drucken nachfragen</source>
-        <translation>Ask before printing</translation>
-    </message>
-    <message>
-        <source>Betrag, ab dem nachgefragt wird</source>
-        <translation>Amount from which to ask</translation>
-    </message>
-    <message>
-        <source>Die Einstellung konnte nicht gespeichert werden.</source>
-        <translation>The setting could not be saved.</translation>
-    </message>
 </context>
 <context>
     <name>quirevo::AppearanceSettingsPage</name>
@@ -570,6 +550,109 @@
     <message>
         <source>Schließen</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>quirevo::DiagnosticsPage</name>
+    <message>
+        <source>keine Antwort</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>%1 B</source>
+        <translation>%1 B</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Methode</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>Pfad</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Dauer</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Diagnose</source>
+        <translation>Diagnostics</translation>
+    </message>
+    <message>
+        <source>Programm</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Orbel Quirevo %1 auf %2 (%3)</source>
+        <translation>Orbel Quirevo %1 on %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Dienste</source>
+        <translation>Services</translation>
+    </message>
+    <message>
+        <source>Protokollstufe</source>
+        <translation>Log level</translation>
+    </message>
+    <message>
+        <source>Letzte Anfragen</source>
+        <translation>Last requests</translation>
+    </message>
+    <message>
+        <source>Für den Support kopieren</source>
+        <translation>Copy for support</translation>
+    </message>
+    <message>
+        <source>kein Dienst</source>
+        <translation>no service</translation>
+    </message>
+    <message>
+        <source>%1: wird geprüft …</source>
+        <translation>%1: checking …</translation>
+    </message>
+    <message>
+        <source>%1: antwortet (%2, %3 ms)</source>
+        <translation>%1: answers (%2, %3 ms)</translation>
+    </message>
+    <message>
+        <source>%1: antwortet nicht</source>
+        <translation>%1: does not answer</translation>
+    </message>
+    <message>
+        <source>Programm: %1</source>
+        <translation>Program: %1</translation>
+    </message>
+    <message>
+        <source>Druckservice: %1</source>
+        <translation>Print service: %1</translation>
+    </message>
+    <message>
+        <source>Webseite: %1</source>
+        <translation>Web site: %1</translation>
+    </message>
+    <message>
+        <source>Protokollstufe: %1</source>
+        <translation>Log level: %1</translation>
+    </message>
+    <message>
+        <source>Letzte Anfragen:</source>
+        <translation>Last requests:</translation>
     </message>
 </context>
 <context>
@@ -1283,6 +1366,33 @@ Version:
     </message>
 </context>
 <context>
+    <name>quirevo::PrintingSettingsPage</name>
+    <message>
+        <source>Drucken</source>
+        <translation>Printing</translation>
+    </message>
+    <message>
+        <source>Vor dem Drucken nachfragen ab</source>
+        <translation>Ask before printing from</translation>
+    </message>
+    <message>
+        <source>Ein Druck, der mindestens so viel kostet, fragt vorher nach</source>
+        <translation>A print that costs at least this much asks first</translation>
+    </message>
+    <message>
+        <source>Vor dem Drucken nachfragen</source>
+        <translation>Ask before printing</translation>
+    </message>
+    <message>
+        <source>Betrag, ab dem nachgefragt wird</source>
+        <translation>Amount from which to ask</translation>
+    </message>
+    <message>
+        <source>Die Einstellung konnte nicht gespeichert werden.</source>
+        <translation>The setting could not be saved.</translation>
+    </message>
+</context>
+<context>
     <name>quirevo::QrScanDialog</name>
     <message>
         <source>QR-Code scannen</source>
@@ -1462,6 +1572,14 @@ Version:
     <message>
         <source>Angemeldete Geräte</source>
         <translation>Logged-in devices</translation>
+    </message>
+    <message>
+        <source>Drucken</source>
+        <translation>Printing</translation>
+    </message>
+    <message>
+        <source>Diagnose</source>
+        <translation>Diagnostics</translation>
     </message>
 </context>
 <context>

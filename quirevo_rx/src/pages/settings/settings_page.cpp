@@ -23,10 +23,9 @@ SettingsPage::SettingsPage(const AppScope& app, const SessionUnits& units, QWidg
         QString title;
         QString route;
     } entries[] = {
-        {tr("Benutzer"), u"/settings/user"_s},
-        {tr("Aussehen"), u"/settings/appearance"_s},
-        {tr("Sprache"), u"/settings/language"_s},
-        {tr("Angemeldete Geräte"), u"/settings/security"_s},
+        {tr("Benutzer"), u"/settings/user"_s},    {tr("Aussehen"), u"/settings/appearance"_s},
+        {tr("Sprache"), u"/settings/language"_s}, {tr("Angemeldete Geräte"), u"/settings/security"_s},
+        {tr("Drucken"), u"/settings/printing"_s}, {tr("Diagnose"), u"/settings/diagnostics"_s},
     };
     for (const auto& entry : entries) {
         auto* tile = new SettingsTile(entry.title, {}, frame.content);

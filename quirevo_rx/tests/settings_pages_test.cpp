@@ -513,7 +513,9 @@ TEST_F(SettingsTest, DiagnosticsListTheExchangesAndNoSecret) {
     ASSERT_TRUE(test::settled(units().user));
 
     auto* page = push(new DiagnosticsPage(scope, units()));
-    ASSERT_TRUE(test::eventually([&] { return page->report().contains(u"antwortet (404"_s); }));
+    ASSERT_TRUE(test::eventually([&] {
+        return page->report().contains(u"Druckservice backend.test: antwortet (404"_s);
+    })) << page->report().toStdString();
     const QString report = page->report();
     EXPECT_TRUE(report.contains(u"POST /api/v1/user/tokens  200"_s)) << report.toStdString();
     EXPECT_TRUE(report.contains(u"POST /api/v1/journal  400"_s)) << report.toStdString();

@@ -619,10 +619,6 @@
         <translation>Copy for support</translation>
     </message>
     <message>
-        <source>kein Dienst</source>
-        <translation>no service</translation>
-    </message>
-    <message>
         <source>%1: wird geprüft …</source>
         <translation>%1: checking …</translation>
     </message>
@@ -639,20 +635,24 @@
         <translation>Program: %1</translation>
     </message>
     <message>
-        <source>Druckservice: %1</source>
-        <translation>Print service: %1</translation>
-    </message>
-    <message>
-        <source>Webseite: %1</source>
-        <translation>Web site: %1</translation>
-    </message>
-    <message>
         <source>Protokollstufe: %1</source>
         <translation>Log level: %1</translation>
     </message>
     <message>
         <source>Letzte Anfragen:</source>
         <translation>Last requests:</translation>
+    </message>
+    <message>
+        <source>Druckservice</source>
+        <translation>Print service</translation>
+    </message>
+    <message>
+        <source>Webseite</source>
+        <translation>Web site</translation>
+    </message>
+    <message>
+        <source>%1: kein Dienst</source>
+        <translation>%1: no service</translation>
     </message>
 </context>
 <context>

@@ -123,8 +123,8 @@ DiagnosticsPage::DiagnosticsPage(const AppScope& app, const SessionUnits& units,
     addHeading(column, frame.content, tr("Dienste"));
     m_service = addLabel(column, frame.content, u"diagnosticsService"_s);
     m_web = addLabel(column, frame.content, u"diagnosticsWeb"_s);
-    check(m_units.service, m_service);
-    check(&m_units.webHost, m_web);
+    check(m_units.service, m_service, tr("Druckservice"));
+    check(&m_units.webHost, m_web, tr("Webseite"));
 
     addHeading(column, frame.content, tr("Protokollstufe"));
     m_level = new QComboBox(frame.content);
@@ -158,13 +158,15 @@ DiagnosticsPage::DiagnosticsPage(const AppScope& app, const SessionUnits& units,
 
 DiagnosticsPage::~DiagnosticsPage() = default;
 
-QCoro::Task<> DiagnosticsPage::check(Backend* backend, QLabel* label) {
+QCoro::Task<> DiagnosticsPage::check(Backend* backend, QLabel* label, QString role) {
     if (!backend) {
-        label->setText(tr("kein Dienst"));
+        label->setText(tr("%1: kein Dienst").arg(role));
         co_return;
     }
     QPointer self(this);
-    const QString host = backend->host();
+    // Named before the first suspension: GCC 12 loses some by-value parameters of a coroutine across one.
+    const QString host = role + u' ' + backend->host();
+    const QPointer<QLabel> target(label);
     label->setText(tr("%1: wird geprüft …").arg(host));
     QElapsedTimer timer;
     timer.start();
@@ -177,8 +179,8 @@ QCoro::Task<> DiagnosticsPage::check(Backend* backend, QLabel* label) {
     } catch (const NetworkError&) {
         answer = tr("%1: antwortet nicht").arg(host);
     }
-    if (self) {
-        label->setText(answer);
+    if (self && target) {
+        target->setText(answer);
     }
 }
 
@@ -192,9 +194,8 @@ void DiagnosticsPage::chooseLevel(int index) {
 }
 
 QString DiagnosticsPage::report() const {
-    QStringList lines{tr("Programm: %1").arg(m_program->text()), tr("Druckservice: %1").arg(m_service->text()),
-                      tr("Webseite: %1").arg(m_web->text()), tr("Protokollstufe: %1").arg(m_level->currentText()),
-                      tr("Letzte Anfragen:")};
+    QStringList lines{tr("Programm: %1").arg(m_program->text()), m_service->text(), m_web->text(),
+                      tr("Protokollstufe: %1").arg(m_level->currentText()), tr("Letzte Anfragen:")};
     if (m_units.exchanges) {
         for (const Exchange& exchange : m_units.exchanges->entries()) {
             lines.append(exchange.toText());

@@ -30,7 +30,7 @@ public:
     QString report() const;
 
 private:
-    QCoro::Task<> check(Backend* backend, QLabel* label);
+    QCoro::Task<> check(Backend* backend, QLabel* label, QString role);
     void chooseLevel(int index);
 
     const AppScope& m_app;

@@ -36,6 +36,20 @@ TEST(RecordingBackend, KeepsMethodPathStatusAndSizeButNoQueryAndRecordsFailures)
     EXPECT_EQ(inner.sent()[1].mode, ConnectionMode::OneOff);
 }
 
+// A call still on its way when the session and its log end is answered without them.
+TEST(RecordingBackend, AnAnswerAfterTheLogIsGoneIsPassedOnUnrecorded) {
+    test::FakeBackend inner;
+    test::FakeClock clock;
+    auto log = std::make_unique<ExchangeLog>();
+    RecordingBackend recording(inner, *log, clock);
+    const std::shared_ptr<test::HeldAnswer> held = inner.hold();
+    const ApiRequest jobs(u"GET"_s, u"/jobs"_s, recording);
+    QCoro::Task<ApiResponse> sending = recording.send(jobs, ConnectionMode::Persistent);
+    log.reset();
+    held->answer(200, "[]");
+    EXPECT_EQ(test::runTask(std::move(sending)).statusCode(), 200);
+}
+
 TEST(ExchangeLog, KeepsTheNewestUpToItsCapacity) {
     ExchangeLog log(3);
     for (int status : {201, 202, 203, 204, 205}) {

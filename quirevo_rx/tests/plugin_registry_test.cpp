@@ -65,8 +65,9 @@ TEST(RoutesTest, EveryScreenHasItsRouteAndNothingElseIsOpened) {
         EXPECT_TRUE(route.build) << route.name.toStdString();
     }
     EXPECT_EQ(names, (QStringList{u"/"_s, u"/settings"_s, u"/settings/user"_s, u"/settings/advanced"_s,
-                                  u"/settings/appearance"_s, u"/settings/security"_s, u"/settings/language"_s,
-                                  u"/register"_s, u"/credit/transactions"_s, u"/credit"_s}));
+                                  u"/settings/printing"_s, u"/settings/diagnostics"_s, u"/settings/appearance"_s,
+                                  u"/settings/security"_s, u"/settings/language"_s, u"/register"_s,
+                                  u"/credit/transactions"_s, u"/credit"_s}));
     EXPECT_EQ(findRoute(u"/nowhere"_s), nullptr);
     EXPECT_EQ(findRoute(u"/credit"_s)->screen, u"CreditPage"_s);
 }

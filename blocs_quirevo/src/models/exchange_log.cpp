@@ -1,6 +1,7 @@
 #include "exchange_log.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include "common/clock.h"
 
@@ -35,7 +36,8 @@ RecordingBackend::RecordingBackend(Backend& inner, ExchangeLog& log, Clock& cloc
 QCoro::Task<ApiResponse> RecordingBackend::send(const ApiRequest& request, ConnectionMode mode) {
     // Taken before the first suspension: GCC 12 loses some by-value parameters of a coroutine across one.
     Exchange exchange{m_clock.now(), request.method(), m_inner.basePath() + request.path()};
-    ExchangeLog& log = m_log;
+    // A call may end after the session that sent it, and its log, are gone.
+    const QPointer<ExchangeLog> log(&m_log);
     QElapsedTimer timer;
     timer.start();
     try {
@@ -43,11 +45,15 @@ QCoro::Task<ApiResponse> RecordingBackend::send(const ApiRequest& request, Conne
         exchange.status = response.statusCode();
         exchange.bytes = response.bytes().size();
         exchange.milliseconds = timer.elapsed();
-        log.add(std::move(exchange));
+        if (log) {
+            log->add(std::move(exchange));
+        }
         co_return response;
     } catch (...) {
         exchange.milliseconds = timer.elapsed();
-        log.add(std::move(exchange));
+        if (log) {
+            log->add(std::move(exchange));
+        }
         throw;
     }
 }

@@ -245,7 +245,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"Transactions",
                    route("/credit/transactions"),
                    {u"Transactions"_s, u"This month"_s, u"Search descriptions"_s}},
-        ScreenCase{"Settings", route("/settings"), {u"User"_s, u"Appearance"_s, u"Logged-in devices"_s}},
+        ScreenCase{"Settings",
+                   route("/settings"),
+                   {u"User"_s, u"Appearance"_s, u"Logged-in devices"_s, u"Printing"_s, u"Diagnostics"_s}},
         ScreenCase{"UserSettings",
                    route("/settings/user"),
                    {u"Change password/PIN"_s, u"Set default job options"_s, u"Show PIN"_s}},
@@ -260,6 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                    route("/settings/security"),
                    {u"Logged-in devices"_s, u"Location: Berlin, IP: 10.0.0.1"_s, u"Log out all other devices"_s}},
         ScreenCase{"Advanced", route("/settings/advanced"), {u"Use input fields instead of the camera"_s}},
+        ScreenCase{"Printing", route("/settings/printing"), {u"Ask before printing from"_s}},
+        ScreenCase{"Diagnostics", route("/settings/diagnostics"), {u"Last requests"_s, u"Copy for support"_s}},
         ScreenCase{"Login",
                    [](const Screen& screen) {
                        screen.navigator.push(

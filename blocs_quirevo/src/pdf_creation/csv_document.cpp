@@ -90,10 +90,13 @@ public:
         , m_measured(table.texts.size(), false) {}
 
     // Texts and natural widths of the rows [first, end); `columnNatural` gets their widest cells.
-    void readRows(const QList<QStringList>& rows, qsizetype first, qsizetype end, std::vector<qreal>& columnNatural) {
+    // The row 0 is the heading; row r the CSV's row r - 1, its fields turned into texts here, so
+    // that the parts share that work too.
+    void readRows(const QStringList& heading, const QList<QList<CsvField>>& rows, qsizetype first, qsizetype end,
+                  std::vector<qreal>& columnNatural) {
         const size_t columns = columnNatural.size();
         for (qsizetype r = first; r < end; ++r) {
-            QStringList texts = rows[r];
+            QStringList texts = r == 0 ? heading : csvRowTexts(rows[r - 1]);
             texts.resize(static_cast<qsizetype>(columns));
             std::vector<qreal> natural(columns, 0);
             for (size_t c = 0; c < columns; ++c) {
@@ -267,23 +270,25 @@ constexpr qsizetype kRowsPerPart = 500;
 
 QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStringList& titles,
                             const QString& fontFamily, int parts) {
-    const QList<QStringList> rows = csvTableRows(csv, titles);
-    qsizetype columns = 0;
-    for (const QStringList& row : rows) {
+    const QList<QList<CsvField>> fields = readCsv(csv);
+    const QStringList headingRow = csvHeading(fields, titles);
+    const qsizetype rowCount = fields.size() + 1;
+    qsizetype columns = headingRow.size();
+    for (const QList<CsvField>& row : fields) {
         columns = std::max(columns, row.size());
     }
     Table table;
-    table.texts.resize(static_cast<size_t>(rows.size()));
-    table.natural.resize(static_cast<size_t>(rows.size()));
-    table.heights.resize(static_cast<size_t>(rows.size()));
+    table.texts.resize(static_cast<size_t>(rowCount));
+    table.natural.resize(static_cast<size_t>(rowCount));
+    table.heights.resize(static_cast<size_t>(rowCount));
     if (parts <= 0) {
-        parts = partCount(rows.size(), kRowsPerPart);
+        parts = partCount(rowCount, kRowsPerPart);
     }
-    parts = static_cast<int>(std::min<qsizetype>(parts, rows.size()));
+    parts = static_cast<int>(std::min<qsizetype>(parts, rowCount));
     // Part i takes the rows from starts[i]; the first part also the heading row.
     std::vector<qsizetype> starts(static_cast<size_t>(parts) + 1);
     for (int i = 0; i <= parts; ++i) {
-        starts[static_cast<size_t>(i)] = rows.size() * i / parts;
+        starts[static_cast<size_t>(i)] = rowCount * i / parts;
     }
     std::vector<std::vector<qreal>> columnNatural(static_cast<size_t>(parts),
                                                   std::vector<qreal>(static_cast<size_t>(columns), 2 * kPadding));
@@ -299,7 +304,7 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
         const QFont footerFont = pdfLayoutFont(fontFamily, kFooterSize);
         PdfPageWriter out;
         TablePart own(table, cellFont, out.device());
-        own.readRows(rows, first, end, columnNatural[static_cast<size_t>(part)]);
+        own.readRows(headingRow, fields, first, end, columnNatural[static_cast<size_t>(part)]);
         sync.sync();
 
         if (part == 0) {

@@ -81,21 +81,29 @@ QString csvCellText(const CsvField& field) {
     return field.text;
 }
 
-QList<QStringList> csvTableRows(QStringView csv, const QStringList& titles) {
-    const QList<QList<CsvField>> rows = readCsv(csv);
+QStringList csvHeading(const QList<QList<CsvField>>& rows, const QStringList& titles) {
     if (rows.isEmpty() && titles.isEmpty()) {
         throw std::runtime_error("the CSV text has no rows and no column titles");
     }
+    return titles.isEmpty() ? QStringList(rows.constFirst().size(), QString()) : titles;
+}
+
+QStringList csvRowTexts(const QList<CsvField>& row) {
+    QStringList texts;
+    texts.reserve(row.size());
+    for (const CsvField& field : row) {
+        texts.append(csvCellText(field));
+    }
+    return texts;
+}
+
+QList<QStringList> csvTableRows(QStringView csv, const QStringList& titles) {
+    const QList<QList<CsvField>> rows = readCsv(csv);
     QList<QStringList> table;
     table.reserve(rows.size() + 1);
-    table.append(titles.isEmpty() ? QStringList(rows.constFirst().size(), QString()) : titles);
+    table.append(csvHeading(rows, titles));
     for (const QList<CsvField>& row : rows) {
-        QStringList texts;
-        texts.reserve(row.size());
-        for (const CsvField& field : row) {
-            texts.append(csvCellText(field));
-        }
-        table.append(std::move(texts));
+        table.append(csvRowTexts(row));
     }
     return table;
 }

@@ -23,6 +23,13 @@ QList<QList<CsvField>> readCsv(QStringView csv);
 // exactly two decimals ("-0.5" → "-0.50"), everything else stays as it is.
 QString csvCellText(const CsvField& field);
 
+// The heading row of a CSV document's table: the titles, or as many empty texts as the first row
+// has cells. Throws when there are neither rows nor titles.
+QStringList csvHeading(const QList<QList<CsvField>>& rows, const QStringList& titles);
+
+// The texts a row shows in a table (csvCellText of each field).
+QStringList csvRowTexts(const QList<CsvField>& row);
+
 // The table of a CSV document: the heading row (the titles, or as many empty texts as the first
 // row has cells), then every row as texts. Throws when there are neither rows nor titles.
 QList<QStringList> csvTableRows(QStringView csv, const QStringList& titles);

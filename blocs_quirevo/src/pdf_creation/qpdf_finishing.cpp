@@ -26,18 +26,25 @@ extern "C" Q_DECL_EXPORT QByteArray quirevoFinishDocument(const QList<QByteArray
     }
     QPDF document;
     document.processMemoryFile("document", parts.front().constData(), static_cast<size_t>(parts.front().size()));
-    // Later parts are copied page by page; their documents must live until the writing is done.
+    // Later parts' pages are copied and appended to the page tree's one node, as the writer makes
+    // it; adding them one by one through qpdf's page helper costs a pass over all objects each.
+    // The parts' documents must live until the writing is done.
     std::vector<std::unique_ptr<QPDF>> later;
-    QPDFPageDocumentHelper joined(document);
+    QPDFObjectHandle tree = document.getRoot().getKey("/Pages");
+    QPDFObjectHandle kids = tree.getKey("/Kids");
     for (qsizetype i = 1; i < parts.size(); ++i) {
         auto part = std::make_unique<QPDF>();
         part->processMemoryFile("part", parts[i].constData(), static_cast<size_t>(parts[i].size()));
-        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*part).getAllPages()) {
-            joined.addPage(page, false);
+        for (QPDFObjectHandle page : part->getAllPages()) {
+            QPDFObjectHandle copy = document.copyForeignObject(page);
+            copy.replaceKey("/Parent", tree);
+            kids.appendItem(copy);
         }
         later.push_back(std::move(part));
     }
-    std::vector<QPDFPageObjectHelper> pages = joined.getAllPages();
+    tree.replaceKey("/Count", QPDFObjectHandle::newInteger(kids.getArrayNItems()));
+    document.updateAllPagesCache();
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
     if (pages.empty()) {
         throw std::runtime_error("the PDF writer made a document without pages");
     }

@@ -12,6 +12,7 @@
 #include "blocs/theme_bloc.h"
 #include "db/db_store.h"
 #include "intake/spool_watcher.h"
+#include "job_notices.h"
 #include "joblist/joblist_bloc.h"
 #include "journal/journal_bloc.h"
 #include "pdf_creation/pdf_creation_bloc.h"
@@ -109,6 +110,7 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
         SessionUnits{*m_auth, *m_owned->joblist, *m_owned->user, *m_owned->upload, *m_owned->journal, *m_owned->preview,
                      *m_owned->pdf, *m_owned->printQueue, *m_owned->tokens, *m_owned->pdfCreation, m_webHost, m_spool,
                      [this] { logout(); }, &m_backend, &m_exchanges});
+    m_notices = new JobNotices(app, *m_units, this);
     // One subscription per unit for the whole run: every state after a login passes the 401 check.
     forEachBackendUnit([this](auto& unit) { watchFor401(unit); });
     // Listens before any screen does, so the units hold the token before a screen asks them for data.
@@ -119,6 +121,7 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
 Session::~Session() {
     // Units first, so that nothing answers into them; then the calls still on the wire end with an
     // error while the environment they were sent through still exists.
+    delete m_notices;
     delete m_spool;
     m_units.reset();
     m_owned.reset();
@@ -205,6 +208,7 @@ QCoro::Task<> Session::endLogin(bool expired) {
         co_return;
     }
     m_loginEnded = true;
+    m_notices->reset();
     QPointer<Session> self(this);
     m_auth->onLogout();
     co_await forgetToken();

@@ -17,6 +17,7 @@ namespace quirevo {
 
 class Backend;
 class BackendEnvironment;
+class JobNotices;
 class Clock;
 class SpoolWatcher;
 
@@ -37,6 +38,8 @@ public:
 
     AuthBloc& authBloc() const { return *m_auth; }
     const SessionUnits& units() const { return *m_units; }
+    // The desktop notices of the login's jobs, prints and credit.
+    JobNotices& notices() const { return *m_notices; }
 
     // True once the stored token has been looked up and the preference units started.
     bool isStartCheckDone() const { return m_startCheckDone; }
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<OwnedUnits> m_owned;
     std::unique_ptr<SessionUnits> m_units;
     SpoolWatcher* m_spool = nullptr;
+    JobNotices* m_notices = nullptr;
     bool m_startCheckDone = false;
     bool m_loginEnded = false;    // since the last login
     quint64 m_tokenForgotten = 0; // counts the times the stored token was cleared

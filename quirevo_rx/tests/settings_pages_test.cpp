@@ -493,6 +493,27 @@ TEST_F(SettingsTest, TheSpendingGuardIsOffUntilSetAndKeepsItsAmount) {
     EXPECT_FALSE(page->guardAmount()->isEnabled());
 }
 
+TEST_F(SettingsTest, NoticesAreOnUntilSwitchedOffAndTheCreditsAmountIsKept) {
+    startSession();
+    auto* page = push(new PrintingSettingsPage(scope));
+    test::drainEvents();
+    EXPECT_TRUE(page->jobNoticeSwitch()->isChecked());
+    EXPECT_TRUE(page->printNoticeSwitch()->isChecked());
+    EXPECT_FALSE(page->creditNoticeSwitch()->isChecked());
+    page->jobNoticeSwitch()->click();
+    page->creditNoticeSwitch()->click();
+    ASSERT_TRUE(test::eventually([&] {
+        return store.rows().value(u"notice_jobs"_s) == u"false"_s &&
+               store.rows().value(u"notice_credit_below"_s) == u"1000"_s;
+    }));
+
+    page = push(new PrintingSettingsPage(scope)); // the screen opened again
+    ASSERT_TRUE(test::eventually([&] { return page->creditNoticeSwitch()->isChecked(); }));
+    EXPECT_FALSE(page->jobNoticeSwitch()->isChecked());
+    EXPECT_TRUE(page->printNoticeSwitch()->isChecked());
+    EXPECT_DOUBLE_EQ(page->creditNoticeAmount()->value(), 10.0);
+}
+
 // After a login, a refused top-up and a password change, the diagnostics list the exchanges
 // by method, path and status, and nowhere the password, token, code or basic credentials.
 TEST_F(SettingsTest, DiagnosticsListTheExchangesAndNoSecret) {

@@ -784,6 +784,56 @@
     </message>
 </context>
 <context>
+    <name>quirevo::JobNotices</name>
+    <message>
+        <source>Ohne Titel</source>
+        <translation>Untitled</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n Seiten, %2 €</source>
+        <translation>
+            <numerusform>%1: %n page, %2 €</numerusform>
+            <numerusform>%1: %n pages, %2 €</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Neuer Druckjob</source>
+        <translation>New print job</translation>
+    </message>
+    <message>
+        <source>Druckauftrag übernommen</source>
+        <translation>Print job taken</translation>
+    </message>
+    <message>
+        <source>%1 ist beim Druckservice und wird zum Druckjob.</source>
+        <translation>%1 is at the print service and becomes a print job.</translation>
+    </message>
+    <message>
+        <source>%1 an Drucker %2: %3 €</source>
+        <translation>%1 at printer %2: %3 €</translation>
+    </message>
+    <message>
+        <source>Guthaben danach vmtl.: %1 €</source>
+        <translation>Credit afterwards approx.: %1 €</translation>
+    </message>
+    <message>
+        <source>Druck gebucht</source>
+        <translation>Print booked</translation>
+    </message>
+    <message>
+        <source>Guthaben niedrig</source>
+        <translation>Credit low</translation>
+    </message>
+    <message>
+        <source>Noch %1 € Guthaben</source>
+        <translation>%1 € credit left</translation>
+    </message>
+    <message>
+        <source>%1: 1 Seite, %2 €</source>
+        <translation>%1: 1 page, %2 €</translation>
+    </message>
+</context>
+<context>
     <name>quirevo::JobdetailsPage</name>
     <message>
         <source>Jobdetails</source>
@@ -1390,6 +1440,30 @@ Version:
     <message>
         <source>Die Einstellung konnte nicht gespeichert werden.</source>
         <translation>The setting could not be saved.</translation>
+    </message>
+    <message>
+        <source>Benachrichtigungen</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>Neue Druckjobs</source>
+        <translation>New print jobs</translation>
+    </message>
+    <message>
+        <source>Gebuchte Drucke</source>
+        <translation>Booked prints</translation>
+    </message>
+    <message>
+        <source>Guthaben unter</source>
+        <translation>Credit below</translation>
+    </message>
+    <message>
+        <source>Eine Benachrichtigung, wenn das Guthaben unter diesen Betrag fällt</source>
+        <translation>A notification when the credit falls below this amount</translation>
+    </message>
+    <message>
+        <source>Betrag, unter dem benachrichtigt wird</source>
+        <translation>Amount below which to notify</translation>
     </message>
 </context>
 <context>

@@ -94,11 +94,16 @@ QCoro::Task<> JoblistBloc::run(const DeleteAllJobs&) {
 
 QCoro::Task<> JoblistBloc::run(const PrintJob& event) {
     const qint64 id = targetId(event.id, event.index);
-    co_await _printJob(event.deviceId, id);
+    const QString deviceId = event.deviceId;
+    co_await _printJob(deviceId, id);
     const int index = getIndexById(id);
     if (index < 0) {
+        Job gone;
+        gone.id = id;
+        emit printed(gone, deviceId);
         co_return; // not (any more) in the list: nothing to change, nothing to show
     }
+    emit printed(Job((*m_jobs)[index]), deviceId);
     const Job& job = (*m_jobs)[index];
     // The backend drops a printed job unless it is kept.
     if (!(job.options && job.options->keep.value_or(false))) {

@@ -37,6 +37,8 @@ signals:
     // A request of onUpdateOptionsById has been answered (`saved`) or has failed. Emitted before
     // the state that shows it reaches any listener.
     void optionsAnswered(qint64 id, const quirevo::JobOptions& sent, bool saved);
+    // The service took the job for printing at the printer `deviceId` (the job as it was listed).
+    void printed(const quirevo::Job& job, const QString& deviceId);
 
 protected:
     QCoro::Task<> handle(JoblistEvent event) override;

@@ -11,6 +11,9 @@
 
 #include "app_settings.h"
 #include "auth/auth_bloc.h"
+#include "job_notices.h"
+#include "joblist/joblist_bloc.h"
+#include "pages/jobdetails/jobdetails_page.h"
 #include "pages/login_form.h"
 #include "pages/login_page.h"
 #include "pages/open_guide.h"
@@ -58,6 +61,11 @@ RootPage::RootPage(const AppScope& app, Session& session, QWidget* parent)
     draw(auth.state());
     auth.listen(this, [this](const AuthState::Ptr& state) { draw(state); });
     connect(&m_session, &Session::loginExpired, this, &RootPage::closeEverythingAbove);
+    connect(&m_session.notices(), &JobNotices::openJobRequested, this, &RootPage::openJob);
+    connect(&m_session.notices(), &JobNotices::openCreditRequested, this, [this] {
+        showWindow();
+        openRoute(u"/credit"_s);
+    });
 }
 
 RootPage::~RootPage() = default;
@@ -159,6 +167,26 @@ void RootPage::redrawLogin() {
 
 bool RootPage::openRoute(const QString& name) {
     return m_inner && quirevo::openRoute(*m_inner, m_app, m_session.units(), name);
+}
+
+void RootPage::showWindow() {
+    if (auto* frame = m_app.plugins.find<WindowFrame>()) {
+        frame->show();
+    }
+}
+
+void RootPage::openJob(qint64 id) {
+    const std::shared_ptr<const JobList> jobs = m_session.units().joblist.jobs();
+    if (!m_inner || !m_mainShown || !jobs) {
+        return;
+    }
+    for (const Job& job : *jobs) {
+        if (job.id == id) {
+            showWindow();
+            m_inner->push(new JobdetailsPage(m_app, m_session.units(), job));
+            return;
+        }
+    }
 }
 
 bool RootPage::goBack() {

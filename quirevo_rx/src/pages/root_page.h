@@ -41,6 +41,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void showWindow();
     void draw(const AuthState::Ptr& state);
     void showLogin(std::optional<QString> message);
     void showProgress();
@@ -49,6 +50,8 @@ private:
     void closeEverythingAbove();
     void setUpTray();
     void openGuide();
+    // A notice's job, above the screens open now; nothing when it is gone or no one is logged in.
+    void openJob(qint64 id);
     bool goBack();
 
     const AppScope& m_app;

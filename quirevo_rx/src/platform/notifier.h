@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "plugin_registry.h"
 
@@ -10,6 +11,11 @@ namespace quirevo {
 class Notifier : public Plugin {
 public:
     virtual void notify(const QString& title, const QString& body) = 0;
+    // With what a click on the notification does; where the desktop cannot say, the plain notice.
+    virtual void notify(const QString& title, const QString& body, std::function<void()> activated) {
+        Q_UNUSED(activated);
+        notify(title, body);
+    }
 };
 
 } // namespace quirevo

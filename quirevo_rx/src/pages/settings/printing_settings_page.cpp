@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include "db/db_store.h"
+#include "job_notices.h"
 #include "pages/spending_guard.h"
 #include "settings_tile.h"
 #include "widgets/divider.h"
@@ -24,57 +26,133 @@ PrintingSettingsPage::PrintingSettingsPage(const AppScope& app, QWidget* parent)
     setObjectName(u"page:/settings/printing"_s);
     const PageFrame frame = buildPageFrame(this, tr("Drucken"));
 
-    auto* guardTile =
-        new SettingsTile(tr("Vor dem Drucken nachfragen ab"),
-                         tr("Ein Druck, der mindestens so viel kostet, fragt vorher nach"), frame.content);
-    guardTile->setObjectName(u"guardRow"_s);
-    auto* guardControls = new QWidget;
-    auto* guardRow = new QHBoxLayout(guardControls);
-    guardRow->setContentsMargins(0, 0, 0, 0);
-    m_guard = new QCheckBox;
+    m_guard = addAmountRow(frame.content, tr("Vor dem Drucken nachfragen ab"),
+                           tr("Ein Druck, der mindestens so viel kostet, fragt vorher nach"),
+                           spending_guard::kSettingKey, m_amount);
     m_guard->setObjectName(u"guardSwitch"_s);
     m_guard->setAccessibleName(tr("Vor dem Drucken nachfragen"));
-    m_amount = new QDoubleSpinBox;
     m_amount->setObjectName(u"guardAmount"_s);
     m_amount->setAccessibleName(tr("Betrag, ab dem nachgefragt wird"));
-    m_amount->setRange(0.01, 9999.99);
-    m_amount->setDecimals(2);
-    m_amount->setSuffix(u" €"_s);
-    m_amount->setValue(10);
-    m_amount->setEnabled(false);
-    guardRow->addWidget(m_guard);
-    guardRow->addWidget(m_amount);
-    guardTile->setTrailing(guardControls);
-    frame.column->addWidget(guardTile);
+    QWidget* guardRow = m_guard->parentWidget()->parentWidget();
+    guardRow->setObjectName(u"guardRow"_s);
+    frame.column->addWidget(guardRow);
     frame.column->addWidget(new Divider(Qt::Horizontal, frame.content));
-    frame.column->addStretch(1);
 
-    connect(guardTile, &SettingsTile::clicked, m_guard, &QCheckBox::click);
-    connect(m_guard, &QCheckBox::clicked, this, [this](bool on) {
-        m_amount->setEnabled(on);
-        storeGuard();
-    });
-    connect(m_amount, &QDoubleSpinBox::editingFinished, this, [this] { storeGuard(); });
-    loadGuard();
+    auto* heading = new QLabel(tr("Benachrichtigungen"), frame.content);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    heading->setContentsMargins(16, 12, 16, 4);
+    frame.column->addWidget(heading);
+    m_jobNotices = addNoticeSwitch(frame.content, tr("Neue Druckjobs"), JobNotices::kJobsKey);
+    m_jobNotices->setObjectName(u"jobNoticeSwitch"_s);
+    frame.column->addWidget(m_jobNotices->parentWidget());
+    m_printNotices = addNoticeSwitch(frame.content, tr("Gebuchte Drucke"), JobNotices::kPrintsKey);
+    m_printNotices->setObjectName(u"printNoticeSwitch"_s);
+    frame.column->addWidget(m_printNotices->parentWidget());
+    m_creditNotice = addAmountRow(frame.content, tr("Guthaben unter"),
+                                  tr("Eine Benachrichtigung, wenn das Guthaben unter diesen Betrag fällt"),
+                                  JobNotices::kCreditBelowKey, m_creditAmount);
+    m_creditNotice->setObjectName(u"creditNoticeSwitch"_s);
+    m_creditAmount->setObjectName(u"creditNoticeAmount"_s);
+    m_creditAmount->setAccessibleName(tr("Betrag, unter dem benachrichtigt wird"));
+    frame.column->addWidget(m_creditNotice->parentWidget()->parentWidget());
+    frame.column->addStretch(1);
 }
 
-QCoro::Task<> PrintingSettingsPage::loadGuard() {
-    QPointer self(this);
-    const std::optional<qint64> cents = co_await spending_guard::threshold(m_app.dbStore.store());
-    if (!self || !cents) {
+QCheckBox* PrintingSettingsPage::addNoticeSwitch(QWidget* content, const QString& title, const char* key) {
+    auto* tile = new SettingsTile(title, {}, content);
+    auto* box = new QCheckBox;
+    box->setAccessibleName(title);
+    tile->setTrailing(box);
+    const QString setting = QString::fromLatin1(key);
+    connect(tile, &SettingsTile::clicked, box, &QCheckBox::click);
+    connect(box, &QCheckBox::clicked, this, [this, setting](bool on) { store(setting, on ? u"true"_s : u"false"_s); });
+    box->setChecked(true);
+    loadSwitch(box, setting);
+    return box;
+}
+
+QCheckBox* PrintingSettingsPage::addAmountRow(QWidget* content, const QString& title, const QString& subtitle,
+                                              const char* key, QDoubleSpinBox*& amount) {
+    auto* tile = new SettingsTile(title, subtitle, content);
+    auto* controls = new QWidget;
+    auto* row = new QHBoxLayout(controls);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* box = new QCheckBox;
+    box->setAccessibleName(title);
+    auto* spin = new QDoubleSpinBox;
+    spin->setRange(0.01, 9999.99);
+    spin->setDecimals(2);
+    spin->setSuffix(u" €"_s);
+    spin->setValue(10);
+    spin->setEnabled(false);
+    row->addWidget(box);
+    row->addWidget(spin);
+    tile->setTrailing(controls);
+    amount = spin;
+    const QString setting = QString::fromLatin1(key);
+    const auto save = [this, box, spin, setting] {
+        store(setting, box->isChecked() ? QString::number(qRound64(spin->value() * 100.0)) : QString());
+    };
+    connect(tile, &SettingsTile::clicked, box, &QCheckBox::click);
+    connect(box, &QCheckBox::clicked, this, [spin, save](bool on) {
+        spin->setEnabled(on);
+        save();
+    });
+    connect(spin, &QDoubleSpinBox::editingFinished, this, save);
+    loadAmount(box, spin, setting);
+    return box;
+}
+
+QCoro::Task<> PrintingSettingsPage::loadSwitch(QCheckBox* box, QString key) {
+    // Taken before the first suspension: GCC 12 loses some by-value parameters of a coroutine across one.
+    const QPointer<QCheckBox> target(box);
+    const QString setting = key;
+    std::optional<QString> stored;
+    try {
+        DBStore& db = m_app.dbStore.store();
+        co_await db.openDb();
+        stored = co_await db.getSetting(setting);
+    } catch (const DBStoreError&) {
         co_return;
     }
-    m_guard->setChecked(true);
-    m_amount->setEnabled(true);
-    m_amount->setValue(static_cast<double>(*cents) / 100.0);
+    if (target) {
+        target->setChecked(stored.value_or(QString()) != u"false"_s);
+    }
 }
 
-QCoro::Task<> PrintingSettingsPage::storeGuard() {
-    QPointer self(this);
-    const std::optional<qint64> cents =
-        m_guard->isChecked() ? std::optional(qRound64(m_amount->value() * 100.0)) : std::nullopt;
+QCoro::Task<> PrintingSettingsPage::loadAmount(QCheckBox* box, QDoubleSpinBox* amount, QString key) {
+    // Taken before the first suspension: GCC 12 loses some by-value parameters of a coroutine across one.
+    const QPointer<QCheckBox> target(box);
+    const QPointer<QDoubleSpinBox> spin(amount);
+    const QString setting = key;
+    std::optional<QString> stored;
     try {
-        co_await spending_guard::setThreshold(m_app.dbStore.store(), cents);
+        DBStore& db = m_app.dbStore.store();
+        co_await db.openDb();
+        stored = co_await db.getSetting(setting);
+    } catch (const DBStoreError&) {
+        co_return;
+    }
+    bool ok = false;
+    const qint64 cents = stored.value_or(QString()).toLongLong(&ok);
+    if (target && spin && ok && cents > 0) {
+        target->setChecked(true);
+        spin->setEnabled(true);
+        spin->setValue(static_cast<double>(cents) / 100.0);
+    }
+}
+
+QCoro::Task<> PrintingSettingsPage::store(QString key, QString value) {
+    // Taken before the first suspension: GCC 12 loses some by-value parameters of a coroutine across one.
+    const QString setting = key;
+    const QString text = value;
+    QPointer self(this);
+    try {
+        DBStore& db = m_app.dbStore.store();
+        co_await db.openDb();
+        co_await db.insertSetting(setting, text);
     } catch (const DBStoreError&) {
         if (self) {
             showSnackBar(this, m_app.clock, tr("Die Einstellung konnte nicht gespeichert werden."), 4s);

@@ -12,7 +12,7 @@ class QDoubleSpinBox;
 
 namespace quirevo {
 
-// From which estimated amount a print asks first.
+// From which estimated amount a print asks first, and which notices the program gives.
 class PrintingSettingsPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PrintingSettingsPage)
@@ -22,14 +22,28 @@ public:
 
     QCheckBox* guardSwitch() const { return m_guard; }
     QDoubleSpinBox* guardAmount() const { return m_amount; }
+    QCheckBox* jobNoticeSwitch() const { return m_jobNotices; }
+    QCheckBox* printNoticeSwitch() const { return m_printNotices; }
+    QCheckBox* creditNoticeSwitch() const { return m_creditNotice; }
+    QDoubleSpinBox* creditNoticeAmount() const { return m_creditAmount; }
 
 private:
-    QCoro::Task<> loadGuard();
-    QCoro::Task<> storeGuard();
+    // A switch of a notice, on unless "false" is stored under `key`.
+    QCheckBox* addNoticeSwitch(QWidget* content, const QString& title, const char* key);
+    // A switch and an amount in euros, stored in cents under `key`; empty when off.
+    QCheckBox* addAmountRow(QWidget* content, const QString& title, const QString& subtitle, const char* key,
+                            QDoubleSpinBox*& amount);
+    QCoro::Task<> loadSwitch(QCheckBox* box, QString key);
+    QCoro::Task<> loadAmount(QCheckBox* box, QDoubleSpinBox* amount, QString key);
+    QCoro::Task<> store(QString key, QString value);
 
     const AppScope& m_app;
     QCheckBox* m_guard = nullptr;
     QDoubleSpinBox* m_amount = nullptr;
+    QCheckBox* m_jobNotices = nullptr;
+    QCheckBox* m_printNotices = nullptr;
+    QCheckBox* m_creditNotice = nullptr;
+    QDoubleSpinBox* m_creditAmount = nullptr;
 };
 
 } // namespace quirevo

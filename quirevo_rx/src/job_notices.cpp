@@ -1,11 +1,9 @@
 #include "job_notices.h"
 
-#include <QFileInfo>
 #include <QPointer>
 
 #include "common/clock.h"
 #include "db/db_store.h"
-#include "intake/spool_watcher.h"
 #include "joblist/joblist_bloc.h"
 #include "models/transaction.h"
 #include "platform/notifier.h"
@@ -75,13 +73,6 @@ JobNotices::JobNotices(const AppScope& app, const SessionUnits& units, QObject* 
         }
     });
     connect(&m_units.joblist, &JoblistBloc::printed, this, &JobNotices::onPrinted);
-    if (m_units.spool) {
-        connect(m_units.spool, &SpoolWatcher::uploadEnded, this, [this](const QString& path, bool accepted) {
-            if (accepted) {
-                onSpoolTaken(path);
-            }
-        });
-    }
 }
 
 void JobNotices::reset() {
@@ -123,11 +114,6 @@ void JobNotices::onJobs(const std::shared_ptr<const JobList>& jobs) {
             }
         });
     }
-}
-
-void JobNotices::onSpoolTaken(const QString& path) {
-    show(kJobsKey, tr("Druckauftrag übernommen"),
-         tr("%1 ist beim Druckservice und wird zum Druckjob.").arg(QFileInfo(path).fileName()), {});
 }
 
 void JobNotices::onPrinted(const Job& job, const QString& deviceId) {
@@ -206,7 +192,7 @@ QCoro::Task<> JobNotices::show(const char* key, QString title, QString body, std
     }
     if (auto* notifier = m_app.plugins.find<Notifier>()) {
         m_log.fine(u"notice: "_s + heading);
-        notifier->notify(heading, text, std::move(action));
+        notifier->notifyWithAction(heading, text, std::move(action));
     }
 }
 

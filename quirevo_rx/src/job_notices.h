@@ -14,8 +14,9 @@
 namespace quirevo {
 
 // Desktop notices through a job's life, each of which the user can switch off: a document of this
-// program became a job, a document from the spool folder was taken, a print was booked, the credit
-// fell below the amount the user set. A click on a notice opens the job or the credit screen.
+// program (dropped, chosen, or from the spool folder, whose watcher tells when it takes one) became
+// a job, a print was booked, the credit fell below the amount the user set. A click on a notice
+// opens the job or the credit screen.
 class JobNotices final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(JobNotices)
@@ -42,7 +43,6 @@ private:
     void onUploadAccepted(const QString& filename);
     void onPrinted(const Job& job, const QString& deviceId);
     void onCredit(qint64 credit);
-    void onSpoolTaken(const QString& path);
     QCoro::Task<> show(const char* key, QString title, QString body, std::function<void()> activated);
     QCoro::Task<> showIfBelow(qint64 credit, std::optional<qint64> before);
 

@@ -28,6 +28,7 @@
 #include "intake/regular_file.h"
 #include "intake/spool_options.h"
 #include "intake/spool_watcher.h"
+#include "joblist/joblist_bloc.h"
 #include "pages/joblist/joblist_page.h"
 #include "pages/joblist/joblist_upload_fab.h"
 #include "pages/joblist/joblist_upload_queue.h"
@@ -360,6 +361,30 @@ TEST_F(DocumentIntakeTest, DroppedNamesOnLinuxHaveBlanksForPercentTwenty) {
     drops->drop({write(u"mein%20brief.pdf"_s, "%PDF-1.4")});
     ASSERT_TRUE(waitForUploads(1));
     EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=mein brief.pdf"_s);
+}
+
+// The service takes the document off its queue and makes it a job in one step, but the last poll
+// asks for the jobs first: the emptied queue must ask for them once more.
+TEST_F(DocumentIntakeTest, AJobMadeAsTheQueueEmptiesIsShownWithoutAnotherPoll) {
+    bool madeJob = false;
+    backend.on(u"GET"_s, u"/jobs/queue"_s, [&](const ApiRequest&) {
+        madeJob = !uploads.isEmpty();
+        return ApiResponse(200, "[]");
+    });
+    backend.on(u"GET"_s, u"/jobs"_s, [&](const ApiRequest&) {
+        return ApiResponse(200, madeJob ? R"([{"id":7,"timestamp":1700000000,"info":{"filename":"brief.pdf",)"
+                                          R"("pagecount":1},"options":{}}])"
+                                        : "[]");
+    });
+    open();
+    drops->drop({write(u"brief.pdf"_s, "%PDF-1.4 brief")});
+    ASSERT_TRUE(waitForUploads(1));
+    ASSERT_TRUE(settledAll());
+    clock.advance(1s); // the poll: jobs first, then the emptied queue
+    EXPECT_TRUE(test::eventually([&] {
+        const auto jobs = session->units().joblist.state()->value;
+        return jobs && jobs->size() == 1;
+    })) << backend.calls().join(u", ").toStdString();
 }
 
 // "Open with" and a later start hand files over before the login, and again while a list shows.

@@ -20,8 +20,8 @@ using namespace Qt::StringLiterals;
 
 class RecordingNotifier final : public Notifier {
 public:
-    void notify(const QString& title, const QString& body) override { notify(title, body, {}); }
-    void notify(const QString& title, const QString& body, std::function<void()> activated) override {
+    void notify(const QString& title, const QString& body) override { notifyWithAction(title, body, {}); }
+    void notifyWithAction(const QString& title, const QString& body, std::function<void()> activated) override {
         shown.append(title + u": "_s + body);
         actions.push_back(std::move(activated));
     }

@@ -801,14 +801,6 @@
         <translation>New print job</translation>
     </message>
     <message>
-        <source>Druckauftrag übernommen</source>
-        <translation>Print job taken</translation>
-    </message>
-    <message>
-        <source>%1 ist beim Druckservice und wird zum Druckjob.</source>
-        <translation>%1 is at the print service and becomes a print job.</translation>
-    </message>
-    <message>
         <source>%1 an Drucker %2: %3 €</source>
         <translation>%1 at printer %2: %3 €</translation>
     </message>

@@ -166,6 +166,11 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
     m_units.upload.listen(this, [this](const UploadState::Ptr& state) {
         if (state->isResult && state->value) {
             m_refresh->onAddUploads(*state->value);
+            // The last poll may have fetched the jobs just before the service turned the last
+            // upload into one: an emptied queue asks for them once more.
+            if (std::exchange(m_uploadsPending, !state->value->isEmpty()) && !m_uploadsPending) {
+                m_units.joblist.onRefresh();
+            }
         }
     });
     drawMode();

@@ -97,6 +97,7 @@ private:
     JoblistMode m_mode = JoblistMode::print;
     QList<qint64> m_selected;
     bool m_allSelected = false;
+    bool m_uploadsPending = false; // the upload queue held documents when last seen
     std::optional<int> m_deviceId;
 
     QWidget* m_appBar = nullptr;

@@ -43,10 +43,10 @@ QString DbusNotifier::bodyMarkup(const QString& text) {
 }
 
 void DbusNotifier::notify(const QString& title, const QString& body) {
-    notify(title, body, {});
+    notifyWithAction(title, body, {});
 }
 
-void DbusNotifier::notify(const QString& title, const QString& body, std::function<void()> activated) {
+void DbusNotifier::notifyWithAction(const QString& title, const QString& body, std::function<void()> activated) {
     QDBusMessage message =
         QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
                                        u"org.freedesktop.Notifications"_s, u"Notify"_s);

@@ -14,7 +14,7 @@ class DbusNotifier final : public QObject, public Notifier {
 public:
     explicit DbusNotifier(QString appName);
     void notify(const QString& title, const QString& body) override;
-    void notify(const QString& title, const QString& body, std::function<void()> activated) override;
+    void notifyWithAction(const QString& title, const QString& body, std::function<void()> activated) override;
 
     // Notification services read a body as markup: plain text with its markup characters escaped,
     // so that a file name cannot add links or pictures.

@@ -22,6 +22,13 @@ if(QUIREVO_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g1
         -UNDEBUG -Wno-maybe-uninitialized)
     add_link_options(-fsanitize=address,undefined)
+    # LeakSanitizer (GCC 12) crashes at exit reading the dynamic TLS of a library that a Qt plugin
+    # loaded later (libjpeg, through the JPEG plugin for the drawer's picture). Loaded with the
+    # program, its TLS is static.
+    find_file(QUIREVO_LIBJPEG libjpeg.so.62 PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} /usr/lib NO_DEFAULT_PATH)
+    if(QUIREVO_LIBJPEG)
+        add_link_options(-Wl,--push-state,--no-as-needed ${QUIREVO_LIBJPEG} -Wl,--pop-state)
+    endif()
 endif()
 
 # Precompiled Qt headers for a library; each library compiles its own copy because flags differ.

@@ -4,6 +4,7 @@
 
 #include "common/clock.h"
 #include "db/db_store.h"
+#include "db/stored_cents.h"
 #include "joblist/joblist_bloc.h"
 #include "models/transaction.h"
 #include "platform/notifier.h"
@@ -142,17 +143,9 @@ QCoro::Task<> JobNotices::showIfBelow(qint64 credit, std::optional<qint64> befor
     const qint64 was = before.value_or(0);
     QPointer self(this);
     const Busy busy(this, m_busy);
-    std::optional<QString> stored;
-    try {
-        DBStore& store = m_app.dbStore.store();
-        co_await store.openDb();
-        stored = co_await store.getSetting(QString::fromLatin1(kCreditBelowKey));
-    } catch (const DBStoreError&) {
-        co_return;
-    }
-    bool ok = false;
-    const qint64 threshold = stored.value_or(QString()).toLongLong(&ok);
-    if (!self || !ok || threshold <= 0 || now >= threshold || was < threshold) {
+    const std::optional<qint64> threshold =
+        co_await readStoredCents(m_app.dbStore.store(), QString::fromLatin1(kCreditBelowKey));
+    if (!self || !threshold || now >= *threshold || was < *threshold) {
         co_return; // off, not below, or below already
     }
     // Named first: GCC 12 destroys temporaries of a co_await expression twice.

@@ -9,7 +9,6 @@ class QWidget;
 
 namespace quirevo {
 
-class DBStore;
 struct AppScope;
 struct SessionUnits;
 
@@ -17,13 +16,8 @@ struct SessionUnits;
 // first, with the total and the credit after it. Off until the user sets an amount.
 namespace spending_guard {
 
-// The stored setting: the amount in cents as text; missing or empty while the guard is off.
+// The stored setting: the amount in cents as text (readStoredCents); missing or empty while off.
 inline constexpr char kSettingKey[] = "print_confirm_from";
-
-// The amount set, in cents; none while off or when the store cannot say.
-QCoro::Task<std::optional<qint64>> threshold(DBStore& store);
-// Stores the amount, or switches the guard off with none.
-QCoro::Task<> setThreshold(DBStore& store, std::optional<qint64> cents);
 
 // True when the print may go: below the amount, or confirmed. `parent` may be gone afterwards.
 QCoro::Task<bool> allowPrint(QWidget* parent, const AppScope& app, const SessionUnits& units, qint64 totalCents);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "db/db_store.h"
+#include "db/stored_cents.h"
 #include "job_notices.h"
 #include "pages/spending_guard.h"
 #include "settings_tile.h"
@@ -126,21 +127,11 @@ QCoro::Task<> PrintingSettingsPage::loadAmount(QCheckBox* box, QDoubleSpinBox* a
     // Taken before the first suspension: GCC 12 loses some by-value parameters of a coroutine across one.
     const QPointer<QCheckBox> target(box);
     const QPointer<QDoubleSpinBox> spin(amount);
-    const QString setting = key;
-    std::optional<QString> stored;
-    try {
-        DBStore& db = m_app.dbStore.store();
-        co_await db.openDb();
-        stored = co_await db.getSetting(setting);
-    } catch (const DBStoreError&) {
-        co_return;
-    }
-    bool ok = false;
-    const qint64 cents = stored.value_or(QString()).toLongLong(&ok);
-    if (target && spin && ok && cents > 0) {
+    const std::optional<qint64> cents = co_await readStoredCents(m_app.dbStore.store(), key);
+    if (target && spin && cents) {
         target->setChecked(true);
         spin->setEnabled(true);
-        spin->setValue(static_cast<double>(cents) / 100.0);
+        spin->setValue(static_cast<double>(*cents) / 100.0);
     }
 }
 

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 // Test programs lie in bin/, the build's modules in ../lib, as seen from the code at the anchor.
 void anchor() {}
 const void* const kAnchor = reinterpret_cast<const void*>(&anchor);
-const QString kFinishing = QStringLiteral(QUIREVO_PDF_FINISHING_MODULE);
+const QString kDocuments = QStringLiteral(QUIREVO_PDF_DOCUMENTS_MODULE);
 
 std::string failureOf(LibraryModule& module, const char* symbol) {
     try {
@@ -24,22 +24,22 @@ std::string failureOf(LibraryModule& module, const char* symbol) {
 }
 
 TEST(LibraryModule, FindsAModuleOfTheBuildAndKeepsIt) {
-    LibraryModule module(kAnchor, kFinishing);
-    const QFunctionPointer first = module.resolve("quirevoFinishDocument");
+    LibraryModule module(kAnchor, kDocuments);
+    const QFunctionPointer first = module.resolve("quirevoPdfMakeDocument");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(module.resolve("quirevoFinishDocument"), first);
+    EXPECT_EQ(module.resolve("quirevoPdfMakeDocument"), first);
 }
 
 TEST(LibraryModule, ReportsWhatIsMissing) {
     LibraryModule absent(kAnchor, u"libquirevo_not_built.so"_s);
     EXPECT_EQ(failureOf(absent, "anything"), "libquirevo_not_built.so not loaded: not found");
 
-    LibraryModule finishing(kAnchor, kFinishing);
-    const std::string noSymbol = failureOf(finishing, "quirevoNoSuchFunction");
+    LibraryModule documents(kAnchor, kDocuments);
+    const std::string noSymbol = failureOf(documents, "quirevoNoSuchFunction");
     EXPECT_NE(noSymbol.find("not loaded"), std::string::npos) << noSymbol;
     EXPECT_NE(noSymbol.find("quirevoNoSuchFunction"), std::string::npos) << noSymbol;
     // The failure is not remembered: the module may be there at the next try.
-    EXPECT_NE(finishing.resolve("quirevoFinishDocument"), nullptr);
+    EXPECT_NE(documents.resolve("quirevoPdfMakeDocument"), nullptr);
 }
 
 } // namespace

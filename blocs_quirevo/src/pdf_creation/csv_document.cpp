@@ -6,15 +6,18 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "csv_reader.h"
 #include "page_setup.h"
-#include "pdf_finishing.h"
+#include "pdf_document_writer.h"
 #include "pdf_fonts.h"
-#include "pdf_page_writer.h"
+#include "pdf_glyph_line.h"
+#include "pdf_layout_device.h"
+#include "pdf_page_content.h"
 #include "pdf_parts.h"
 
 namespace quirevo {
@@ -81,10 +84,11 @@ struct Table {
 // thread that made them (Qt's font engines are per thread).
 class TablePart {
 public:
-    TablePart(Table& table, const QFont& font, QPaintDevice* device)
+    TablePart(Table& table, const QFont& font, QPaintDevice* device, PdfGlyphReader& reader)
         : m_table(table)
         , m_font(font)
         , m_device(device)
+        , m_reader(reader)
         , m_metrics(font, device)
         , m_layouts(table.texts.size())
         , m_measured(table.texts.size(), false) {}
@@ -157,7 +161,7 @@ public:
         return height + 2 * kPadding;
     }
 
-    void drawRow(QPainter& painter, qsizetype row, qreal y) {
+    void drawRow(PdfPageContent& page, qsizetype row, qreal y) {
         if (!m_measured[static_cast<size_t>(row)]) {
             measureRow(row);
         }
@@ -169,16 +173,19 @@ public:
         for (qsizetype c = 0; c < texts.size(); ++c) {
             const qreal width = m_table.widths[static_cast<size_t>(c)];
             if (heading) {
-                painter.fillRect(QRectF(x, y, width, height), kHeaderBackground);
+                page.fillRect(QRectF(x, y, width, height), kHeaderBackground);
             }
             const auto found = layouts.find(c);
             if (found != layouts.end()) {
-                found->second->draw(&painter, QPointF(x + kPadding, y + kPadding));
+                const QTextLayout& layout = *found->second;
+                for (int line = 0; line < layout.lineCount(); ++line) {
+                    page.drawLine(m_reader.read(layout, line), QPointF(x + kPadding, y + kPadding));
+                }
             } else if (!texts[c].isEmpty()) {
                 const qreal inner = width - 2 * kPadding;
                 const qreal indent =
                     heading ? (inner - m_table.natural[static_cast<size_t>(row)][static_cast<size_t>(c)]) / 2 : 0;
-                painter.drawText(QPointF(x + kPadding + indent, y + kPadding + m_metrics.ascent()), texts[c]);
+                drawSingleLine(page, texts[c], QPointF(x + kPadding + indent, y + kPadding));
             }
             x += width;
         }
@@ -186,27 +193,40 @@ public:
 
     // Grid lines of the rows drawn on one page: `boundaries` are the tops of those rows and
     // the bottom of the last.
-    void drawGrid(QPainter& painter, const std::vector<qreal>& boundaries) const {
+    void drawGrid(PdfPageContent& page, const std::vector<qreal>& boundaries) const {
         if (boundaries.size() < 2) {
             return;
         }
         const std::vector<qreal>& widths = m_table.widths;
         const qreal right = kMargin + std::accumulate(widths.begin(), widths.end(), 0.0);
+        std::vector<QLineF> lines;
         for (qreal y : boundaries) {
-            painter.drawLine(QLineF(kMargin, y, right, y));
+            lines.emplace_back(kMargin, y, right, y);
         }
         qreal x = kMargin;
-        painter.drawLine(QLineF(x, boundaries.front(), x, boundaries.back()));
+        lines.emplace_back(x, boundaries.front(), x, boundaries.back());
         for (qreal width : widths) {
             x += width;
-            painter.drawLine(QLineF(x, boundaries.front(), x, boundaries.back()));
+            lines.emplace_back(x, boundaries.front(), x, boundaries.back());
         }
+        page.strokeLines(lines, kBorderWidth, Qt::black);
     }
 
 private:
+    // A cell's text on one line, its top at `topLeft`, shaped as QPainter::drawText() would.
+    void drawSingleLine(PdfPageContent& page, const QString& text, QPointF topLeft) {
+        QTextLayout layout(text, m_font, m_device);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        page.drawLine(m_reader.read(layout, 0), topLeft);
+    }
+
     Table& m_table;
     QFont m_font;
     QPaintDevice* m_device;
+    PdfGlyphReader& m_reader;
     QFontMetricsF m_metrics;
     // Only cells that wrap or hold line breaks need a layout of their own.
     std::vector<std::map<qsizetype, std::unique_ptr<QTextLayout>>> m_layouts;
@@ -292,7 +312,8 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
     }
     std::vector<std::vector<qreal>> columnNatural(static_cast<size_t>(parts),
                                                   std::vector<qreal>(static_cast<size_t>(columns), 2 * kPadding));
-    std::vector<std::optional<QByteArray>> documents(static_cast<size_t>(parts));
+    std::vector<std::vector<QByteArray>> pageContents(static_cast<size_t>(parts));
+    std::vector<PdfFontSet> partFonts(static_cast<size_t>(parts));
 
     // Each part reads and measures its rows; once all are known, every part places all rows on
     // pages the same way and paints the pages from the one its first row is on up to the next
@@ -302,8 +323,9 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
         const qsizetype end = starts[static_cast<size_t>(part) + 1];
         const QFont cellFont = pdfLayoutFont(fontFamily, kCellSize);
         const QFont footerFont = pdfLayoutFont(fontFamily, kFooterSize);
-        PdfPageWriter out;
-        TablePart own(table, cellFont, out.device());
+        PdfLayoutDevice device;
+        PdfGlyphReader reader(partFonts[static_cast<size_t>(part)]);
+        TablePart own(table, cellFont, device.get(), reader);
         own.readRows(headingRow, fields, first, end, columnNatural[static_cast<size_t>(part)]);
         sync.sync();
 
@@ -322,7 +344,7 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
         }
         sync.sync();
 
-        QTextLayout heading(title, pdfLayoutFont(fontFamily, kTitleSize), out.device());
+        QTextLayout heading(title, pdfLayoutFont(fontFamily, kTitleSize), device.get());
         qreal headingHeight = 0;
         {
             QTextOption option(Qt::AlignLeft);
@@ -337,7 +359,7 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
             }
             heading.endLayout();
         }
-        const qreal footerHeight = QFontMetricsF(footerFont, out.device()).height();
+        const qreal footerHeight = QFontMetricsF(footerFont, device.get()).height();
         const qreal bodyBottom = kPageHeight - kMargin - footerHeight - kGapAboveFooter;
         const std::vector<TablePage> pages = paginate(table, kMargin + headingHeight + kGapBelowTitle, bodyBottom);
         const auto pageOf = [&](qsizetype row) {
@@ -354,37 +376,38 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
             return;
         }
 
-        QPainter& painter = out.painter();
-        if (firstPage == 0) {
-            heading.draw(&painter, QPointF(kMargin, kMargin));
-        }
-        const QPen gridPen(Qt::black, kBorderWidth);
+        std::vector<QByteArray>& contents = pageContents[static_cast<size_t>(part)];
         for (size_t page = firstPage; page < endPage; ++page) {
-            if (page > firstPage) {
-                out.newPage();
+            PdfPageContent content;
+            if (page == 0) {
+                for (int line = 0; line < heading.lineCount(); ++line) {
+                    content.drawLine(reader.read(heading, line), QPointF(kMargin, kMargin));
+                }
             }
             for (const auto& [row, top] : pages[page].rows) {
-                painter.setFont(cellFont);
-                painter.setPen(Qt::black);
-                own.drawRow(painter, row, top);
+                own.drawRow(content, row, top);
             }
-            painter.setPen(gridPen);
-            own.drawGrid(painter, pages[page].boundaries);
-            painter.setFont(footerFont);
-            painter.setPen(kFooterColour);
-            painter.drawText(QRectF(kMargin, kPageHeight - kMargin - footerHeight, kContentWidth, footerHeight),
-                             Qt::AlignRight | Qt::AlignBottom, QString::number(static_cast<int>(page) + 1));
+            own.drawGrid(content, pages[page].boundaries);
+            // The page number at the bottom right, as QPainter::drawText() aligns it in the footer.
+            QTextLayout number(QString::number(static_cast<int>(page) + 1), footerFont, device.get());
+            number.beginLayout();
+            QTextLine line = number.createLine();
+            number.endLayout();
+            content.drawLine(reader.read(number, 0),
+                             QPointF(kMargin + kContentWidth - line.naturalTextWidth(), kPageHeight - kMargin - line.height()),
+                             kFooterColour);
+            contents.push_back(content.finish());
         }
-        documents[static_cast<size_t>(part)] = out.finish();
     });
 
-    QList<QByteArray> painted;
-    for (const std::optional<QByteArray>& document : documents) {
-        if (document) {
-            painted.append(*document);
+    std::vector<QByteArray> allPages;
+    for (size_t part = 0; part < pageContents.size(); ++part) {
+        std::move(pageContents[part].begin(), pageContents[part].end(), std::back_inserter(allPages));
+        if (part > 0) {
+            partFonts.front().merge(std::move(partFonts[part]));
         }
     }
-    return finishDocument(painted, title);
+    return writePdfDocument(allPages, partFonts.front(), title);
 }
 
 } // namespace quirevo

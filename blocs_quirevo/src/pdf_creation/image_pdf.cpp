@@ -5,6 +5,7 @@
 #include <array>
 
 #include "page_setup.h"
+#include "pdf_object_writer.h"
 
 namespace quirevo::pdf {
 
@@ -45,56 +46,16 @@ std::array<double, 6> placement(int orientation, double x, double y, double w, d
     }
 }
 
-// zlib data as FlateDecode reads it (qCompress puts the length in front).
-QByteArray flate(const QByteArray& samples) {
-    return qCompress(samples).sliced(4);
-}
-
 QByteArray number(double value) {
-    return QByteArray::number(value, 'f', 4);
+    QByteArray out;
+    appendNumber(out, value, 4);
+    return out;
 }
 
-// One page with one image; small enough to write by hand, which keeps a large JPEG to a single
-// copy on its way into the document.
-class SingleImagePdf {
-public:
-    explicit SingleImagePdf(qsizetype expectedSize) { m_out.reserve(expectedSize + 4096); }
-
-    void header() { m_out += "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n"; }
-
-    void object(int number, const QByteArray& dictionary, const QByteArray* stream = nullptr) {
-        m_offsets.resize(std::max<qsizetype>(m_offsets.size(), number));
-        m_offsets[number - 1] = m_out.size();
-        m_out += QByteArray::number(number) + " 0 obj\n" + dictionary;
-        if (stream) {
-            m_out += "\nstream\n";
-            m_out += *stream;
-            m_out += "\nendstream";
-        }
-        m_out += "\nendobj\n";
-    }
-
-    QByteArray finish() {
-        const qsizetype xref = m_out.size();
-        m_out += "xref\n0 " + QByteArray::number(m_offsets.size() + 1) + "\n0000000000 65535 f \n";
-        for (qsizetype offset : m_offsets) {
-            m_out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-        }
-        m_out += "trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-                 QByteArray::number(xref) + "\n%%EOF\n";
-        return std::move(m_out);
-    }
-
-private:
-    QByteArray m_out;
-    QList<qsizetype> m_offsets;
-};
-
-QByteArray imageDictionary(const PdfImage& image, const char* colourSpace, const QByteArray& data, bool dct) {
-    return "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height " +
+QByteArray imageEntries(const PdfImage& image, const char* colourSpace, bool dct) {
+    return "/Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height " +
            QByteArray::number(image.height) + " /ColorSpace " + colourSpace + " /BitsPerComponent " +
-           QByteArray::number(image.bitsPerComponent) + (dct ? " /Filter /DCTDecode" : " /Filter /FlateDecode") +
-           " /Length " + QByteArray::number(data.size());
+           QByteArray::number(image.bitsPerComponent) + (dct ? " /Filter /DCTDecode" : " /Filter /FlateDecode");
 }
 
 } // namespace
@@ -116,25 +77,33 @@ QByteArray writeImagePdf(const PdfImage& image) {
     const QByteArray content = "q " + number(m[0]) + ' ' + number(m[1]) + ' ' + number(m[2]) + ' ' + number(m[3]) +
                                ' ' + number(m[4]) + ' ' + number(m[5]) + " cm /Im0 Do Q";
 
-    SingleImagePdf pdf(samples.size() + alpha.size());
-    pdf.header();
-    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(pageWidth) + ' ' + number(pageHeight) +
-                      "] /Resources << /XObject << /Im0 5 0 R >> >> /Contents 4 0 R >>");
-    pdf.object(4, "<< /Length " + QByteArray::number(content.size()) + " >>", &content);
-    QByteArray dictionary = imageDictionary(image, image.colourSpace, samples, image.dct);
+    // Written by hand, which keeps a large JPEG to a single copy on its way into the document.
+    PdfObjectWriter pdf(samples.size() + alpha.size());
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int page = pdf.reserve();
+    const int contents = pdf.reserve();
+    const int picture = pdf.reserve();
+    const int mask = alpha.isEmpty() ? 0 : pdf.reserve();
+    pdf.object(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(tree) + " 0 R >>");
+    pdf.object(tree, "<< /Type /Pages /Kids [" + QByteArray::number(page) + " 0 R] /Count 1 >>");
+    pdf.object(page, "<< /Type /Page /Parent " + QByteArray::number(tree) + " 0 R /MediaBox [0 0 " +
+                         number(pageWidth) + ' ' + number(pageHeight) + "] /Resources << /XObject << /Im0 " +
+                         QByteArray::number(picture) + " 0 R >> >> /Contents " + QByteArray::number(contents) +
+                         " 0 R >>");
+    pdf.stream(contents, {}, content);
+    QByteArray entries = imageEntries(image, image.colourSpace, image.dct);
     if (image.invertedCmyk) {
-        dictionary += " /Decode [1 0 1 0 1 0 1 0]";
+        entries += " /Decode [1 0 1 0 1 0 1 0]";
     }
-    if (!alpha.isEmpty()) {
-        dictionary += " /SMask 6 0 R";
+    if (mask > 0) {
+        entries += " /SMask " + QByteArray::number(mask) + " 0 R";
     }
-    pdf.object(5, dictionary + " >>", &samples);
-    if (!alpha.isEmpty()) {
-        pdf.object(6, imageDictionary(image, "/DeviceGray", alpha, false) + " >>", &alpha);
+    pdf.stream(picture, entries, samples);
+    if (mask > 0) {
+        pdf.stream(mask, imageEntries(image, "/DeviceGray", false), alpha);
     }
-    return pdf.finish();
+    return pdf.finish(catalog, 0);
 }
 
 } // namespace quirevo::pdf

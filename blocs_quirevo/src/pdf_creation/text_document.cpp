@@ -1,14 +1,16 @@
 #include "text_document.h"
 
 #include <QTextLayout>
-#include <memory>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "page_setup.h"
-#include "pdf_finishing.h"
+#include "pdf_document_writer.h"
+#include "pdf_glyph_line.h"
 #include "pdf_fonts.h"
-#include "pdf_page_writer.h"
+#include "pdf_layout_device.h"
+#include "pdf_page_content.h"
 #include "pdf_parts.h"
 
 namespace quirevo {
@@ -27,44 +29,60 @@ struct LinePlace {
     qreal y = 0;
 };
 
-// One thread's layouts of the paragraphs it needs; a layout and its font belong to the thread that
-// made them (Qt's font engines are per thread).
+// A paragraph's lines as the pages draw them.
+struct ParagraphLines {
+    std::vector<PdfGlyphLine> lines;
+    std::vector<qreal> tops; // of each line inside the paragraph's layout
+    std::vector<qreal> heights;
+};
+
+// One thread's lines of the paragraphs it needs; a layout and its font belong to the thread that
+// made them (Qt's font engines are per thread). Only the glyphs are kept, not the layouts.
 class ParagraphLayouts {
 public:
-    ParagraphLayouts(const std::vector<QStringView>& paragraphs, const QString& fontFamily, QPaintDevice* device)
+    ParagraphLayouts(const std::vector<QStringView>& paragraphs, const QString& fontFamily, QPaintDevice* device,
+                     PdfFontSet& fonts)
         : m_paragraphs(paragraphs)
         , m_font(pdfLayoutFont(fontFamily, kFontSize))
         , m_device(device)
-        , m_layouts(paragraphs.size()) {
+        , m_reader(fonts)
+        , m_lines(paragraphs.size()) {
         m_option.setAlignment(Qt::AlignJustify);
         m_option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_option.setUseDesignMetrics(true);
     }
 
-    const QTextLayout& at(qsizetype paragraph) {
-        std::unique_ptr<QTextLayout>& layout = m_layouts[static_cast<size_t>(paragraph)];
-        if (!layout) {
-            layout = std::make_unique<QTextLayout>(m_paragraphs[static_cast<size_t>(paragraph)].toString(), m_font,
-                                                   m_device);
-            layout->setTextOption(m_option);
-            // Keeps the shaped glyphs for drawing; without it, drawing each line shapes its whole
+    const ParagraphLines& at(qsizetype paragraph) {
+        std::optional<ParagraphLines>& lines = m_lines[static_cast<size_t>(paragraph)];
+        if (!lines) {
+            QTextLayout layout(m_paragraphs[static_cast<size_t>(paragraph)].toString(), m_font, m_device);
+            layout.setTextOption(m_option);
+            // Keeps the shaped glyphs for reading them out; without it, each line shapes its whole
             // paragraph again.
-            layout->setCacheEnabled(true);
-            layout->beginLayout();
-            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            layout.setCacheEnabled(true);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
                 line.setLineWidth(kContentWidth);
             }
-            layout->endLayout();
+            layout.endLayout();
+            lines.emplace();
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const QTextLine line = layout.lineAt(i);
+                lines->lines.push_back(m_reader.read(layout, i));
+                lines->tops.push_back(line.y());
+                lines->heights.push_back(line.height());
+            }
         }
-        return *layout;
+        return *lines;
     }
 
 private:
     const std::vector<QStringView>& m_paragraphs;
     QFont m_font;
     QPaintDevice* m_device;
+    PdfGlyphReader m_reader;
     QTextOption m_option;
-    std::vector<std::unique_ptr<QTextLayout>> m_layouts;
+    std::vector<std::optional<ParagraphLines>> m_lines;
 };
 
 // Where every line goes: one list of lines per page.
@@ -121,20 +139,16 @@ QByteArray buildTextDocument(const QString& text, const QString& fontFamily, int
     // pages from the one its first paragraph begins on up to the next part's; lines of other parts'
     // paragraphs on those pages are laid out again.
     std::vector<std::vector<qreal>> lineHeights(paragraphs.size());
-    std::vector<std::optional<QByteArray>> documents(static_cast<size_t>(parts));
+    std::vector<std::vector<QByteArray>> pageContents(static_cast<size_t>(parts));
+    std::vector<PdfFontSet> fonts(static_cast<size_t>(parts));
     runParts(parts, [&](int part, PartSync& sync) {
         const qsizetype first = starts[static_cast<size_t>(part)];
         const qsizetype end =
             part + 1 < parts ? starts[static_cast<size_t>(part) + 1] : static_cast<qsizetype>(paragraphs.size());
-        PdfPageWriter out;
-        ParagraphLayouts layouts(paragraphs, fontFamily, out.device());
+        PdfLayoutDevice device;
+        ParagraphLayouts layouts(paragraphs, fontFamily, device.get(), fonts[static_cast<size_t>(part)]);
         for (qsizetype p = first; p < end; ++p) {
-            const QTextLayout& layout = layouts.at(p);
-            std::vector<qreal>& heights = lineHeights[static_cast<size_t>(p)];
-            heights.reserve(static_cast<size_t>(layout.lineCount()));
-            for (int i = 0; i < layout.lineCount(); ++i) {
-                heights.push_back(layout.lineAt(i).height());
-            }
+            lineHeights[static_cast<size_t>(p)] = layouts.at(p).heights;
         }
         sync.sync();
 
@@ -152,26 +166,26 @@ QByteArray buildTextDocument(const QString& text, const QString& fontFamily, int
         if (firstPage >= endPage) {
             return;
         }
-        QPainter& painter = out.painter();
+        std::vector<QByteArray>& contents = pageContents[static_cast<size_t>(part)];
         for (size_t page = firstPage; page < endPage; ++page) {
-            if (page > firstPage) {
-                out.newPage();
-            }
+            PdfPageContent content;
             for (const LinePlace& place : pages[page]) {
-                const QTextLine line = layouts.at(place.paragraph).lineAt(place.line);
-                line.draw(&painter, QPointF(kMargin, place.y - line.y()));
+                const ParagraphLines& lines = layouts.at(place.paragraph);
+                const auto line = static_cast<size_t>(place.line);
+                content.drawLine(lines.lines[line], QPointF(kMargin, place.y - lines.tops[line]));
             }
+            contents.push_back(content.finish());
         }
-        documents[static_cast<size_t>(part)] = out.finish();
     });
 
-    QList<QByteArray> painted;
-    for (const std::optional<QByteArray>& document : documents) {
-        if (document) {
-            painted.append(*document);
+    std::vector<QByteArray> allPages;
+    for (size_t part = 0; part < pageContents.size(); ++part) {
+        std::move(pageContents[part].begin(), pageContents[part].end(), std::back_inserter(allPages));
+        if (part > 0) {
+            fonts.front().merge(std::move(fonts[part]));
         }
     }
-    return finishDocument(painted);
+    return writePdfDocument(allPages, fonts.front());
 }
 
 } // namespace quirevo

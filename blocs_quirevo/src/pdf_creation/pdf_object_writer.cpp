@@ -1,0 +1,118 @@
+#include "pdf_object_writer.h"
+
+#include <QString>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include <zlib.h>
+
+namespace quirevo::pdf {
+
+PdfObjectWriter::PdfObjectWriter(qsizetype expectedSize) {
+    m_out.reserve(expectedSize + 4096);
+    // The second line's bytes above 127 tell transfer programs that the file is binary.
+    m_out += "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+}
+
+int PdfObjectWriter::reserve() {
+    m_offsets.append(-1);
+    return static_cast<int>(m_offsets.size());
+}
+
+void PdfObjectWriter::begin(int number) {
+    if (number < 1 || number > m_offsets.size() || m_offsets[number - 1] >= 0) {
+        throw std::logic_error("PDF object " + std::to_string(number) + " not reserved or written twice");
+    }
+    m_offsets[number - 1] = m_out.size();
+    m_out += QByteArray::number(number);
+    m_out += " 0 obj\n";
+}
+
+void PdfObjectWriter::object(int number, const QByteArray& dictionary) {
+    begin(number);
+    m_out += dictionary;
+    m_out += "\nendobj\n";
+}
+
+void PdfObjectWriter::stream(int number, const QByteArray& entries, QByteArrayView data) {
+    begin(number);
+    m_out += "<< ";
+    m_out += entries;
+    m_out += " /Length ";
+    m_out += QByteArray::number(data.size());
+    m_out += " >>\nstream\n";
+    m_out += data;
+    m_out += "\nendstream\nendobj\n";
+}
+
+QByteArray PdfObjectWriter::finish(int catalog, int info) {
+    const qsizetype xref = m_out.size();
+    m_out += "xref\n0 " + QByteArray::number(m_offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype i = 0; i < m_offsets.size(); ++i) {
+        if (m_offsets[i] < 0) {
+            throw std::logic_error("PDF object " + std::to_string(i + 1) + " reserved but not written");
+        }
+        m_out += QByteArray::number(m_offsets[i]).rightJustified(10, '0');
+        m_out += " 00000 n \n";
+    }
+    m_out += "trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) + " /Root " +
+             QByteArray::number(catalog) + " 0 R";
+    if (info > 0) {
+        m_out += " /Info " + QByteArray::number(info) + " 0 R";
+    }
+    m_out += " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return std::move(m_out);
+}
+
+void appendNumber(QByteArray& out, double value, int decimals) {
+    double scale = 1;
+    for (int i = 0; i < decimals; ++i) {
+        scale *= 10;
+    }
+    long long fixed = std::llround(value * scale);
+    if (fixed < 0) {
+        out += '-';
+        fixed = -fixed;
+    }
+    char digits[24];
+    const auto whole = static_cast<long long>(fixed / static_cast<long long>(scale));
+    long long fraction = fixed % static_cast<long long>(scale);
+    char* end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+    if (fraction != 0) {
+        int places = decimals;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        *end++ = '.';
+        char* fractionEnd = end + places;
+        for (char* p = fractionEnd; p != end; fraction /= 10) {
+            *--p = static_cast<char>('0' + fraction % 10);
+        }
+        end = fractionEnd;
+    }
+    out.append(digits, end - digits);
+}
+
+QByteArray flate(QByteArrayView data) {
+    uLongf length = compressBound(static_cast<uLong>(data.size()));
+    QByteArray compressed(static_cast<qsizetype>(length), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &length, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        throw std::runtime_error("could not compress a PDF stream");
+    }
+    compressed.truncate(static_cast<qsizetype>(length));
+    return compressed;
+}
+
+QByteArray pdfTextString(QStringView text) {
+    QByteArray out = "<FEFF";
+    for (QChar c : text) {
+        out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    }
+    out += '>';
+    return out;
+}
+
+} // namespace quirevo::pdf

@@ -15,6 +15,7 @@
 #include "common/clock.h"
 #include "exceptions/api_exception.h"
 #include "models/client_type.h"
+#include "tls_library.h"
 
 namespace quirevo {
 
@@ -50,6 +51,7 @@ BackendEnvironment::BackendEnvironment(QNetworkAccessManager& client, Options op
     : m_client(client)
     , m_options(std::move(options)) {
     if (!m_options.caFile.isEmpty()) {
+        prepareTlsLibrary();
         m_extraCas = QSslCertificate::fromPath(m_options.caFile, QSsl::Pem);
         if (m_extraCas.isEmpty()) {
             throw std::runtime_error("no CA certificate in " + m_options.caFile.toStdString());
@@ -89,6 +91,7 @@ QString BackendEnvironment::userAgent() {
 
 const QSslConfiguration& BackendEnvironment::sslConfiguration() {
     if (!m_ssl) {
+        prepareTlsLibrary();
         m_ssl = QSslConfiguration::defaultConfiguration();
         m_ssl->setPeerVerifyMode(QSslSocket::VerifyPeer);
         if (!m_extraCas.isEmpty()) {

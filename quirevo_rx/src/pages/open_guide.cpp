@@ -1,7 +1,6 @@
 #include "open_guide.h"
 
 #include <QCoreApplication>
-#include <QSslCertificate>
 #include <QSslConfiguration>
 
 #include "app_scope.h"
@@ -9,6 +8,7 @@
 #include "pages/webview_page.h"
 #include "platform/url_opener.h"
 #include "platform/web_view.h"
+#include "tls_library.h"
 #include "widgets/navigator.h"
 
 namespace quirevo {
@@ -23,12 +23,8 @@ void openGuide(QWidget* from, const AppScope& app) {
     }
     Navigator* navigator = Navigator::of(from);
     if (isMobile(app.platform) && navigator) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        if (!app.settings.caFile.isEmpty()) {
-            ssl.addCaCertificates(QSslCertificate::fromPath(app.settings.caFile));
-        }
         navigator->push(new WebviewPage(QCoreApplication::translate("OpenGuide", "Anleitung"), address, *opener,
-                                        createWebView(nullptr, ssl), app.clock));
+                                        createWebView(nullptr, tlsConfiguration(app.settings.caFile)), app.clock));
         return;
     }
     opener->openUrl(address);

@@ -9,7 +9,6 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QSslCertificate>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +25,7 @@
 #include "platform/url_opener.h"
 #include "platform/web_view.h"
 #include "routes.h"
+#include "tls_library.h"
 #include "transaction_list_model.h"
 #include "transactions_tile.h"
 #include "user/user_bloc.h"
@@ -64,13 +64,7 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
     : QWidget(parent)
     , m_app(app)
     , m_units(units)
-    , m_webViews([&app] {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        if (!app.settings.caFile.isEmpty()) {
-            ssl.addCaCertificates(QSslCertificate::fromPath(app.settings.caFile));
-        }
-        return createWebView(nullptr, ssl);
-    }) {
+    , m_webViews([&app] { return createWebView(nullptr, tlsConfiguration(app.settings.caFile)); }) {
     setObjectName(u"page:/credit"_s);
     const PageFrame frame = buildPageFrame(this, tr("Guthaben"));
     QWidget* content = frame.content;

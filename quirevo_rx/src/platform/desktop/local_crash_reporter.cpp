@@ -9,8 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QSysInfo>
 #include <algorithm>
 #include <array>
@@ -24,6 +22,7 @@
 #include <unistd.h>
 
 #include "common/logger.h"
+#include "tls_library.h"
 
 namespace quirevo {
 
@@ -232,10 +231,7 @@ void LocalCrashReporter::sendPending(const QString& endpoint) {
     if (!m_network) {
         m_network = std::make_unique<QNetworkAccessManager>();
     }
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    if (!m_options.caFile.isEmpty()) {
-        ssl.addCaCertificates(QSslCertificate::fromPath(m_options.caFile));
-    }
+    const QSslConfiguration ssl = tlsConfiguration(m_options.caFile);
     for (const QString& path : pendingReports()) {
         // The report of this run's own fatal handler does not exist yet; everything listed is old.
         QFile file(path);

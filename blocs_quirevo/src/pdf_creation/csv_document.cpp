@@ -3,10 +3,10 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QTextLayout>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <numeric>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -393,9 +393,10 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
             number.beginLayout();
             QTextLine line = number.createLine();
             number.endLayout();
-            content.drawLine(reader.read(number, 0),
-                             QPointF(kMargin + kContentWidth - line.naturalTextWidth(), kPageHeight - kMargin - line.height()),
-                             kFooterColour);
+            content.drawLine(
+                reader.read(number, 0),
+                QPointF(kMargin + kContentWidth - line.naturalTextWidth(), kPageHeight - kMargin - line.height()),
+                kFooterColour);
             contents.push_back(content.finish());
         }
     });

@@ -87,10 +87,9 @@ QByteArray writeImagePdf(const PdfImage& image) {
     const int mask = alpha.isEmpty() ? 0 : pdf.reserve();
     pdf.object(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(tree) + " 0 R >>");
     pdf.object(tree, "<< /Type /Pages /Kids [" + QByteArray::number(page) + " 0 R] /Count 1 >>");
-    pdf.object(page, "<< /Type /Page /Parent " + QByteArray::number(tree) + " 0 R /MediaBox [0 0 " +
-                         number(pageWidth) + ' ' + number(pageHeight) + "] /Resources << /XObject << /Im0 " +
-                         QByteArray::number(picture) + " 0 R >> >> /Contents " + QByteArray::number(contents) +
-                         " 0 R >>");
+    pdf.object(page, "<< /Type /Page /Parent " + QByteArray::number(tree) + " 0 R /MediaBox [0 0 " + number(pageWidth) +
+                         ' ' + number(pageHeight) + "] /Resources << /XObject << /Im0 " + QByteArray::number(picture) +
+                         " 0 R >> >> /Contents " + QByteArray::number(contents) + " 0 R >>");
     pdf.stream(contents, {}, content);
     QByteArray entries = imageEntries(image, image.colourSpace, image.dct);
     if (image.invertedCmyk) {

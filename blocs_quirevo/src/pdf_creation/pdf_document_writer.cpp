@@ -82,10 +82,10 @@ QByteArray writePdfDocument(const std::vector<QByteArray>& pages, const PdfFontS
     }
 
     if (outlineTitle) {
-        out.object(outline, "<< /Type /Outlines /First " + reference(entry) + " /Last " + reference(entry) +
-                                " /Count 1 >>");
-        out.object(entry, "<< /Title " + pdfTextString(*outlineTitle) + " /Parent " + reference(outline) +
-                              " /Dest [" + reference(pageObjects.front()) + " /XYZ " + number(kMargin) + ' ' +
+        out.object(outline,
+                   "<< /Type /Outlines /First " + reference(entry) + " /Last " + reference(entry) + " /Count 1 >>");
+        out.object(entry, "<< /Title " + pdfTextString(*outlineTitle) + " /Parent " + reference(outline) + " /Dest [" +
+                              reference(pageObjects.front()) + " /XYZ " + number(kMargin) + ' ' +
                               number(kPageHeight - kMargin) + " null] >>");
     }
     return out.finish(catalog, info);

@@ -56,8 +56,8 @@ QByteArray PdfObjectWriter::finish(int catalog, int info) {
         m_out += QByteArray::number(m_offsets[i]).rightJustified(10, '0');
         m_out += " 00000 n \n";
     }
-    m_out += "trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) + " /Root " +
-             QByteArray::number(catalog) + " 0 R";
+    m_out += "trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) + " /Root " + QByteArray::number(catalog) +
+             " 0 R";
     if (info > 0) {
         m_out += " /Info " + QByteArray::number(info) + " 0 R";
     }

@@ -7,8 +7,8 @@
 
 #include "page_setup.h"
 #include "pdf_document_writer.h"
-#include "pdf_glyph_line.h"
 #include "pdf_fonts.h"
+#include "pdf_glyph_line.h"
 #include "pdf_layout_device.h"
 #include "pdf_page_content.h"
 #include "pdf_parts.h"

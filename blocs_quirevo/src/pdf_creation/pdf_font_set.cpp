@@ -65,10 +65,11 @@ double PdfFontSet::Font::width(quint32 glyph) const {
 PdfFontSet::Font& PdfFontSet::font(const QRawFont& rawFont) {
     const QString family = rawFont.familyName();
     const QString style = rawFont.styleName();
-    std::unique_ptr<Font>& font = m_fonts[resourceNumber(family + u'\n' + style)];
+    const int resource = resourceNumber(family + u'\n' + style);
+    std::unique_ptr<Font>& font = m_fonts[resource];
     if (!font) {
         font = std::make_unique<Font>();
-        font->resource = resourceNumber(family + u'\n' + style);
+        font->resource = resource;
         font->postScriptName = family;
         font->postScriptName.remove(u' ');
         for (const char* tag : kEmbeddedTables) {

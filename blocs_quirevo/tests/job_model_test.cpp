@@ -1,9 +1,14 @@
+#include <QRegularExpression>
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "case_name.h"
+#include "common/saturating.h"
 #include "models/dispatcher_task.h"
 #include "models/job.h"
 #include "models/job_list_reader.h"
@@ -159,6 +164,66 @@ TEST(JobReadingFields, TextsAreUnicode) {
         const Job job = readJob(reader, jobJson(R"({"filename":"Br\u00fcckenbau \"2\".pdf"})", kOptions));
         EXPECT_EQ(job.info->filename, u"Brückenbau \"2\".pdf"_s);
     }
+}
+
+// Values of every kind and depth under keys the client does not know, before, between and after
+// the known ones: each reader steps over them whole.
+TEST(JobReadingFields, StepsOverWhatItDoesNotKnow) {
+    const std::string unknown = R"({"a":[1,[2.5,{"b":null}],{}],"n":-1.5e3,"u":18446744073709551615,"s":"x",)"
+                                R"("t":true,"o":{"c":[]}})";
+    const std::string options =
+        R"({"color":true,"x":)" + unknown + R"(,"copies":3,"y":2.5,"nup":4,"z":[[]],"range":"1-2"})";
+    const std::string info = R"({"extra":)" + unknown + R"(,"pagecount":12,"big":18446744073709551615,"title":"T"})";
+    const std::string json = R"({"before":)" + unknown + R"(,"id":5,"timestamp":6,"between":[{"id":9}],"info":)" +
+                             info + R"(,"options":)" + options + R"(,"after":)" + unknown + "}";
+    for (const Reader reader : {Reader::Map, Reader::List}) {
+        const Job job = readJob(reader, json);
+        EXPECT_EQ(job.id, 5);
+        EXPECT_EQ(job.timestamp, 6);
+        ASSERT_TRUE(job.info && job.options);
+        EXPECT_EQ(*job.info, (JobInfo{.title = u"T"_s, .pagecount = 12}));
+        EXPECT_EQ(*job.options, (JobOptions{.color = true, .copies = 3, .range = u"1-2"_s, .nup = 4}));
+    }
+}
+
+// A list of jobs whose texts are of every length and kind of character, some keys written with
+// escapes: the list reader reads each job as Job::fromMap reads it alone.
+TEST(JobListReaderTest, ReadsEachJobOfAListAsJobFromMapDoes) {
+    // Texts as they stand in the JSON: raw UTF-8 and escapes, characters of one to four bytes.
+    const std::vector<std::string> texts{"",
+                                         "a",
+                                         "Übungsblatt-12.pdf",
+                                         R"(\u00dcbungsblatt-12.pdf)",
+                                         "€ 5 – „Zitat“",
+                                         R"(\ud83d\ude00 smile 😀)",
+                                         R"(\ufeffmark first)",
+                                         R"(mark \ufeff inside)",
+                                         std::string(300, 'x') + "ä",
+                                         R"(tab\tand \"quotes\" \\ \/)",
+                                         R"(nul \u0000 inside)",
+                                         "Blatt 7"};
+    std::string body = "[";
+    for (std::size_t i = 0; i < 3 * texts.size(); ++i) {
+        const std::string copies = i % 4 == 0 ? "c\\u006fpies" : "copies"; // the same key, escaped
+        body += (i ? "," : "") + jobJson(R"({"filename":")" + texts[i % texts.size()] + R"(","title":")" +
+                                             texts[(i + 3) % texts.size()] + R"(","pagecount":)" + std::to_string(i) +
+                                             R"(,"nested":[[{"k":[]}]]})",
+                                         R"({"range":")" + texts[(i + 5) % texts.size()] + R"(",")" + copies + R"(":)" +
+                                             std::to_string(i + 1) + "}",
+                                         std::to_string(i));
+    }
+    body += "]";
+    const JobList jobs = JobListReader().read(QByteArray::fromStdString(body));
+    const nlohmann::json list = json::parse(QByteArray::fromStdString(body));
+    ASSERT_EQ(jobs.size(), static_cast<qsizetype>(list.size()));
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        const Job alone = Job::fromMap(list[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(jobs[i].id, alone.id);
+        EXPECT_EQ(jobs[i].info, alone.info) << i;
+        EXPECT_EQ(jobs[i].options, alone.options) << i;
+        EXPECT_EQ(jobs[i].options->copies, i + 1) << i;
+    }
+    EXPECT_EQ(jobs[3].info->filename, u"Übungsblatt-12.pdf"_s);
 }
 
 struct BrokenId {
@@ -369,8 +434,59 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"BackwardsSumBeyondTheLeastCountStopsThere", u"9223372036854775807-0,9223372036854775807-0"_s, 10,
                   kLeast},
         RangeCase{"OpenEndOnTheLargestDocument", u"1-"_s, std::numeric_limits<int>::max(),
-                  std::numeric_limits<int>::max()}),
+                  std::numeric_limits<int>::max()},
+        RangeCase{"ExclusionRunsOnThroughCommasAndDashes", u"5!2,3-4"_s, 10, 1},
+        RangeCase{"ExclusionLeavesTheSpanBeforeItOpen", u"1-!3"_s, 10, 10},
+        RangeCase{"BangWithoutDigitsIsJustText", u"!x,2"_s, 10, 1}),
     test::CaseName());
+
+// How a range was counted before it was read by hand: by a regular expression and lists.
+qint64 pageRangeCountByExpression(const QString& range, qint64 pagecount) {
+    const auto whole = [](QStringView piece) -> std::optional<qint64> {
+        piece = piece.trimmed();
+        if (piece.isEmpty() ||
+            !std::all_of(piece.begin(), piece.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; })) {
+            return std::nullopt;
+        }
+        bool ok = false;
+        const qint64 n = piece.toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    };
+    if (range.isEmpty()) {
+        return pagecount;
+    }
+    static const QRegularExpression excluded(u"![0-9]+(?:[-,]?[0-9]+)*"_s);
+    QString rest = range;
+    rest.remove(excluded);
+    qint64 sum = 0;
+    for (const QStringView part : QStringView(rest).split(u',')) {
+        if (!part.contains(u'-')) {
+            sum = saturating::plus(sum, whole(part) ? 1 : 0);
+            continue;
+        }
+        const QList<QStringView> pieces = part.split(u'-');
+        for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+            const qint64 span =
+                saturating::minus(whole(pieces[i + 1]).value_or(pagecount), whole(pieces[i]).value_or(1));
+            sum = saturating::plus(sum, saturating::plus(span, 1));
+        }
+    }
+    return sum;
+}
+
+TEST(PageRangeCountText, CountsEveryTextAsTheRegularExpressionDid) {
+    // Short texts of the letters that matter (and a few that do not, a half of a surrogate pair
+    // among them), drawn the same way each run.
+    const QString letters = u"0129-,-,!! x\u00a0\u0663"_s + QChar(0xD800);
+    std::mt19937 random(20240601);
+    for (int n = 0; n < 30000; ++n) {
+        QString range;
+        for (std::size_t length = random() % 13; length > 0; --length) {
+            range += letters[static_cast<qsizetype>(random() % static_cast<std::uint32_t>(letters.size()))];
+        }
+        ASSERT_EQ(pageRangeCount(range, 10), pageRangeCountByExpression(range, 10)) << range.toStdString();
+    }
+}
 
 TEST(PageRangeCountWithoutParts, UsesWhatIsThere) {
     Job job;

@@ -1,6 +1,7 @@
 #include "job.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <limits>
 
 #include "common/json_text.h"
@@ -24,9 +25,50 @@ std::optional<qint64> wholeNumber(QStringView piece) {
             return std::nullopt;
         }
     }
-    bool ok = false;
-    const qint64 n = piece.toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
+    qint64 n = 0;
+    for (const QChar ch : piece) {
+        if (n > (std::numeric_limits<qint64>::max() - (ch.unicode() - u'0')) / 10) {
+            return std::nullopt; // beyond 64 bits
+        }
+        n = n * 10 + (ch.unicode() - u'0');
+    }
+    return n;
+}
+
+bool isDigit(QChar ch) {
+    return ch >= u'0' && ch <= u'9';
+}
+
+// Where the exclusion that starts with the '!' at `at` ends, the longest text of the form
+// !D(D|-D|,D)* with D a run of digits; `at` itself when no digit follows.
+qsizetype exclusionEnd(QStringView text, qsizetype at) {
+    const auto digitsFrom = [text](qsizetype i) {
+        while (i < text.size() && isDigit(text[i])) {
+            ++i;
+        }
+        return i;
+    };
+    qsizetype end = digitsFrom(at + 1);
+    if (end == at + 1) {
+        return at;
+    }
+    for (;;) {
+        const qsizetype next = end < text.size() && (text[end] == u'-' || text[end] == u',') ? end + 1 : end;
+        const qsizetype digitsEnd = digitsFrom(next);
+        if (digitsEnd == next) {
+            return end;
+        }
+        end = digitsEnd;
+    }
+}
+
+// Texts that are not UTF-16, and very long ones, as the regular expression the rule was written
+// as reads them: it finds nothing in the former and gives up on the latter.
+[[gnu::cold, gnu::noinline]] QString withoutExclusionsByExpression(const QString& range) {
+    static const QRegularExpression excluded(u"![0-9]+(?:[-,]?[0-9]+)*"_s);
+    QString rest = range;
+    rest.remove(excluded);
+    return rest;
 }
 
 // x / n rounded up; division truncates towards zero, which already rounds negative x up.
@@ -49,36 +91,62 @@ QDateTime priceChangeTime() {
 int blackWhiteBasePrice(const QDateTime& now) {
     // Compared field by field: QDateTime's own comparison asks the time zone database every time,
     // which costs more than the whole estimate when a list of thousands is priced.
-    const QDateTime local = now.timeSpec() == Qt::LocalTime ? now : now.toLocalTime();
-    const QDate day = local.date();
-    static const QDate changeDay(2022, 4, 1);
-    const bool after = day > changeDay || (day == changeDay && local.time() > QTime(0, 0));
-    return after ? 10 : 5;
+    const auto priceAt = [](const QDateTime& local) {
+        const QDate day = local.date();
+        static const QDate changeDay(2022, 4, 1);
+        const bool after = day > changeDay || (day == changeDay && local.time() > QTime(0, 0));
+        return after ? 10 : 5;
+    };
+    return now.timeSpec() == Qt::LocalTime ? priceAt(now) : priceAt(now.toLocalTime());
 }
 
 qint64 pageRangeCount(const QString& range, qint64 pagecount) {
     if (range.isEmpty()) {
         return pagecount;
     }
-    QString rest = range;
-    if (rest.contains(u'!')) {
-        // "!3" and "!4-7,9" exclude pages; they count nothing.
-        static const QRegularExpression excluded(u"![0-9]+(?:[-,]?[0-9]+)*"_s);
-        rest.remove(excluded);
+    // Read by hand, in place, without copies or lists: the job list screen prices thousands of
+    // jobs, and a regular expression and lists for each took longer than reading them.
+    QStringView rest = range;
+    QVarLengthArray<QChar, 64> kept;
+    QString keptLong;
+    if (range.contains(u'!')) {
+        // "!3" and "!4-7,9" exclude pages; they count nothing, and what is left counts as if
+        // they were not there ("1-!3" is "1-").
+        if (range.size() <= 4096 && QStringView(range).isValidUtf16()) {
+            for (qsizetype i = 0; i < range.size();) {
+                const qsizetype end = range[i] == u'!' ? exclusionEnd(range, i) : i;
+                if (end > i) {
+                    i = end;
+                    continue;
+                }
+                kept.append(range[i++]);
+            }
+            rest = QStringView(kept.constData(), kept.size());
+        } else {
+            keptLong = withoutExclusionsByExpression(range);
+            rest = keptLong;
+        }
     }
+    // Parts between commas: a page, or pieces between dashes each two of which span pages.
     qint64 sum = 0;
-    for (const QStringView part : QStringView(rest).split(u',')) {
-        if (!part.contains(u'-')) {
-            sum = plus(sum, wholeNumber(part) ? 1 : 0);
+    qsizetype pieceStart = 0;
+    std::optional<QStringView> lowerPiece; // the piece before the last dash of this part
+    for (qsizetype i = 0; i <= rest.size(); ++i) {
+        const char16_t ch = i < rest.size() ? rest[i].unicode() : u',';
+        if (ch != u',' && ch != u'-') {
             continue;
         }
-        const QList<QStringView> pieces = part.split(u'-');
-        for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        const QStringView piece = rest.sliced(pieceStart, i - pieceStart);
+        pieceStart = i + 1;
+        if (lowerPiece) {
             // An open end reaches to the document's edge: "5-" to the last page, "-3" from the first.
-            const qint64 lower = wholeNumber(pieces[i]).value_or(1);
-            const qint64 upper = wholeNumber(pieces[i + 1]).value_or(pagecount);
+            const qint64 lower = wholeNumber(*lowerPiece).value_or(1);
+            const qint64 upper = wholeNumber(piece).value_or(pagecount);
             sum = plus(sum, plus(minus(upper, lower), 1));
+        } else if (ch == u',') {
+            sum = plus(sum, wholeNumber(piece) ? 1 : 0);
         }
+        lowerPiece = ch == u'-' ? std::optional<QStringView>(piece) : std::nullopt;
     }
     return sum;
 }
@@ -118,9 +186,9 @@ qint64 Job::priceEstimation(const QDateTime& now) const {
     qint64 total = info->pagecount.value_or(0);
     qint64 colour = info->colored.value_or(0);
     qint64 blackWhite = minus(total, colour);
-    const QString range = o.range.value_or(QString());
-    if (!range.isEmpty()) {
-        total = quirevo::pageRangeCount(range, total);
+    // Not copied: a copy counts a reference up and down in the text's memory, for every job.
+    if (o.range && !o.range->isEmpty()) {
+        total = quirevo::pageRangeCount(*o.range, total);
         if (colour > total) {
             colour = total;
             blackWhite = 0;

@@ -1,5 +1,8 @@
 #include "job_list_reader.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <simdjson.h>
 
 #include "job_reading.h"
@@ -9,45 +12,79 @@ namespace quirevo {
 
 namespace {
 
-// simdjson's DOM: several times faster than a general DOM on lists of thousands of jobs.
-struct SimdAccess {
-    using Value = simdjson::dom::element;
+// simdjson's DOM, read straight from its tape (the format of simdjson's doc/tape.md): every
+// dom::element access goes through the document to the tape, two dependent loads for each
+// look at a value, which for a list of thousands took more time than the rules themselves.
+struct TapeAccess {
+    // The tape and the strings of one parsed document.
+    struct Document {
+        const std::uint64_t* tape;
+        const std::uint8_t* strings;
+    };
+    struct Value {
+        const std::uint64_t* word; // the value's first word on the tape
+        const Document* document;
+    };
 
-    static bool isNull(Value v) { return v.is_null(); }
-    static bool isObject(Value v) { return v.is_object(); }
-    static bool isArray(Value v) { return v.is_array(); }
-    static bool isBool(Value v) { return v.is_bool(); }
-    static bool isInteger(Value v) {
-        const auto type = v.type();
-        return type == simdjson::dom::element_type::INT64 || type == simdjson::dom::element_type::UINT64;
-    }
-    static bool isText(Value v) { return v.is_string(); }
+    static constexpr std::uint64_t kPayload = (std::uint64_t(1) << 56) - 1;
+    static char type(Value v) { return static_cast<char>(*v.word >> 56); }
 
-    static bool toBool(Value v) { return v.get_bool().value_unsafe(); }
-    // The parser gives INT64 to everything that fits; UINT64 means beyond 64 signed bits.
+    static bool isNull(Value v) { return type(v) == 'n'; }
+    static bool isObject(Value v) { return type(v) == '{'; }
+    static bool isArray(Value v) { return type(v) == '['; }
+    static bool isBool(Value v) { return type(v) == 't' || type(v) == 'f'; }
+    // 'u' holds what only fits 64 unsigned bits: an integer all the same, but too large for us.
+    static bool isInteger(Value v) { return type(v) == 'l' || type(v) == 'u'; }
+    static bool isText(Value v) { return type(v) == '"'; }
+
+    static bool toBool(Value v) { return type(v) == 't'; }
     static std::optional<qint64> toInteger(Value v) {
-        if (v.type() != simdjson::dom::element_type::INT64) {
+        if (type(v) != 'l') {
             return std::nullopt;
         }
-        return static_cast<qint64>(v.get_int64().value_unsafe());
+        return static_cast<qint64>(v.word[1]);
+    }
+    // A string on the tape: its length (32 bits) and its bytes, in the string buffer.
+    static std::string_view textOf(const std::uint64_t* word, const Document* document) {
+        const std::uint8_t* at = document->strings + (*word & kPayload);
+        std::uint32_t length;
+        std::memcpy(&length, at, sizeof(length));
+        return {reinterpret_cast<const char*>(at + sizeof(length)), length};
     }
     static QString toText(Value v) {
-        const std::string_view s = v.get_string().value_unsafe();
+        const std::string_view s = textOf(v.word, v.document);
         return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    }
+
+    // The word after a value: containers name the index behind their end, numbers take two words.
+    static const std::uint64_t* after(const std::uint64_t* word, const Document* document) {
+        switch (static_cast<char>(*word >> 56)) {
+        case '{':
+        case '[':
+            return document->tape + static_cast<std::uint32_t>(*word);
+        case 'l':
+        case 'u':
+        case 'd':
+            return word + 2;
+        default:
+            return word + 1;
+        }
     }
 
     template <typename Fn>
     static void forEach(Value object, Fn&& fn) {
-        const simdjson::dom::object members = object.get_object().value_unsafe(); // named: a temporary would dangle
-        for (const auto [key, value] : members) {
-            fn(key, value);
+        const std::uint64_t* end = object.document->tape + static_cast<std::uint32_t>(*object.word) - 1;
+        for (const std::uint64_t* key = object.word + 1; key != end;) {
+            const std::uint64_t* value = key + 1;
+            fn(textOf(key, object.document), Value{value, object.document});
+            key = after(value, object.document);
         }
     }
     template <typename Fn>
     static void forEachElement(Value array, Fn&& fn) {
-        const simdjson::dom::array elements = array.get_array().value_unsafe();
-        for (const Value element : elements) {
-            fn(element);
+        const std::uint64_t* end = array.document->tape + static_cast<std::uint32_t>(*array.word) - 1;
+        for (const std::uint64_t* element = array.word + 1; element != end; element = after(element, array.document)) {
+            fn(Value{element, array.document});
         }
     }
 };
@@ -105,14 +142,31 @@ JobList JobListReader::read(const QByteArray& body) {
     if (error) {
         throw std::runtime_error(std::string("job list: ") + simdjson::error_message(error));
     }
-    if (!SimdAccess::isArray(root)) {
+    if (!root.is_array()) {
         throw JsonKindError("job list", "an array");
     }
-    JobList jobs;
-    jobs.reserve(static_cast<qsizetype>(root.get_array().value_unsafe().size()));
-    SimdAccess::forEachElement(root,
-                               [&jobs](SimdAccess::Value element) { jobs.append(reading::job<SimdAccess>(element)); });
-    return jobs;
+    const simdjson::dom::document& parsed = m_parser->parser.doc;
+    const TapeAccess::Document document{parsed.tape.get(), parsed.string_buf.get()};
+    const TapeAccess::Value list{document.tape + 1, &document}; // after the root word
+    // Each job is built where it stays, in the list's own memory: QList's emplaceBack
+    // value-initializes, and GCC clears all of a job built that way, or built elsewhere and moved
+    // there, before filling it (a tenth of the time of reading it).
+    qsizetype count = static_cast<qsizetype>(root.get_array().value_unsafe().size());
+    if (count == 0xFFFFFF) { // the tape's count stops there
+        count = 0;
+        TapeAccess::forEachElement(list, [&count](TapeAccess::Value) { ++count; });
+    }
+    QArrayDataPointer<Job> jobs(QTypedArrayData<Job>::allocate(count));
+    if (count > 0) {
+        Q_CHECK_PTR(jobs.data()); // throws std::bad_alloc, as QList's own allocations do
+    }
+    TapeAccess::forEachElement(list, [&jobs](TapeAccess::Value element) {
+        Job* job = new (jobs.data() + jobs.size) Job; // default-initialized: nothing cleared
+        // Counted at once, so that a job that throws half read is destroyed with the others.
+        ++jobs.size;
+        reading::readJob<TapeAccess>(element, *job);
+    });
+    return JobList(std::move(jobs));
 }
 
 } // namespace quirevo

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "job.h"
 #include "json_access.h"
@@ -48,6 +49,17 @@ template <typename A>
     return static_cast<int>(*n);
 }
 
+// Converts to what `make` returns, so that emplace(InPlace{make}) builds the value where it stays:
+// a record returned and then moved is read back whole from the parts just written, which stalls
+// the processor on every text of a list of thousands.
+template <typename F>
+struct InPlace {
+    F make;
+    operator std::invoke_result_t<const F&>() const { return make(); }
+};
+template <typename F>
+InPlace(F) -> InPlace<F>; // clang before 17 deduces no aggregate's arguments
+
 template <typename A>
 [[gnu::always_inline]] inline std::optional<QString> text(typename A::Value v, std::string_view key) {
     if (A::isNull(v)) {
@@ -56,7 +68,7 @@ template <typename A>
     if (!A::isText(v)) {
         wrongKind(key, "a text");
     }
-    return A::toText(v);
+    return std::optional<QString>(std::in_place, InPlace{[v] { return A::toText(v); }});
 }
 
 // Keys are short: compared in place, a word at a time (the first and the last word overlap),
@@ -178,8 +190,10 @@ inline void reportDamaged(const char* line) {
     std::puts(line); // the console, not the log
 }
 
+// Reads `map` into `job`, which must be as default-initialized: a list builds each job where it
+// stays, as a job moved there costs as much as reading its members.
 template <typename A>
-Job job(typename A::Value map) {
+void readJob(typename A::Value map, Job& job) {
     if (!A::isObject(map)) {
         throw JsonKindError("job", "an object");
     }
@@ -198,28 +212,22 @@ Job job(typename A::Value map) {
             timestamp = v;
         }
     });
-    std::optional<JobOptions> jobOptionsRead = [&]() -> std::optional<JobOptions> {
-        try {
-            if (!options || !A::isObject(*options)) {
-                throw JsonKindError("options", "an object");
-            }
-            return jobOptions<A>(*options);
-        } catch (const JsonKindError&) {
-            reportDamaged("Job: Job-Options map is damaged or incomplete");
-            return std::nullopt;
+    try {
+        if (!options || !A::isObject(*options)) {
+            throw JsonKindError("options", "an object");
         }
-    }();
-    std::optional<JobInfo> jobInfoRead = [&]() -> std::optional<JobInfo> {
-        try {
-            if (!info || !A::isObject(*info)) {
-                throw JsonKindError("info", "an object");
-            }
-            return jobInfo<A>(*info);
-        } catch (const JsonKindError&) {
-            reportDamaged("Job: Job-Info map is damaged or incomplete");
-            return std::nullopt;
+        job.options.emplace(InPlace{[&] { return jobOptions<A>(*options); }}); // left empty if it throws
+    } catch (const JsonKindError&) {
+        reportDamaged("Job: Job-Options map is damaged or incomplete");
+    }
+    try {
+        if (!info || !A::isObject(*info)) {
+            throw JsonKindError("info", "an object");
         }
-    }();
+        job.info.emplace(InPlace{[&] { return jobInfo<A>(*info); }});
+    } catch (const JsonKindError&) {
+        reportDamaged("Job: Job-Info map is damaged or incomplete");
+    }
     const auto integerOf = [](const std::optional<typename A::Value>& v, std::string_view key) {
         std::optional<qint64> n;
         if (v && A::isInteger(*v)) {
@@ -230,10 +238,15 @@ Job job(typename A::Value map) {
         }
         return *n;
     };
-    const qint64 jobId = integerOf(id, "id");
-    const qint64 jobTimestamp = integerOf(timestamp, "timestamp");
-    return Job{
-        .id = jobId, .timestamp = jobTimestamp, .info = std::move(jobInfoRead), .options = std::move(jobOptionsRead)};
+    job.id = integerOf(id, "id");
+    job.timestamp = integerOf(timestamp, "timestamp");
+}
+
+template <typename A>
+Job job(typename A::Value map) {
+    Job read;
+    readJob<A>(map, read);
+    return read;
 }
 
 } // namespace quirevo::reading

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace quirevo::pdf {
 
@@ -65,41 +65,55 @@ QByteArray PdfObjectWriter::finish(int catalog, int info) {
     return std::move(m_out);
 }
 
-void appendNumber(QByteArray& out, double value, int decimals) {
-    double scale = 1;
+char* writeNumber(char* out, double value, int decimals) {
+    long long scale = 1;
     for (int i = 0; i < decimals; ++i) {
         scale *= 10;
     }
-    long long fixed = std::llround(value * scale);
+    long long fixed = std::llround(value * static_cast<double>(scale));
     if (fixed < 0) {
-        out += '-';
+        *out++ = '-';
         fixed = -fixed;
     }
-    char digits[24];
-    const auto whole = static_cast<long long>(fixed / static_cast<long long>(scale));
-    long long fraction = fixed % static_cast<long long>(scale);
-    char* end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+    out = std::to_chars(out, out + 20, fixed / scale).ptr;
+    long long fraction = fixed % scale;
     if (fraction != 0) {
         int places = decimals;
         while (fraction % 10 == 0) {
             fraction /= 10;
             --places;
         }
-        *end++ = '.';
-        char* fractionEnd = end + places;
-        for (char* p = fractionEnd; p != end; fraction /= 10) {
+        *out++ = '.';
+        char* end = out + places;
+        for (char* p = end; p != out; fraction /= 10) {
             *--p = static_cast<char>('0' + fraction % 10);
         }
-        end = fractionEnd;
+        out = end;
     }
-    out.append(digits, end - digits);
+    return out;
+}
+
+void appendNumber(QByteArray& out, double value, int decimals) {
+    char digits[kMaxNumberLength];
+    out.append(digits, writeNumber(digits, value, decimals) - digits);
 }
 
 QByteArray flate(QByteArrayView data) {
-    uLongf length = compressBound(static_cast<uLong>(data.size()));
-    QByteArray compressed(static_cast<qsizetype>(length), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &length, reinterpret_cast<const Bytef*>(data.data()),
-                  static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+    // libdeflate: zlib's format at zlib's default level in half of zlib's time. A compressor
+    // holds large tables, so each thread keeps one.
+    struct Compressor {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+        ~Compressor() { libdeflate_free_compressor(c); }
+    };
+    thread_local const Compressor compressor;
+    if (!compressor.c) {
+        throw std::runtime_error("out of memory for compressing a PDF stream");
+    }
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.c, static_cast<size_t>(data.size()));
+    QByteArray compressed(static_cast<qsizetype>(bound), Qt::Uninitialized);
+    const size_t length =
+        libdeflate_zlib_compress(compressor.c, data.data(), static_cast<size_t>(data.size()), compressed.data(), bound);
+    if (length == 0) {
         throw std::runtime_error("could not compress a PDF stream");
     }
     compressed.truncate(static_cast<qsizetype>(length));

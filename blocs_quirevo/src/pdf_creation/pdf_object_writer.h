@@ -28,7 +28,10 @@ private:
     QList<qsizetype> m_offsets;
 };
 
-// A number as PDF writes it: fixed point with at most `decimals` places, trailing zeros dropped.
+// A number as PDF writes it: fixed point with at most `decimals` places (up to 6), trailing zeros
+// dropped. writeNumber() writes at most kMaxNumberLength characters and returns their end.
+inline constexpr int kMaxNumberLength = 32;
+char* writeNumber(char* out, double value, int decimals = 3);
 void appendNumber(QByteArray& out, double value, int decimals = 3);
 
 // zlib data as FlateDecode reads it.

@@ -1,7 +1,9 @@
 #include "pdf_page_content.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "page_setup.h"
 #include "pdf_object_writer.h"
@@ -18,17 +20,23 @@ constexpr double kNegligibleShift = 2;
 
 // A glyph's two-byte code inside a literal string: half the bytes of hexadecimal, for the writer
 // and for the compression. A bare carriage return is escaped too: readers take it for a line feed.
-void appendGlyph(QByteArray& out, quint32 glyph) {
+char* writeGlyph(char* out, quint32 glyph) {
     for (const char byte : {static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF)}) {
         if (byte == '(' || byte == ')' || byte == '\\') {
-            out += '\\';
-            out += byte;
+            *out++ = '\\';
+            *out++ = byte;
         } else if (byte == '\r') {
-            out += "\\r";
+            *out++ = '\\';
+            *out++ = 'r';
         } else {
-            out += byte;
+            *out++ = byte;
         }
     }
+    return out;
+}
+
+char* writeText(char* out, std::string_view text) {
+    return std::copy(text.begin(), text.end(), out);
 }
 
 void appendColour(QByteArray& out, QRgb rgb) {
@@ -90,6 +98,11 @@ void PdfPageContent::drawLine(const PdfGlyphLine& line, QPointF origin, const QC
             m_fontSize = size;
         }
         // One array of glyphs per baseline; `x` follows where a reader puts the next glyph.
+        // Written through a pointer into room made beforehand: the most a glyph can take is a
+        // new baseline, two numbers and its escaped code.
+        const qsizetype start = m_out.size();
+        m_out.resize(start + static_cast<qsizetype>(run.glyphs.size()) * (2 * kMaxNumberLength + 32) + 8);
+        char* out = m_out.data() + start;
         double x = 0;
         double baseline = std::nan("");
         for (const PdfGlyph& glyph : run.glyphs) {
@@ -97,28 +110,31 @@ void PdfPageContent::drawLine(const PdfGlyphLine& line, QPointF origin, const QC
             const double gy = origin.y() + glyph.y;
             if (gy != baseline) {
                 if (!std::isnan(baseline)) {
-                    m_out += ")] TJ\n";
+                    out = writeText(out, ")] TJ\n");
                 }
-                m_out += "1 0 0 1 ";
-                appendPoint(gx, gy);
-                m_out += " Tm [(";
+                out = writeText(out, "1 0 0 1 ");
+                out = writeNumber(out, gx);
+                *out++ = ' ';
+                out = writeNumber(out, kPageHeight - gy);
+                out = writeText(out, " Tm [(");
                 baseline = gy;
                 x = gx;
             } else {
-                const double shift = (x - gx) * 1000 / size;
+                const double shift = std::round((x - gx) * 1000 / size);
                 if (std::abs(shift) >= kNegligibleShift) {
-                    m_out += ')';
-                    appendNumber(m_out, shift, 0);
-                    m_out += '(';
-                    x -= std::round(shift) * size / 1000;
+                    *out++ = ')';
+                    out = writeNumber(out, shift, 0);
+                    *out++ = '(';
+                    x -= shift * size / 1000;
                 }
             }
-            appendGlyph(m_out, glyph.index);
+            out = writeGlyph(out, glyph.index);
             x += font.width(glyph.index) * size / 1000;
         }
         if (!std::isnan(baseline)) {
-            m_out += ")] TJ\n";
+            out = writeText(out, ")] TJ\n");
         }
+        m_out.truncate(out - m_out.constData());
     }
 }
 

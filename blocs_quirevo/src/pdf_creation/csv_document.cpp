@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QTextLayout>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -312,8 +311,7 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
     }
     std::vector<std::vector<qreal>> columnNatural(static_cast<size_t>(parts),
                                                   std::vector<qreal>(static_cast<size_t>(columns), 2 * kPadding));
-    std::vector<std::vector<QByteArray>> pageContents(static_cast<size_t>(parts));
-    std::vector<PdfFontSet> partFonts(static_cast<size_t>(parts));
+    std::vector<PdfPart> drawn(static_cast<size_t>(parts));
 
     // Each part reads and measures its rows; once all are known, every part places all rows on
     // pages the same way and paints the pages from the one its first row is on up to the next
@@ -324,7 +322,7 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
         const QFont cellFont = pdfLayoutFont(fontFamily, kCellSize);
         const QFont footerFont = pdfLayoutFont(fontFamily, kFooterSize);
         PdfLayoutDevice device;
-        PdfGlyphReader reader(partFonts[static_cast<size_t>(part)]);
+        PdfGlyphReader reader(drawn[static_cast<size_t>(part)].fonts);
         TablePart own(table, cellFont, device.get(), reader);
         own.readRows(headingRow, fields, first, end, columnNatural[static_cast<size_t>(part)]);
         sync.sync();
@@ -376,7 +374,7 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
             return;
         }
 
-        std::vector<QByteArray>& contents = pageContents[static_cast<size_t>(part)];
+        std::vector<QByteArray>& contents = drawn[static_cast<size_t>(part)].pages;
         for (size_t page = firstPage; page < endPage; ++page) {
             PdfPageContent content;
             if (page == 0) {
@@ -401,14 +399,7 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
         }
     });
 
-    std::vector<QByteArray> allPages;
-    for (size_t part = 0; part < pageContents.size(); ++part) {
-        std::move(pageContents[part].begin(), pageContents[part].end(), std::back_inserter(allPages));
-        if (part > 0) {
-            partFonts.front().merge(std::move(partFonts[part]));
-        }
-    }
-    return writePdfDocument(allPages, partFonts.front(), title);
+    return writePdfDocument(std::move(drawn), title);
 }
 
 } // namespace quirevo

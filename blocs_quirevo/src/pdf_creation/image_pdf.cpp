@@ -46,12 +46,6 @@ std::array<double, 6> placement(int orientation, double x, double y, double w, d
     }
 }
 
-QByteArray number(double value) {
-    QByteArray out;
-    appendNumber(out, value, 4);
-    return out;
-}
-
 QByteArray imageEntries(const PdfImage& image, const char* colourSpace, bool dct) {
     return "/Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height " +
            QByteArray::number(image.height) + " /ColorSpace " + colourSpace + " /BitsPerComponent " +
@@ -74,8 +68,8 @@ QByteArray writeImagePdf(const PdfImage& image) {
 
     const QByteArray samples = image.dct ? image.samples : flate(image.samples);
     const QByteArray alpha = image.alpha.isEmpty() ? QByteArray() : flate(image.alpha);
-    const QByteArray content = "q " + number(m[0]) + ' ' + number(m[1]) + ' ' + number(m[2]) + ' ' + number(m[3]) +
-                               ' ' + number(m[4]) + ' ' + number(m[5]) + " cm /Im0 Do Q";
+    const QByteArray content = "q " + pdfNumber(m[0]) + ' ' + pdfNumber(m[1]) + ' ' + pdfNumber(m[2]) + ' ' +
+                               pdfNumber(m[3]) + ' ' + pdfNumber(m[4]) + ' ' + pdfNumber(m[5]) + " cm /Im0 Do Q";
 
     // Written by hand, which keeps a large JPEG to a single copy on its way into the document.
     PdfObjectWriter pdf(samples.size() + alpha.size());
@@ -85,18 +79,18 @@ QByteArray writeImagePdf(const PdfImage& image) {
     const int contents = pdf.reserve();
     const int picture = pdf.reserve();
     const int mask = alpha.isEmpty() ? 0 : pdf.reserve();
-    pdf.object(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(tree) + " 0 R >>");
-    pdf.object(tree, "<< /Type /Pages /Kids [" + QByteArray::number(page) + " 0 R] /Count 1 >>");
-    pdf.object(page, "<< /Type /Page /Parent " + QByteArray::number(tree) + " 0 R /MediaBox [0 0 " + number(pageWidth) +
-                         ' ' + number(pageHeight) + "] /Resources << /XObject << /Im0 " + QByteArray::number(picture) +
-                         " 0 R >> >> /Contents " + QByteArray::number(contents) + " 0 R >>");
+    pdf.object(catalog, "<< /Type /Catalog /Pages " + pdfReference(tree) + " >>");
+    pdf.object(tree, "<< /Type /Pages /Kids [" + pdfReference(page) + "] /Count 1 >>");
+    pdf.object(page, "<< /Type /Page /Parent " + pdfReference(tree) + " /MediaBox [0 0 " + pdfNumber(pageWidth) + ' ' +
+                         pdfNumber(pageHeight) + "] /Resources << /XObject << /Im0 " + pdfReference(picture) +
+                         " >> >> /Contents " + pdfReference(contents) + " >>");
     pdf.stream(contents, {}, content);
     QByteArray entries = imageEntries(image, image.colourSpace, image.dct);
     if (image.invertedCmyk) {
         entries += " /Decode [1 0 1 0 1 0 1 0]";
     }
     if (mask > 0) {
-        entries += " /SMask " + QByteArray::number(mask) + " 0 R";
+        entries += " /SMask " + pdfReference(mask);
     }
     pdf.stream(picture, entries, samples);
     if (mask > 0) {

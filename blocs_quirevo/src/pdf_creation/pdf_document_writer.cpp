@@ -1,6 +1,7 @@
 #include "pdf_document_writer.h"
 
 #include <QDateTime>
+#include <iterator>
 #include <stdexcept>
 
 #include "page_setup.h"
@@ -11,20 +12,8 @@ namespace quirevo::pdf {
 
 namespace {
 
-QByteArray reference(int number) {
-    return QByteArray::number(number) + " 0 R";
-}
-
-QByteArray number(double value) {
-    QByteArray out;
-    appendNumber(out, value, 4);
-    return out;
-}
-
-} // namespace
-
-QByteArray writePdfDocument(const std::vector<QByteArray>& pages, const PdfFontSet& fonts,
-                            const std::optional<QString>& outlineTitle) {
+QByteArray writeDocument(const std::vector<QByteArray>& pages, const PdfFontSet& fonts,
+                         const std::optional<QString>& outlineTitle) {
     if (pages.empty()) {
         throw std::runtime_error("a document without pages");
     }
@@ -49,9 +38,9 @@ QByteArray writePdfDocument(const std::vector<QByteArray>& pages, const PdfFontS
     const int outline = outlineTitle ? out.reserve() : 0;
     const int entry = outlineTitle ? out.reserve() : 0;
 
-    QByteArray root = "<< /Type /Catalog /Pages " + reference(tree);
+    QByteArray root = "<< /Type /Catalog /Pages " + pdfReference(tree);
     if (outlineTitle) {
-        root += " /Outlines " + reference(outline) + " /PageMode /UseOutlines";
+        root += " /Outlines " + pdfReference(outline) + " /PageMode /UseOutlines";
     }
     out.object(catalog, root + " >>");
     const QByteArray now = QDateTime::currentDateTimeUtc().toString(u"yyyyMMddHHmmss").toLatin1();
@@ -59,36 +48,52 @@ QByteArray writePdfDocument(const std::vector<QByteArray>& pages, const PdfFontS
 
     QByteArray kids = "<< /Type /Pages /Kids [";
     for (int page : pageObjects) {
-        kids += reference(page) + ' ';
+        kids += pdfReference(page) + ' ';
     }
     kids += "] /Count " + QByteArray::number(static_cast<qulonglong>(pages.size())) + " >>";
     out.object(tree, kids);
 
     QByteArray fontResources = "<< /Font <<";
     for (const auto& [object, font] : fontObjects) {
-        fontResources += " /F" + QByteArray::number(font->resource) + ' ' + reference(object);
+        fontResources += " /F" + QByteArray::number(font->resource) + ' ' + pdfReference(object);
     }
     out.object(resources, fontResources + " >> >>");
     for (const auto& [object, font] : fontObjects) {
         writeEmbeddedFont(out, object, *font);
     }
 
-    const QByteArray mediaBox = "[0 0 " + number(kPageWidth) + ' ' + number(kPageHeight) + ']';
+    const QByteArray mediaBox = "[0 0 " + pdfNumber(kPageWidth) + ' ' + pdfNumber(kPageHeight) + ']';
     for (size_t i = 0; i < pages.size(); ++i) {
         const int page = pageObjects[i];
-        out.object(page, "<< /Type /Page /Parent " + reference(tree) + " /MediaBox " + mediaBox + " /Resources " +
-                             reference(resources) + " /Contents " + reference(page + 1) + " >>");
+        out.object(page, "<< /Type /Page /Parent " + pdfReference(tree) + " /MediaBox " + mediaBox + " /Resources " +
+                             pdfReference(resources) + " /Contents " + pdfReference(page + 1) + " >>");
         out.stream(page + 1, "/Filter /FlateDecode", pages[i]);
     }
 
     if (outlineTitle) {
-        out.object(outline,
-                   "<< /Type /Outlines /First " + reference(entry) + " /Last " + reference(entry) + " /Count 1 >>");
-        out.object(entry, "<< /Title " + pdfTextString(*outlineTitle) + " /Parent " + reference(outline) + " /Dest [" +
-                              reference(pageObjects.front()) + " /XYZ " + number(kMargin) + ' ' +
-                              number(kPageHeight - kMargin) + " null] >>");
+        out.object(outline, "<< /Type /Outlines /First " + pdfReference(entry) + " /Last " + pdfReference(entry) +
+                                " /Count 1 >>");
+        out.object(entry, "<< /Title " + pdfTextString(*outlineTitle) + " /Parent " + pdfReference(outline) +
+                              " /Dest [" + pdfReference(pageObjects.front()) + " /XYZ " + pdfNumber(kMargin) + ' ' +
+                              pdfNumber(kPageHeight - kMargin) + " null] >>");
     }
     return out.finish(catalog, info);
+}
+
+} // namespace
+
+QByteArray writePdfDocument(std::vector<PdfPart>&& parts, const std::optional<QString>& outlineTitle) {
+    if (parts.empty()) {
+        throw std::runtime_error("a document without pages");
+    }
+    std::vector<QByteArray> pages;
+    for (PdfPart& part : parts) {
+        std::move(part.pages.begin(), part.pages.end(), std::back_inserter(pages));
+        if (&part != &parts.front()) {
+            parts.front().fonts.merge(std::move(part.fonts));
+        }
+    }
+    return writeDocument(pages, parts.front().fonts, outlineTitle);
 }
 
 } // namespace quirevo::pdf

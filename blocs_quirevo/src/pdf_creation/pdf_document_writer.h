@@ -9,10 +9,16 @@
 
 namespace quirevo::pdf {
 
-// A document of portrait A4 pages from their compressed content streams (PdfPageContent) and the
-// fonts they draw with. With `outlineTitle`, an outline of one entry leads to the top of the first
-// page's content and is shown when the file opens.
-QByteArray writePdfDocument(const std::vector<QByteArray>& pages, const PdfFontSet& fonts,
-                            const std::optional<QString>& outlineTitle = std::nullopt);
+// What one part of a document drew: its pages' compressed content streams (PdfPageContent), in
+// order, and the fonts they draw with.
+struct PdfPart {
+    std::vector<QByteArray> pages;
+    PdfFontSet fonts;
+};
+
+// A document of portrait A4 pages: the parts' pages one after the other. With `outlineTitle`, an
+// outline of one entry leads to the top of the first page's content and is shown when the file
+// opens.
+QByteArray writePdfDocument(std::vector<PdfPart>&& parts, const std::optional<QString>& outlineTitle = std::nullopt);
 
 } // namespace quirevo::pdf

@@ -76,10 +76,6 @@ QByteArray subsetTag(const PdfFontSet::Font& font) {
     return tag;
 }
 
-void appendHex16(QByteArray& out, uint value) {
-    out += QByteArray::number(value, 16).rightJustified(4, '0').toUpper();
-}
-
 QByteArray toUnicode(const PdfFontSet::Font& font) {
     QByteArray out = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -145,22 +141,17 @@ void writeEmbeddedFont(PdfObjectWriter& out, int number, const PdfFontSet::Font&
     const int unicode = out.reserve();
 
     out.object(number, "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
-                           " /Encoding /Identity-H /DescendantFonts [" + QByteArray::number(descendant) +
-                           " 0 R] /ToUnicode " + QByteArray::number(unicode) + " 0 R >>");
+                           " /Encoding /Identity-H /DescendantFonts [" + pdfReference(descendant) + "] /ToUnicode " +
+                           pdfReference(unicode) + " >>");
     out.object(descendant, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
                                " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
                                " /FontDescriptor " +
-                               QByteArray::number(descriptor) + " 0 R /CIDToGIDMap /Identity /W " + widths(font) +
-                               " >>");
+                               pdfReference(descriptor) + " /CIDToGIDMap /Identity /W " + widths(font) + " >>");
 
     const QByteArray head = font.tables.value("head");
     const QByteArray hhea = font.tables.value("hhea");
     const QByteArray os2 = font.tables.value("OS/2");
-    const auto scaled = [&](double units) {
-        QByteArray text;
-        appendNumber(text, units * 1000 / font.unitsPerEm, 0);
-        return text;
-    };
+    const auto scaled = [&](double units) { return pdfNumber(units * 1000 / font.unitsPerEm, 0); };
     const qint16 ascent = signed16(hhea, 4);
     const qint16 descent = signed16(hhea, 6);
     // OS/2 has the capital height from its second version on.
@@ -169,8 +160,8 @@ void writeEmbeddedFont(PdfObjectWriter& out, int number, const PdfFontSet::Font&
                                scaled(signed16(head, 36)) + ' ' + scaled(signed16(head, 38)) + ' ' +
                                scaled(signed16(head, 40)) + ' ' + scaled(signed16(head, 42)) +
                                "] /ItalicAngle 0 /Ascent " + scaled(ascent) + " /Descent " + scaled(descent) +
-                               " /CapHeight " + scaled(capHeight) + " /StemV 80 /FontFile2 " +
-                               QByteArray::number(file) + " 0 R >>");
+                               " /CapHeight " + scaled(capHeight) + " /StemV 80 /FontFile2 " + pdfReference(file) +
+                               " >>");
     const QByteArray subset = subsetFont(font);
     out.stream(file, "/Filter /FlateDecode /Length1 " + QByteArray::number(subset.size()), flate(subset));
     out.stream(unicode, "/Filter /FlateDecode", flate(toUnicode(font)));

@@ -98,6 +98,23 @@ void appendNumber(QByteArray& out, double value, int decimals) {
     out.append(digits, writeNumber(digits, value, decimals) - digits);
 }
 
+QByteArray pdfNumber(double value, int decimals) {
+    QByteArray out;
+    appendNumber(out, value, decimals);
+    return out;
+}
+
+QByteArray pdfReference(int number) {
+    return QByteArray::number(number) + " 0 R";
+}
+
+void appendHex16(QByteArray& out, uint value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const char digits[4] = {kHex[(value >> 12) & 0xF], kHex[(value >> 8) & 0xF], kHex[(value >> 4) & 0xF],
+                            kHex[value & 0xF]};
+    out.append(digits, 4);
+}
+
 QByteArray flate(QByteArrayView data) {
     // libdeflate: zlib's format at zlib's default level in half of zlib's time. A compressor
     // holds large tables, so each thread keeps one.
@@ -123,7 +140,7 @@ QByteArray flate(QByteArrayView data) {
 QByteArray pdfTextString(QStringView text) {
     QByteArray out = "<FEFF";
     for (QChar c : text) {
-        out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+        appendHex16(out, c.unicode());
     }
     out += '>';
     return out;

@@ -33,6 +33,13 @@ private:
 inline constexpr int kMaxNumberLength = 32;
 char* writeNumber(char* out, double value, int decimals = 3);
 void appendNumber(QByteArray& out, double value, int decimals = 3);
+QByteArray pdfNumber(double value, int decimals = 4);
+
+// "N 0 R": a reference to object N.
+QByteArray pdfReference(int number);
+
+// Four upper-case hexadecimal digits, as in text strings and character maps.
+void appendHex16(QByteArray& out, uint value);
 
 // zlib data as FlateDecode reads it.
 QByteArray flate(QByteArrayView data);

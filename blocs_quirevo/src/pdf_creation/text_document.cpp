@@ -1,7 +1,6 @@
 #include "text_document.h"
 
 #include <QTextLayout>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -38,10 +37,10 @@ struct ParagraphLines {
 
 // One thread's lines of the paragraphs it needs; a layout and its font belong to the thread that
 // made them (Qt's font engines are per thread). Only the glyphs are kept, not the layouts.
-class ParagraphLayouts {
+class LaidOutParagraphs {
 public:
-    ParagraphLayouts(const std::vector<QStringView>& paragraphs, const QString& fontFamily, QPaintDevice* device,
-                     PdfFontSet& fonts)
+    LaidOutParagraphs(const std::vector<QStringView>& paragraphs, const QString& fontFamily, QPaintDevice* device,
+                      PdfFontSet& fonts)
         : m_paragraphs(paragraphs)
         , m_font(pdfLayoutFont(fontFamily, kFontSize))
         , m_device(device)
@@ -139,14 +138,13 @@ QByteArray buildTextDocument(const QString& text, const QString& fontFamily, int
     // pages from the one its first paragraph begins on up to the next part's; lines of other parts'
     // paragraphs on those pages are laid out again.
     std::vector<std::vector<qreal>> lineHeights(paragraphs.size());
-    std::vector<std::vector<QByteArray>> pageContents(static_cast<size_t>(parts));
-    std::vector<PdfFontSet> fonts(static_cast<size_t>(parts));
+    std::vector<PdfPart> drawn(static_cast<size_t>(parts));
     runParts(parts, [&](int part, PartSync& sync) {
         const qsizetype first = starts[static_cast<size_t>(part)];
         const qsizetype end =
             part + 1 < parts ? starts[static_cast<size_t>(part) + 1] : static_cast<qsizetype>(paragraphs.size());
         PdfLayoutDevice device;
-        ParagraphLayouts layouts(paragraphs, fontFamily, device.get(), fonts[static_cast<size_t>(part)]);
+        LaidOutParagraphs layouts(paragraphs, fontFamily, device.get(), drawn[static_cast<size_t>(part)].fonts);
         for (qsizetype p = first; p < end; ++p) {
             lineHeights[static_cast<size_t>(p)] = layouts.at(p).heights;
         }
@@ -166,7 +164,7 @@ QByteArray buildTextDocument(const QString& text, const QString& fontFamily, int
         if (firstPage >= endPage) {
             return;
         }
-        std::vector<QByteArray>& contents = pageContents[static_cast<size_t>(part)];
+        std::vector<QByteArray>& contents = drawn[static_cast<size_t>(part)].pages;
         for (size_t page = firstPage; page < endPage; ++page) {
             PdfPageContent content;
             for (const LinePlace& place : pages[page]) {
@@ -178,14 +176,7 @@ QByteArray buildTextDocument(const QString& text, const QString& fontFamily, int
         }
     });
 
-    std::vector<QByteArray> allPages;
-    for (size_t part = 0; part < pageContents.size(); ++part) {
-        std::move(pageContents[part].begin(), pageContents[part].end(), std::back_inserter(allPages));
-        if (part > 0) {
-            fonts.front().merge(std::move(fonts[part]));
-        }
-    }
-    return writePdfDocument(allPages, fonts.front());
+    return writePdfDocument(std::move(drawn));
 }
 
 } // namespace quirevo

@@ -43,6 +43,7 @@ TestHttpsServer::TestHttpsServer(const TestCertificates& certificates)
     m_server->Get(".*", answering);
     m_server->Post(".*", answering);
     m_server->Put(".*", answering);
+    m_server->Patch(".*", answering);
     m_server->Delete(".*", answering);
     // Bodies are read here rather than by the library, at the pace a test may set.
     const auto reading = [this](const httplib::Request& request, httplib::Response& response,
@@ -69,6 +70,7 @@ TestHttpsServer::TestHttpsServer(const TestCertificates& certificates)
     };
     m_server->Post(".*", reading);
     m_server->Put(".*", reading);
+    m_server->Patch(".*", reading);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     while (!m_server->is_running()) {

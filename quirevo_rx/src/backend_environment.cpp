@@ -15,6 +15,7 @@
 #include "common/clock.h"
 #include "exceptions/api_exception.h"
 #include "models/client_type.h"
+#include "send_once_body.h"
 #include "tls_library.h"
 
 namespace quirevo {
@@ -43,6 +44,12 @@ bool failed(const QNetworkReply& reply, int status) {
         error == QNetworkReply::ProxyAuthenticationRequiredError ||
         error == QNetworkReply::ProtocolInvalidOperationError; // what Qt makes of a 400
     return !(fromStatus && status >= 400);
+}
+
+// A request that may create or charge something goes out once; what only reads or sets a value
+// may be sent again.
+bool sendOnce(const QByteArray& verb) {
+    return verb != "GET" && verb != "HEAD" && verb != "PUT" && verb != "DELETE" && verb != "OPTIONS";
 }
 
 } // namespace
@@ -126,14 +133,29 @@ QNetworkRequest BackendEnvironment::buildRequest(const ApiRequest& request, Conn
     return wire;
 }
 
-QCoro::Task<ApiResponse> BackendEnvironment::send(const ApiRequest& request, ConnectionMode mode) {
-    const QNetworkRequest wire = buildRequest(request, mode);
+QNetworkReply* BackendEnvironment::start(const ApiRequest& request, ConnectionMode mode) {
     const QByteArray verb = request.method().toLatin1();
-    QNetworkAccessManager& client = mode == ConnectionMode::OneOff ? oneOffClient() : m_client;
-    // A POST without a body still says "Content-Length: 0", or the server waits for one.
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(request.body().isEmpty() && verb == "GET"
-                                                           ? client.sendCustomRequest(wire, verb)
-                                                           : client.sendCustomRequest(wire, verb, request.body()));
+    if (!sendOnce(verb)) {
+        QNetworkAccessManager& client = mode == ConnectionMode::OneOff ? oneOffClient() : m_client;
+        const QNetworkRequest wire = buildRequest(request, mode);
+        return request.body().isEmpty() && verb == "GET" ? client.sendCustomRequest(wire, verb)
+                                                         : client.sendCustomRequest(wire, verb, request.body());
+    }
+    // On a connection of its own, so that no kept-alive connection the server has just closed
+    // can end it before the server saw it; and with a body Qt cannot send a second time.
+    QNetworkRequest wire = buildRequest(request, ConnectionMode::OneOff);
+    // Streamed as it is, not copied into a buffer that Qt could rewind. A POST without a body
+    // still says "Content-Length: 0", or the server waits for one.
+    wire.setHeader(QNetworkRequest::ContentLengthHeader, request.body().size());
+    wire.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* body = new SendOnceBody(request.body(), nullptr);
+    QNetworkReply* reply = oneOffClient().sendCustomRequest(wire, verb, body);
+    body->setParent(reply);
+    return reply;
+}
+
+QCoro::Task<ApiResponse> BackendEnvironment::send(const ApiRequest& request, ConnectionMode mode) {
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(start(request, mode));
     if (request.uploadProgress()) {
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
                          [progress = request.uploadProgress()](qint64 sent, qint64 total) {

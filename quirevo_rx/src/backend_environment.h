@@ -11,6 +11,7 @@
 #include "models/backend.h"
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QNetworkRequest;
 
 namespace quirevo {
@@ -51,6 +52,7 @@ public:
 
 private:
     QNetworkRequest buildRequest(const ApiRequest& request, ConnectionMode mode);
+    QNetworkReply* start(const ApiRequest& request, ConnectionMode mode);
     const QSslConfiguration& sslConfiguration();
     void configure(QNetworkAccessManager& client) const;
     QNetworkAccessManager& oneOffClient();

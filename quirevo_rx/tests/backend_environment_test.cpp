@@ -13,6 +13,7 @@
 #include "case_name.h"
 #include "common/clock.h"
 #include "fake_clock.h"
+#include "fault_proxy.h"
 #include "models/client_type.h"
 #include "run_task.h"
 #include "test_https_server.h"
@@ -49,7 +50,8 @@ TEST_F(BackendEnvironmentTest, SendsMethodPathQueryHeadersAndTextBodyAsGiven) {
     auto env = makeEnvironment();
     ApiRequest request(u"POST"_s, u"/jobs/queue"_s, env, QueryParameters{{u"filename"_s, u"Mein Brief.pdf"_s}});
     request.setHeader(u"Content-Type"_s, u"application/json"_s);
-    request.setHeader(u"Connection"_s, u"close"_s); // the environment's keep-alive wins
+    // A POST goes on a connection of its own: the environment's choice wins.
+    request.setHeader(u"Connection"_s, u"keep-alive"_s);
     request.setHeader(u"X-Api-Key"_s, u"dG9r"_s);
     request.setBody(u"{\"name\":\"Jörg\"}"_s);
 
@@ -61,7 +63,7 @@ TEST_F(BackendEnvironmentTest, SendsMethodPathQueryHeadersAndTextBodyAsGiven) {
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.target, "/api/v1/jobs/queue?filename=Mein%20Brief.pdf");
     EXPECT_EQ(r.headerCount("Connection"), 1u);
-    EXPECT_EQ(r.header("Connection"), "keep-alive");
+    EXPECT_EQ(r.header("Connection"), "close");
     EXPECT_EQ(r.header("Content-Type"), "application/json; charset=utf-8");
     EXPECT_EQ(r.header("X-Api-Key"), "dG9r");
     EXPECT_EQ(r.body, "{\"name\":\"J\xc3\xb6rg\"}");
@@ -271,6 +273,66 @@ TEST_F(BackendEnvironmentTest, ConnectionDroppedMidBodyIsAnError) {
     EXPECT_THROW(test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs/1/pdf"_s, env), ConnectionMode::Persistent)),
                  NetworkError);
 }
+
+// The service did the work and its answer was lost: Qt would send the request again on a new
+// connection by itself. What creates or charges goes out once; what only reads may be sent again.
+struct LostAnswer {
+    const char* name;
+    const char* method;
+    test::FaultProxy::Ending ending;
+    ConnectionMode mode;
+    QByteArray body;
+    bool atMostOnce;
+};
+
+class BackendEnvironmentLostAnswer : public BackendEnvironmentTest, public ::testing::WithParamInterface<LostAnswer> {};
+
+TEST_P(BackendEnvironmentLostAnswer, CreatingRequestsGoOutOnce) {
+    const LostAnswer& c = GetParam();
+    test::FaultProxy proxy(server.port());
+    bool lost = false;
+    server.route(c.method, "/api/v1/jobs/queue", [&proxy, &lost, &c](const httplib::Request&, httplib::Response& r) {
+        if (!std::exchange(lost, true)) {
+            proxy.loseNextAnswer(c.ending);
+        }
+        r.status = 202;
+    });
+    auto env =
+        BackendEnvironment(client, {.host = proxy.host(), .caFile = certificates.caFile(), .transferTimeout = 5s});
+    // A kept-alive connection first, so that the lost answer comes on a connection Qt trusts.
+    test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs"_s, env), ConnectionMode::Persistent));
+    ApiRequest request(QString::fromLatin1(c.method), u"/jobs/queue"_s, env);
+    if (!c.body.isEmpty()) {
+        request.setBodyBytes(c.body);
+    }
+    auto task = test::startTask(env.send(request, c.mode));
+    ASSERT_TRUE(task.waitDone(5s));
+    const auto all = server.received();
+    const auto sent =
+        std::count_if(all.begin(), all.end(), [](const auto& r) { return r.target == "/api/v1/jobs/queue"; });
+    if (c.atMostOnce) {
+        EXPECT_THROW(task.rethrow(), NetworkError);
+        EXPECT_EQ(sent, 1);
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all.back().body.size(), std::size_t(c.body.size()));
+    } else {
+        EXPECT_EQ(sent, 2) << "sent again and answered";
+    }
+}
+
+using Ending = test::FaultProxy::Ending;
+const QByteArray kDocument = QByteArray(256 * 1024, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackendEnvironmentLostAnswer,
+    ::testing::Values(LostAnswer{"UploadReset", "POST", Ending::Reset, ConnectionMode::OneOff, kDocument, true},
+                      LostAnswer{"UploadClosed", "POST", Ending::Close, ConnectionMode::OneOff, kDocument, true},
+                      LostAnswer{"PrintOnTheKeptConnection", "POST", Ending::Reset, ConnectionMode::Persistent,
+                                 "{\"copies\":1}", true},
+                      LostAnswer{"PostWithoutBody", "POST", Ending::Reset, ConnectionMode::Persistent, {}, true},
+                      LostAnswer{"Patch", "PATCH", Ending::Reset, ConnectionMode::Persistent, "{}", true},
+                      LostAnswer{"ReadMayBeSentAgain", "GET", Ending::Reset, ConnectionMode::Persistent, {}, false}),
+    test::CaseName());
 
 TEST(BackendEnvironmentOffline, RefusedConnectionIsAnError) {
     QTcpServer probe; // find a port that nobody listens on

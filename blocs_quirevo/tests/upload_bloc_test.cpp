@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -236,12 +237,61 @@ INSTANTIATE_TEST_SUITE_P(Cases, UploadBlocBrokenAnswer,
                          ::testing::Values(BrokenAnswer{"UploadAnswerNotJson", true, 202, "u-1", std::nullopt},
                                            BrokenAnswer{"UploadAnswerAnObject", true, 202, R"({"uid":"u-1"})",
                                                         std::nullopt},
-                                           BrokenAnswer{"UploadConnectionDropped", true, 0, "", u"Connection reset"_s},
                                            BrokenAnswer{"QueueNotJson", false, 200, "<html>", std::nullopt},
                                            BrokenAnswer{"QueueAnObject", false, 200, "{}", std::nullopt},
                                            BrokenAnswer{"QueueUidANumber", false, 200, R"([{"uid":7}])", std::nullopt},
                                            BrokenAnswer{"QueueConnectionDropped", false, 0, "", u"Connection reset"_s}),
                          test::CaseName());
+
+// The upload's answer was lost. The service may have made the task or even the job: only what it
+// says decides whether the upload ends accepted or failed, never a guess that sends it twice.
+struct LostUploadAnswer {
+    const char* name;
+    QByteArray queueBefore;
+    std::optional<QByteArray> queueAfter; // absent: the service still does not answer
+    std::optional<QByteArray> jobsAfter;
+    QString ending;
+};
+
+class UploadBlocLostAnswer : public UploadBlocTest, public ::testing::WithParamInterface<LostUploadAnswer> {};
+
+TEST_P(UploadBlocLostAnswer, AsksTheServiceBeforeItEndsTheUpload) {
+    const LostUploadAnswer& c = GetParam();
+    start(c.queueBefore);
+    backend.failWith(u"Connection reset"_s);
+    c.queueAfter ? backend.reply(200, *c.queueAfter) : backend.failWith(u"Connection refused"_s);
+    if (c.jobsAfter) {
+        backend.reply(200, *c.jobsAfter);
+    }
+    bloc->onUpload("%PDF", u"a.pdf"_s);
+    ASSERT_TRUE(recorder.waitFor(2));
+    const UploadState::Ptr& last = recorder.states.back();
+    EXPECT_EQ(last->uploadId, std::optional<int>(1)) << "the state names the upload it ends";
+    EXPECT_EQ(recorder.seen.last(), c.ending);
+    const auto& sent = backend.sent();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& s) { return s.request.method() == u"POST"_s; }),
+              1);
+}
+
+const QByteArray kRecentJob =
+    u"[{\"id\":5,\"timestamp\":%1,\"info\":{\"filename\":\"a.pdf\"}}]"_s.arg(QDateTime::currentSecsSinceEpoch())
+        .toUtf8();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UploadBlocLostAnswer,
+    ::testing::Values(LostUploadAnswer{"NowInTheQueue", R"([{"filename":"old.pdf","uid":"u-0"}])",
+                                       R"([{"filename":"old.pdf","uid":"u-0"},{"filename":"a.pdf","uid":"u-9"}])",
+                                       std::nullopt, u"result [old.pdf u-0 -1, a.pdf u-9 -1]"_s},
+                      LostUploadAnswer{"AlreadyAJob", "[]", "[]", kRecentJob, u"result [a.pdf - 1]"_s},
+                      LostUploadAnswer{"OnlyAnOldJobOfThatName", "[]", "[]",
+                                       R"([{"id":5,"timestamp":1000,"info":{"filename":"a.pdf"}}])",
+                                       u"exception no answer from the service (0)"_s},
+                      LostUploadAnswer{"OnlyAnEarlierTaskOfThatName", R"([{"filename":"a.pdf","uid":"u-0"}])",
+                                       R"([{"filename":"a.pdf","uid":"u-0"}])", "[]",
+                                       u"exception no answer from the service (0)"_s},
+                      LostUploadAnswer{"ServiceStillDown", "[]", std::nullopt, std::nullopt,
+                                       u"exception no answer from the service (0)"_s}),
+    test::CaseName());
 
 TEST_F(UploadBlocTest, RefusedFetchLogsNoAnswerLine) {
     start(R"([{"filename":"old.pdf","uid":"u-0"}])");

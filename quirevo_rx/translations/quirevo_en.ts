@@ -691,6 +691,18 @@
             <numerusform>%1 of %n files added. Not added: %2</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 konnte nicht hochgeladen werden: Der Dienst ist nicht erreichbar.</source>
+        <translation>%1 could not be uploaded: the service cannot be reached.</translation>
+    </message>
+    <message>
+        <source>Das Dokument konnte nicht hochgeladen werden: Der Dienst ist nicht erreichbar.</source>
+        <translation>The document could not be uploaded: the service cannot be reached.</translation>
+    </message>
+    <message>
+        <source>Erneut versuchen</source>
+        <translation>Try again</translation>
+    </message>
 </context>
 <context>
     <name>quirevo::DrawerHeader</name>

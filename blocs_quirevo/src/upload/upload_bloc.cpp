@@ -1,14 +1,26 @@
 #include "upload_bloc.h"
 
+#include <QDateTime>
 #include <QPointer>
+#include <QSet>
 
 #include <nlohmann/json.hpp>
 
+#include "models/job_list_reader.h"
 #include "models/json_fields.h"
 
 namespace quirevo {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// How far the service's clock may be behind ours when a job is matched to a lost answer.
+constexpr std::chrono::seconds kClockSkew = std::chrono::minutes(10);
+
+} // namespace
+
+const QString UploadBloc::kNotReached = u"no answer from the service"_s;
 
 UploadBloc::UploadBloc(Backend& backend)
     : LogicUnit(u"UploadBloc"_s, UploadState::init(),
@@ -59,10 +71,30 @@ QCoro::Task<> UploadBloc::run(const RefreshUploads&) {
 
 QCoro::Task<> UploadBloc::run(const UploadFile& event) {
     const int localId = event.localId;
+    QSet<QString> known; // what the service had before, to tell a new task from an old one
+    for (const DispatcherTask& task : *m_queue) {
+        if (task.uid) {
+            known.insert(*task.uid);
+        }
+    }
     replaceWithCopy(m_queue).append(DispatcherTask{event.filename, std::nullopt, true, localId});
     publish(UploadState::result(m_queue));
 
-    const QString uid = co_await _postQueue(event);
+    const qint64 startedAt = QDateTime::currentSecsSinceEpoch();
+    std::optional<QString> uid;
+    try {
+        uid = co_await _postQueue(event);
+    } catch (const NetworkError& e) {
+        log().warning(u"upload "_s + QString::number(localId) + u" ended without an answer ("_s +
+                      QString::fromUtf8(e.what()) + u"); asking the service whether it took it"_s);
+    }
+    if (!uid && !co_await tookItAnyway(event, known, startedAt)) {
+        replaceWithCopy(m_queue).removeIf([localId](const DispatcherTask& task) { return task.localId == localId; });
+        auto failed = std::make_shared<UploadState>(*UploadState::exception(ApiException(0, kNotReached)));
+        failed->uploadId = localId;
+        publish(std::move(failed));
+        co_return;
+    }
     // Events run one at a time, so no fetch has replaced the queue since the task was added.
     for (DispatcherTask& task : replaceWithCopy(m_queue)) {
         if (task.localId == localId) {
@@ -73,6 +105,30 @@ QCoro::Task<> UploadBloc::run(const UploadFile& event) {
     auto accepted = std::make_shared<UploadState>(*UploadState::result(m_queue));
     accepted->uploadId = localId;
     publish(std::move(accepted));
+}
+
+// The answer to an upload was lost: the service may have taken the document all the same. Sending
+// it again could make a second job, so the queue and the jobs tell first.
+QCoro::Task<bool> UploadBloc::tookItAnyway(const UploadFile& event, const QSet<QString>& known, qint64 startedAt) {
+    if (!event.filename) {
+        co_return false; // nothing to know it by
+    }
+    try {
+        const DispatcherTaskList queue = co_await _getQueue();
+        const bool queued = std::any_of(queue.begin(), queue.end(), [&](const DispatcherTask& task) {
+            return task.filename == event.filename && task.uid && !known.contains(*task.uid);
+        });
+        if (queued) {
+            m_queue = std::make_shared<DispatcherTaskList>(queue);
+            co_return true;
+        }
+        const JobList jobs = co_await _getJobs();
+        co_return std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) {
+            return job.info && job.info->filename == event.filename && job.timestamp >= startedAt - kClockSkew.count();
+        });
+    } catch (const std::exception&) {
+    }
+    co_return false; // unknown: the caller says the upload failed and may send it again
 }
 
 QCoro::Task<DispatcherTaskList> UploadBloc::_getQueue() {
@@ -89,6 +145,15 @@ QCoro::Task<DispatcherTaskList> UploadBloc::_getQueue() {
                                                  .answerLevel = LogLevel::Finest,
                                                  .connection = ConnectionMode::OneOff});
     co_return parseDispatcherTasks(response.bytes());
+}
+
+QCoro::Task<JobList> UploadBloc::_getJobs() {
+    ApiRequest request = m_api.request(u"GET"_s, u"/jobs"_s);
+    request.setHeader(u"Accept"_s, u"application/json"_s);
+    const ApiResponse response = co_await m_api.send(
+        std::move(request),
+        {.name = u"_getJobs"_s, .success = {200}, .refusal = u"status code other than 200 received"_s});
+    co_return JobListReader().read(response.bytes());
 }
 
 QCoro::Task<QString> UploadBloc::_postQueue(const UploadFile& upload) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QSet>
+
 #include "common/logic_unit.h"
 #include "models/api_call.h"
+#include "models/job.h"
 #include "upload_events.h"
 #include "upload_state.h"
 
@@ -12,6 +15,9 @@ class UploadBloc final : public LogicUnit<UploadEvent, UploadState::Ptr> {
     Q_OBJECT
 
 public:
+    // The message of the exception state that ends an upload whose exchange failed (status 0).
+    static const QString kNotReached;
+
     explicit UploadBloc(Backend& backend);
 
     void onStart(const QString& token);
@@ -34,7 +40,10 @@ private:
     QCoro::Task<> run(const RefreshUploads& event);
     QCoro::Task<> run(const UploadFile& event);
 
+    QCoro::Task<bool> tookItAnyway(const UploadFile& event, const QSet<QString>& known, qint64 startedAt);
+
     QCoro::Task<DispatcherTaskList> _getQueue();
+    QCoro::Task<JobList> _getJobs();
     QCoro::Task<QString> _postQueue(const UploadFile& upload);
 
     ApiCaller m_api;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStringDecoder>
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -229,8 +230,28 @@ void DocumentIntake::onCreation(const PdfCreationState::Ptr& state) {
 
 void DocumentIntake::upload(const QByteArray& pdf, std::optional<QString> name, const std::shared_ptr<Batch>& batch) {
     const QString shown = name.value_or(QString());
-    m_tracker->upload(pdf, std::move(name), {}, this,
-                      [this, batch, shown](const UploadEnd& end) { ended(batch, shown, end.accepted); });
+    m_tracker->upload(pdf, name, {}, this, [this, batch, shown, pdf, name](const UploadEnd& end) {
+        // The service said nothing: the document stays at hand for another try. A batch names
+        // it in its summary instead.
+        if (!end.accepted && end.status == 0 && (!batch || batch->files < 2)) {
+            offerRetry(pdf, name);
+        }
+        ended(batch, shown, end.accepted);
+    });
+}
+
+void DocumentIntake::offerRetry(const QByteArray& pdf, const std::optional<QString>& name) {
+    if (!m_messages) {
+        return;
+    }
+    const QString text = name ? tr("%1 konnte nicht hochgeladen werden: Der Dienst ist nicht erreichbar.").arg(*name)
+                              : tr("Das Dokument konnte nicht hochgeladen werden: Der Dienst ist nicht erreichbar.");
+    showSnackBar(m_messages, m_app.clock, text, kMessageTime, tr("Erneut versuchen"),
+                 [self = QPointer(this), pdf, name] {
+                     if (self) {
+                         self->upload(pdf, name, nullptr);
+                     }
+                 });
 }
 
 void DocumentIntake::ended(const std::shared_ptr<Batch>& batch, const QString& name, bool added) {

@@ -78,6 +78,7 @@ private:
     void convertImage(const QString& name, const QByteArray& bytes, const std::shared_ptr<Batch>& batch);
     void onCreation(const PdfCreationState::Ptr& state);
     void upload(const QByteArray& pdf, std::optional<QString> name, const std::shared_ptr<Batch>& batch);
+    void offerRetry(const QByteArray& pdf, const std::optional<QString>& name);
     void ended(const std::shared_ptr<Batch>& batch, const QString& name, bool added);
     void say(const QString& text, std::chrono::milliseconds duration);
 

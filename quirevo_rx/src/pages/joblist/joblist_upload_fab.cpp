@@ -85,6 +85,7 @@ QString JoblistUploadFab::errorMessage(int status) {
     switch (status) {
     case 400:
         return tr("Die hochgeladene Datei ist defekt. Überprüfe deine Datei und versuche es noch ein Mal.");
+    case 0:   // no answer: the intake offers to send it again, the spool folder sends it itself
     case 401: // the session logs out
     case 502:
         return {};

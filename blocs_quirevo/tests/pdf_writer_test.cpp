@@ -60,6 +60,7 @@ struct CopyCase {
     const char* name;
     QString text;
     QStringList copied; // each must come out of the PDF as it is
+    PdfFont font = PdfFont::Proportional;
 };
 
 class PdfTextCopies : public ::testing::TestWithParam<CopyCase> {};
@@ -68,7 +69,7 @@ class PdfTextCopies : public ::testing::TestWithParam<CopyCase> {};
 // text, learnt from the layout, including glyphs that stand for several letters or for a letter's
 // form in its word.
 TEST_P(PdfTextCopies, AsTheLettersWrittenIn) {
-    const PdfDocument pdf(buildTextDocument(GetParam().text, pdfFontFamily(PdfFont::Proportional), 1));
+    const PdfDocument pdf(buildTextDocument(GetParam().text, pdfFontFamily(GetParam().font), 1));
     ASSERT_EQ(pdf.check().exitCode, 0) << pdf.check().out.toStdString();
     const QString copied = pdf.text();
     for (const QString& expected : GetParam().copied) {
@@ -81,16 +82,38 @@ TEST_P(PdfTextCopies, AsTheLettersWrittenIn) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, PdfTextCopies,
-    ::testing::Values(CopyCase{"Ligatures",
-                               u"Öffnung fließt affig, Effizienz und Schiff"_s,
-                               {u"Öffnung fließt affig, Effizienz und Schiff"_s}},
-                      // Their glyph numbers hold the bytes a literal string must escape: ( ) \ and a carriage return.
-                      CopyCase{"GlyphCodesThatNeedEscaping", u"EFy* (a) \\ EEFFyy**"_s, {u"EFy* (a) \\ EEFFyy**"_s}},
-                      CopyCase{"ArabicJoinedForms", u"مرحبا بالعالم"_s, {u"مرحبا بالعالم"_s}},
-                      CopyCase{"Hebrew", u"שלום עולם"_s, {u"שלום עולם"_s}},
-                      CopyCase{"BeyondTheBasicPlane", u"Gut gemacht 😀 danke"_s, {u"😀"_s, u"danke"_s}},
-                      CopyCase{"GreekAndCyrillic", u"Αλφα Βήτα Привет"_s, {u"Αλφα Βήτα Привет"_s}},
-                      CopyCase{"MissingGlyphKeepsTheRest", u"Zeichen 中 fehlt"_s, {u"Zeichen"_s, u"fehlt"_s}}),
+    ::testing::Values(
+        CopyCase{"Ligatures",
+                 u"Öffnung fließt affig, Effizienz und Schiff"_s,
+                 {u"Öffnung fließt affig, Effizienz und Schiff"_s}},
+        // Their glyph numbers hold the bytes a literal string must escape: ( ) \ and a carriage return.
+        CopyCase{"GlyphCodesThatNeedEscaping", u"EFy* (a) \\ EEFFyy**"_s, {u"EFy* (a) \\ EEFFyy**"_s}},
+        CopyCase{"ArabicJoinedForms", u"مرحبا بالعالم"_s, {u"مرحبا بالعالم"_s}},
+        CopyCase{"Hebrew", u"שלום עולם"_s, {u"שלום עולם"_s}},
+        CopyCase{"BeyondTheBasicPlane", u"Gut gemacht 😀 danke"_s, {u"😀"_s, u"danke"_s}},
+        CopyCase{"GreekAndCyrillic", u"Αλφα Βήτα Привет"_s, {u"Αλφα Βήτα Привет"_s}},
+        CopyCase{"MissingGlyphKeepsTheRest", u"Zeichen 中 fehlt"_s, {u"Zeichen"_s, u"fehlt"_s}},
+        // Shaping draws invisible characters with the space glyph; the spaces after
+        // them must still copy out as spaces, and the invisible ones as nothing.
+        CopyCase{"ZeroWidthSpaceBeforeTheFirstSpace", u"a\u200Bb c d"_s, {u"ab c d"_s}},
+        CopyCase{"ZeroWidthSpaceOnALineWithoutSpaces", u"a\u200Bb\nSuche c d hier"_s, {u"ab"_s, u"Suche c d hier"_s}},
+        CopyCase{"MarksOfDirection", u"x\u200Ey\u200Fz\nSuche c d hier"_s, {u"xyz"_s, u"c d hier"_s}},
+        CopyCase{"ByteOrderMarkInsideTheText",
+                 u"\uFEFFAnfang\uFEFFEnde\nSuche c d hier"_s,
+                 {u"AnfangEnde"_s, u"Suche c d hier"_s}},
+        CopyCase{"WordJoinerAndZeroWidthJoiner",
+                 u"Wort\u2060Fuge\u200Dx\nSuche c d hier"_s,
+                 {u"WortFugex"_s, u"Suche c d hier"_s}},
+        CopyCase{
+            "InvisiblesAroundASpace", u"ab\u200C\u200D cd\u200B\nSuche c d hier"_s, {u"ab cd"_s, u"Suche c d hier"_s}},
+        CopyCase{"MonospacedZeroWidthSpace",
+                 u"a\u200Bb\nSuche c d hier"_s,
+                 {u"ab"_s, u"Suche c d hier"_s},
+                 PdfFont::Monospaced},
+        CopyCase{"MonospacedByteOrderMark",
+                 u"\uFEFFab\nSuche c d hier"_s,
+                 {u"ab"_s, u"Suche c d hier"_s},
+                 PdfFont::Monospaced}),
     test::CaseName());
 
 TEST(PdfTextFonts, OnlyTheGlyphsDrawnAreEmbedded) {

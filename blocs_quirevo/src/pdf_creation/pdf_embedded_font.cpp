@@ -83,8 +83,8 @@ QByteArray toUnicode(const PdfFontSet::Font& font) {
                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     std::vector<std::pair<quint32, const QString*>> entries;
     for (const auto& [glyph, text] : font.glyphs) {
-        if (!text.isEmpty() && glyph <= 0xFFFF) {
-            entries.emplace_back(glyph, &text);
+        if (!text.text.isEmpty() && glyph <= 0xFFFF) {
+            entries.emplace_back(glyph, &text.text);
         }
     }
     // A block holds at most 100 entries.

@@ -7,6 +7,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "invisible_characters.h"
+
 namespace quirevo::pdf {
 
 namespace {
@@ -52,6 +54,26 @@ void readWidths(PdfFontSet::Font& font) {
     }
 }
 
+using TextRank = PdfFontSet::Font::TextRank;
+
+// The text a glyph stands for, out of the characters of its cluster: the invisible ones only when
+// nothing else is there.
+std::pair<QString, TextRank> glyphText(const QString& characters, quint32 glyph, quint32 spaceGlyph) {
+    if (characters.isEmpty()) {
+        return {characters, TextRank::None};
+    }
+    if (characters == u" " && glyph == spaceGlyph) {
+        return {characters, TextRank::Space};
+    }
+    QString visible;
+    for (const char32_t c : characters.toUcs4()) {
+        if (!isInvisibleCharacter(c)) {
+            visible += QString::fromUcs4(&c, 1);
+        }
+    }
+    return visible.isEmpty() ? std::pair{characters, TextRank::Invisible} : std::pair{visible, TextRank::Real};
+}
+
 } // namespace
 
 double PdfFontSet::Font::width(quint32 glyph) const {
@@ -60,6 +82,22 @@ double PdfFontSet::Font::width(quint32 glyph) const {
     }
     // Glyphs past the metrics list share its last width.
     return glyph < widths.size() ? widths[glyph] : widths.back();
+}
+
+bool PdfFontSet::Font::settled(quint32 glyph) const {
+    const auto found = glyphs.find(glyph);
+    if (found == glyphs.end()) {
+        return false;
+    }
+    // A missing glyph never gets a text.
+    return glyph == 0 || found->second.rank >= (glyph == spaceGlyph ? TextRank::Space : TextRank::Real);
+}
+
+void PdfFontSet::Font::offer(quint32 glyph, const QString& text, TextRank rank) {
+    auto [at, added] = glyphs.try_emplace(glyph, GlyphText{text, rank});
+    if (!added && rank > at->second.rank) {
+        at->second = {text, rank};
+    }
 }
 
 PdfFontSet::Font& PdfFontSet::font(const QRawFont& rawFont) {
@@ -82,45 +120,66 @@ PdfFontSet::Font& PdfFontSet::font(const QRawFont& rawFont) {
             throw std::runtime_error("font " + family.toStdString() + " has no TrueType outlines to embed");
         }
         readWidths(*font);
+        const QChar space(u' ');
+        int count = 1;
+        if (!rawFont.glyphIndexesForChars(&space, 1, &font->spaceGlyph, &count) || count != 1) {
+            font->spaceGlyph = 0;
+        }
     }
     return *font;
 }
 
-void PdfFontSet::learnGlyphs(Font& font, const QRawFont& rawFont, const QTextLayout& layout, const QTextLine& line) {
+void PdfFontSet::learnGlyphs(Font& font, const QRawFont& rawFont, const QTextLayout& layout, const QTextLine& line,
+                             std::set<quint32> open) {
     const QString text = layout.text();
     const qsizetype start = line.textStart();
     const qsizetype end = start + line.textLength();
     const auto codePointLength = [&](qsizetype at) {
         return at + 1 < end && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? 2 : 1;
     };
+    const auto codePoint = [&](qsizetype at, int length) {
+        return length == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : char32_t{text[at].unicode()};
+    };
 
-    std::map<quint32, bool> open; // glyph → still collecting its first cluster
-    for (const QGlyphRun& run : line.glyphRuns()) {
-        if (run.rawFont() != rawFont) {
-            continue;
-        }
-        for (quint32 glyph : run.glyphIndexes()) {
-            if (!font.glyphs.contains(glyph)) {
-                open.emplace(glyph, false);
-            }
+    if (open.erase(0) > 0) {
+        font.offer(0, {}, TextRank::None);
+    }
+    // Glyphs seen before get a better text only from a character they are the font's own glyph
+    // for; the clusters below are asked only about new glyphs, so that a glyph that stays
+    // unsettled (the hyphen of a soft hyphen) costs little on every line it is on.
+    std::set<quint32> fresh;
+    for (const quint32 glyph : open) {
+        if (!font.glyphs.contains(glyph)) {
+            fresh.insert(glyph);
         }
     }
-    // Most glyphs are the font's own for a character.
+    // Most glyphs are the font's own for a character. Invisible characters are left to the
+    // clusters: shaping draws them with other glyphs.
     for (qsizetype at = start; at < end && !open.empty();) {
         const int length = codePointLength(at);
         quint32 glyph = 0;
         int count = 1;
-        if (rawFont.glyphIndexesForChars(text.constData() + at, length, &glyph, &count) && count == 1 && glyph != 0 &&
-            open.erase(glyph) > 0) {
-            font.glyphs.emplace(glyph, text.mid(at, length));
+        if (!isInvisibleCharacter(codePoint(at, length)) &&
+            rawFont.glyphIndexesForChars(text.constData() + at, length, &glyph, &count) && count == 1 && glyph != 0 &&
+            open.contains(glyph)) {
+            const auto [chosen, rank] = glyphText(text.mid(at, length), glyph, font.spaceGlyph);
+            font.offer(glyph, chosen, rank);
+            fresh.erase(glyph);
+            if (font.settled(glyph)) {
+                open.erase(glyph);
+            }
         }
         at += length;
     }
-    if (open.empty()) {
+    if (fresh.empty()) {
         return;
     }
     // The rest stand for a cluster of characters (a ligature, a form of a letter that depends on
     // its neighbours): asking the line for each character's glyphs tells which cluster.
+    std::map<quint32, bool> collecting; // glyph → still collecting its first cluster
+    for (const quint32 glyph : fresh) {
+        collecting.emplace(glyph, false);
+    }
     std::map<quint32, QString> learnt;
     for (qsizetype at = start; at < end;) {
         const int length = codePointLength(at);
@@ -130,19 +189,20 @@ void PdfFontSet::learnGlyphs(Font& font, const QRawFont& rawFont, const QTextLay
                 here.insert(run.glyphIndexes().cbegin(), run.glyphIndexes().cend());
             }
         }
-        for (auto& [glyph, collecting] : open) {
+        for (auto& [glyph, collects] : collecting) {
             const bool shown = here.contains(glyph);
-            if (shown && (collecting || !learnt.contains(glyph))) {
+            if (shown && (collects || !learnt.contains(glyph))) {
                 learnt[glyph] += text.mid(at, length);
-                collecting = true;
+                collects = true;
             } else if (!shown) {
-                collecting = false;
+                collects = false;
             }
         }
         at += length;
     }
-    for (const auto& [glyph, collecting] : open) {
-        font.glyphs.try_emplace(glyph, glyph == 0 ? QString() : learnt[glyph]);
+    for (const quint32 glyph : fresh) {
+        const auto [chosen, rank] = glyphText(learnt[glyph], glyph, font.spaceGlyph);
+        font.offer(glyph, chosen, rank);
     }
 }
 
@@ -154,10 +214,7 @@ void PdfFontSet::merge(PdfFontSet&& other) {
             continue;
         }
         for (auto& [glyph, text] : font->glyphs) {
-            auto [at, added] = own->glyphs.try_emplace(glyph, text);
-            if (!added && at->second.isEmpty()) {
-                at->second = text;
-            }
+            own->offer(glyph, text.text, text.rank);
         }
     }
     other.m_fonts.clear();

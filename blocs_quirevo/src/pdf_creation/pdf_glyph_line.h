@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointF>
 #include <QRawFont>
 #include <vector>
 
 #include "pdf_font_set.h"
 
 class QTextLayout;
+class QTextLine;
 
 namespace quirevo::pdf {
 
@@ -35,6 +37,16 @@ public:
     PdfGlyphLine read(const QTextLayout& layout, int index);
 
 private:
+    struct Hidden {
+        const PdfFontSet::Font* font = nullptr;
+        QPointF position;
+    };
+
+    PdfFontSet::Font& fontOf(const QRawFont& rawFont);
+    // Where the line has the space glyph for characters that are never drawn.
+    std::vector<Hidden> hiddenSpaces(const QTextLayout& layout, const QTextLine& line);
+    void spacesOf(const QTextLine& line, qsizetype from, int length, std::vector<Hidden>& out);
+
     PdfFontSet& m_fonts;
     QRawFont m_lastRaw;
     PdfFontSet::Font* m_lastFont = nullptr;

@@ -669,8 +669,13 @@ TEST(PdfCreationBloc, JournalCsvReadsBackEveryField) {
         {1250, u"Sag \"Danke\""_s, true, 3, u"2022-04-02"_s},
         {5, u"Zwei\r\nZeilen"_s, false, 0, u"gestern, spät"_s},
         {-123456, u"Grüße ß €"_s, false, 0, QString()},
+        // Descriptions that a reader of numbers would change.
+        {-10, u"1.5"_s, false, 0, u"null"_s},
+        {-20, u"null"_s, false, 0, u"1e2"_s},
+        {-30, u"-0.5"_s, false, 0, u"7."_s},
+        {-40, u"Zeile\reins"_s, false, 0, u"x"_s},
     };
-    const QList<QStringList> table = csvTableRows(journalToCsv(journal), kJournalTitles);
+    const QList<QStringList> table = csvTableRows(journalToCsv(journal), kJournalTitles, journalTextColumns());
     ASSERT_EQ(table.size(), journal.size() + 1);
     for (qsizetype i = 0; i < journal.size(); ++i) {
         EXPECT_EQ(table[i + 1],
@@ -708,6 +713,40 @@ TEST(PdfCreationBloc, CsvDocumentHasTitleAsHeadingAndOutlineThenTheTable) {
     EXPECT_TRUE(outline.contains(u"\"title\": \"Journal März 2024\""_s)) << outline.toStdString();
     EXPECT_TRUE(outline.contains(u"\"destpageposfrom1\": 1"_s)) << outline.toStdString();
 }
+
+struct JournalTextCase {
+    const char* name;
+    QString description;
+    QStringList shown; // the lines of the table's data row, from pdftotext
+};
+
+class PdfCreationJournalTexts : public ::testing::TestWithParam<JournalTextCase> {};
+
+// The journal export: the amount is a number, the description and the time are texts.
+TEST_P(PdfCreationJournalTexts, DescriptionsShowAsWritten) {
+    const QList<Transaction> journal{{-150, GetParam().description, false, 0, u"2024-03-01 10:00"_s}};
+    const PdfDocument pdf(create([&](PdfCreationBloc& u) {
+        u.onCreateFromCsv(journalToCsv(journal), u"Journal"_s, kJournalTitles, journalTextColumns());
+    }));
+    EXPECT_EQ(pdf.check().exitCode, 0) << pdf.check().out.toStdString();
+    QStringList lines = pdf.text().split(u'\n').filter(QRegularExpression(u"\\S"_s));
+    ASSERT_GE(lines.size(), 2 + GetParam().shown.size()) << pdf.text().toStdString();
+    lines = lines.mid(2, GetParam().shown.size());
+    for (QString& line : lines) {
+        line = line.simplified();
+    }
+    EXPECT_EQ(lines, GetParam().shown) << pdf.text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, PdfCreationJournalTexts,
+    ::testing::Values(
+        JournalTextCase{"Decimal", u"1.5"_s, {u"-1.50 1.5 2024-03-01 10:00"_s}},
+        JournalTextCase{"Null", u"null"_s, {u"-1.50 null 2024-03-01 10:00"_s}},
+        JournalTextCase{"Exponent", u"1e2"_s, {u"-1.50 1e2 2024-03-01 10:00"_s}},
+        JournalTextCase{"CarriageReturn", u"Zeile\reins"_s, {u"-1.50 Zeile 2024-03-01 10:00"_s, u"eins"_s}},
+        JournalTextCase{"WindowsLineEnd", u"Zeile\r\nzwei"_s, {u"-1.50 Zeile 2024-03-01 10:00"_s, u"zwei"_s}}),
+    test::CaseName());
 
 TEST(PdfCreationBloc, CsvPagesRepeatTheHeadingRowAndShowTheirNumberBottomRight) {
     const PdfDocument pdf(

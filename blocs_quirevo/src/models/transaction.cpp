@@ -69,4 +69,8 @@ QString journalToCsv(const QList<Transaction>& transactions) {
     return rows.join(u"\r\n"_s);
 }
 
+QList<int> journalTextColumns() {
+    return {1, 2};
+}
+
 } // namespace quirevo

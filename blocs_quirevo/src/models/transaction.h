@@ -28,5 +28,8 @@ QString centsText(qint64 cents);
 
 // One row per booking (amount, description, timestamp), "\r\n" between rows; quotes only where needed.
 QString journalToCsv(const QList<Transaction>& transactions);
+// The columns of journalToCsv's rows that hold texts (description and timestamp), to be shown as
+// written: a description "1.5" or "null" is no number and no empty cell. Only the amount is a number.
+QList<int> journalTextColumns();
 
 } // namespace quirevo

@@ -95,16 +95,18 @@ public:
     // Texts and natural widths of the rows [first, end); `columnNatural` gets their widest cells.
     // The row 0 is the heading; row r the CSV's row r - 1, its fields turned into texts here, so
     // that the parts share that work too.
-    void readRows(const QStringList& heading, const QList<QList<CsvField>>& rows, qsizetype first, qsizetype end,
-                  std::vector<qreal>& columnNatural) {
+    void readRows(const QStringList& heading, const QList<QList<CsvField>>& rows, const QList<int>& textColumns,
+                  qsizetype first, qsizetype end, std::vector<qreal>& columnNatural) {
         const size_t columns = columnNatural.size();
         for (qsizetype r = first; r < end; ++r) {
-            QStringList texts = r == 0 ? heading : csvRowTexts(rows[r - 1]);
+            QStringList texts = r == 0 ? heading : csvRowTexts(rows[r - 1], textColumns);
             texts.resize(static_cast<qsizetype>(columns));
             std::vector<qreal> natural(columns, 0);
             for (size_t c = 0; c < columns; ++c) {
                 QString& text = texts[static_cast<qsizetype>(c)];
+                // Any line end breaks the cell's line; a lone carriage return would print as nothing.
                 text.replace(u"\r\n"_s, u"\n"_s);
+                text.replace(u'\r', u'\n');
                 qreal width = 0;
                 for (QStringView line : QStringView(text).split(u'\n')) {
                     width = std::max(width, naturalWidth(line.toString()));
@@ -288,7 +290,7 @@ constexpr qsizetype kRowsPerPart = 500;
 } // namespace
 
 QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStringList& titles,
-                            const QString& fontFamily, int parts) {
+                            const QString& fontFamily, int parts, const QList<int>& textColumns) {
     const QList<QList<CsvField>> fields = readCsv(csv);
     const QStringList headingRow = csvHeading(fields, titles);
     const qsizetype rowCount = fields.size() + 1;
@@ -324,7 +326,7 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
         PdfLayoutDevice device;
         PdfGlyphReader reader(drawn[static_cast<size_t>(part)].fonts);
         TablePart own(table, cellFont, device.get(), reader);
-        own.readRows(headingRow, fields, first, end, columnNatural[static_cast<size_t>(part)]);
+        own.readRows(headingRow, fields, textColumns, first, end, columnNatural[static_cast<size_t>(part)]);
         sync.sync();
 
         if (part == 0) {

@@ -88,22 +88,22 @@ QStringList csvHeading(const QList<QList<CsvField>>& rows, const QStringList& ti
     return titles.isEmpty() ? QStringList(rows.constFirst().size(), QString()) : titles;
 }
 
-QStringList csvRowTexts(const QList<CsvField>& row) {
+QStringList csvRowTexts(const QList<CsvField>& row, const QList<int>& textColumns) {
     QStringList texts;
     texts.reserve(row.size());
-    for (const CsvField& field : row) {
-        texts.append(csvCellText(field));
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        texts.append(textColumns.contains(c) ? row[c].text : csvCellText(row[c]));
     }
     return texts;
 }
 
-QList<QStringList> csvTableRows(QStringView csv, const QStringList& titles) {
+QList<QStringList> csvTableRows(QStringView csv, const QStringList& titles, const QList<int>& textColumns) {
     const QList<QList<CsvField>> rows = readCsv(csv);
     QList<QStringList> table;
     table.reserve(rows.size() + 1);
     table.append(csvHeading(rows, titles));
     for (const QList<CsvField>& row : rows) {
-        table.append(csvRowTexts(row));
+        table.append(csvRowTexts(row, textColumns));
     }
     return table;
 }

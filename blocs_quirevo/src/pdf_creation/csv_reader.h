@@ -27,11 +27,13 @@ QString csvCellText(const CsvField& field);
 // has cells. Throws when there are neither rows nor titles.
 QStringList csvHeading(const QList<QList<CsvField>>& rows, const QStringList& titles);
 
-// The texts a row shows in a table (csvCellText of each field).
-QStringList csvRowTexts(const QList<CsvField>& row);
+// The texts a row shows in a table: csvCellText of each field, except in `textColumns` (counted
+// from 0), whose fields are texts shown as written.
+QStringList csvRowTexts(const QList<CsvField>& row, const QList<int>& textColumns = {});
 
 // The table of a CSV document: the heading row (the titles, or as many empty texts as the first
-// row has cells), then every row as texts. Throws when there are neither rows nor titles.
-QList<QStringList> csvTableRows(QStringView csv, const QStringList& titles);
+// row has cells), then every row as texts (csvRowTexts). Throws when there are neither rows nor
+// titles.
+QList<QStringList> csvTableRows(QStringView csv, const QStringList& titles, const QList<int>& textColumns = {});
 
 } // namespace quirevo

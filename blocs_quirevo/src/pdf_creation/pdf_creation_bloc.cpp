@@ -59,8 +59,9 @@ quint64 PdfCreationBloc::onCreateFromImage(const QByteArray& bytes) {
     return m_lastRequestId;
 }
 
-quint64 PdfCreationBloc::onCreateFromCsv(const QString& csv, const QString& title, const QStringList& titles) {
-    add(CreateFromCsv{csv, title, titles, false, ++m_lastRequestId});
+quint64 PdfCreationBloc::onCreateFromCsv(const QString& csv, const QString& title, const QStringList& titles,
+                                         const QList<int>& textColumns) {
+    add(CreateFromCsv{csv, title, titles, textColumns, false, ++m_lastRequestId});
     return m_lastRequestId;
 }
 
@@ -87,7 +88,7 @@ QCoro::Task<> PdfCreationBloc::handle(PdfCreationEvent event) {
     } else {
         const QString family = pdfFontFamily(PdfFont::Proportional);
         build = [table = std::move(std::get<CreateFromCsv>(event)), family] {
-            return buildCsvDocument(table.csv, table.title, table.titles, family);
+            return buildCsvDocument(table.csv, table.title, table.titles, family, 0, table.textColumns);
         };
     }
     QByteArray pdf;

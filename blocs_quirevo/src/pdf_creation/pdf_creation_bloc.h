@@ -19,8 +19,10 @@ public:
     quint64 onCreateFromText(const QString& text, bool monospace = false);
     // `bytes` is the image file as it is; the format is recognised by its content.
     quint64 onCreateFromImage(const QByteArray& bytes);
-    // `titles` are the column headings; without them the heading row is empty.
-    quint64 onCreateFromCsv(const QString& csv, const QString& title, const QStringList& titles);
+    // `titles` are the column headings; without them the heading row is empty. The fields of
+    // `textColumns` (counted from 0) are texts shown as written; the others read numbers and "null".
+    quint64 onCreateFromCsv(const QString& csv, const QString& title, const QStringList& titles,
+                            const QList<int>& textColumns = {});
 
 protected:
     QCoro::Task<> handle(PdfCreationEvent event) override;

@@ -22,11 +22,13 @@ struct CreateFromImage {
     quint64 requestId = 0;
     QString toString() const;
 };
-// `titles` are the column headings; may be empty.
+// `titles` are the column headings; may be empty. The fields of `textColumns` (counted from 0)
+// are texts shown as written; the others read numbers and "null".
 struct CreateFromCsv {
     QString csv;
     QString title;
     QStringList titles;
+    QList<int> textColumns;
     bool center = false;
     quint64 requestId = 0;
     QString toString() const;

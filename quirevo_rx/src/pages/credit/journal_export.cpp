@@ -49,7 +49,7 @@ void JournalExport::start(QWidget* screen, const AppScope& app, Choice choice, c
     }
     auto* job = new JournalExport(window, app, choice);
     job->m_creation->listen(job, [job](const PdfCreationState::Ptr& state) { job->onState(state); });
-    job->m_creation->onCreateFromCsv(journalToCsv(transactions), title, headings());
+    job->m_creation->onCreateFromCsv(journalToCsv(transactions), title, headings(), journalTextColumns());
 }
 
 JournalExport::JournalExport(QWidget* window, const AppScope& app, Choice choice)

@@ -357,6 +357,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInputCase{"CsvWithoutRowsAndTitles",
                                    [](PdfCreationBloc& u) { u.onCreateFromCsv({}, u"Leer"_s, {}); },
                                    u"no rows and no column titles"_s},
+                      BadInputCase{"ThousandColumns",
+                                   [](PdfCreationBloc& u) {
+                                       QStringList cells;
+                                       for (int i = 0; i < 1000; ++i) {
+                                           cells.append(u"Wert %1"_s.arg(i));
+                                       }
+                                       u.onCreateFromCsv(cells.join(u','), u"Breit"_s, {});
+                                   },
+                                   u"1000 columns do not fit across a page"_s},
                       BadInputCase{"TableRowHigherThanAPage",
                                    [](PdfCreationBloc& u) {
                                        u.onCreateFromCsv(tallCell(), u"Hoch"_s, {u"A"_s, u"B"_s, u"C"_s});
@@ -789,6 +798,74 @@ TEST(PdfCreationBloc, LongCellsWrapInsideTheirColumn) {
         EXPECT_GE(w.box.left(), kMargin - 0.5) << w.text.toStdString();
         EXPECT_LE(w.box.right(), kRightEdge + 0.5) << w.text.toStdString();
     }
+}
+
+TEST(PdfCreationBloc, TitleLongerThanAPageFlowsOverPagesAboveTheirNumbers) {
+    QStringList title;
+    for (int i = 1; i <= 300; ++i) {
+        title.append(u"Titel%1"_s.arg(i));
+    }
+    const PdfDocument pdf(create(
+        [&](PdfCreationBloc& u) { u.onCreateFromCsv(u"-0.5,Druck,2022-04-01"_s, title.join(u' '), kJournalTitles); }));
+    EXPECT_EQ(pdf.check().exitCode, 0) << pdf.check().out.toStdString();
+    const int pages = pdf.pageCount();
+    ASSERT_GE(pages, 2);
+    const QList<PdfWord> words = pdf.words();
+    QStringList titleWords;
+    for (int page = 1; page <= pages; ++page) {
+        QList<PdfWord> onPage = wordsOnPage(words, page);
+        ASSERT_FALSE(onPage.isEmpty()) << "page " << page;
+        const auto number = std::max_element(onPage.begin(), onPage.end(), [](const PdfWord& a, const PdfWord& b) {
+            return a.box.bottom() < b.box.bottom();
+        });
+        EXPECT_EQ(number->text, QString::number(page));
+        const QRectF numberBox = number->box;
+        onPage.erase(number);
+        for (const PdfWord& w : onPage) {
+            EXPECT_LT(w.box.bottom(), numberBox.top()) << w.text.toStdString() << " on page " << page;
+            EXPECT_GE(w.box.top(), kMargin - 1) << w.text.toStdString() << " on page " << page;
+            if (w.text.startsWith(u"Titel"_s)) {
+                titleWords.append(w.text);
+            }
+        }
+    }
+    EXPECT_EQ(titleWords, title) << "title words lost or out of order";
+    const QList<PdfWord> last = wordsOnPage(words, pages);
+    const auto heading = std::find_if(last.begin(), last.end(), [](const PdfWord& w) { return w.text == u"Zeit"_s; });
+    ASSERT_NE(heading, last.end()) << "the table does not follow the title";
+    const auto lastTitleWord =
+        std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == title.last(); });
+    ASSERT_NE(lastTitleWord, words.end());
+    EXPECT_TRUE(lastTitleWord->page < pages || lastTitleWord->box.bottom() < heading->box.top());
+    EXPECT_TRUE(pdf.outlineJson().contains(u"\"destpageposfrom1\": 1"_s));
+}
+
+// Columns too narrow for a few characters in the cell size: the type is set smaller, and every
+// number of four digits keeps to one line of its column.
+TEST(PdfCreationBloc, ManyColumnsAreSetSmallerToShowAFewCharactersEach) {
+    QStringList rows;
+    QStringList cells;
+    for (int row = 0; row < 3; ++row) {
+        QStringList line;
+        for (int column = 0; column < 18; ++column) {
+            line.append(QString::number(1000 + 100 * row + column));
+        }
+        cells += line;
+        rows.append(line.join(u','));
+    }
+    const PdfDocument pdf(create([&](PdfCreationBloc& u) { u.onCreateFromCsv(rows.join(u"\r\n"_s), u"Breit"_s, {}); }));
+    EXPECT_EQ(pdf.check().exitCode, 0) << pdf.check().out.toStdString();
+    const QList<PdfWord> words = pdf.words();
+    QStringList shown;
+    for (const PdfWord& w : words) {
+        EXPECT_GE(w.box.left(), kMargin - 0.5) << w.text.toStdString();
+        EXPECT_LE(w.box.right(), kRightEdge + 0.5) << w.text.toStdString();
+        if (w.text.size() == 4 && w.text != u"Breit"_s) {
+            shown.append(w.text);
+            EXPECT_LT(w.box.height(), 10.0) << "not set smaller: " << w.text.toStdString();
+        }
+    }
+    EXPECT_EQ(shown, cells);
 }
 
 } // namespace

@@ -48,6 +48,27 @@ QString mixedTable() {
     return csv;
 }
 
+// Too many columns for the cell size, under a title longer than a page.
+QString wideTable() {
+    QString csv;
+    for (int row = 1; row <= 200; ++row) {
+        QStringList cells;
+        for (int column = 0; column < 16; ++column) {
+            cells.append(row % 9 == 0 && column == 3 ? u"Zelle mit viel Text"_s : QString::number(1000 + row + column));
+        }
+        csv += cells.join(u',') + u"\r\n"_s;
+    }
+    return csv;
+}
+
+QString longTitle() {
+    QString title;
+    for (int i = 1; i <= 400; ++i) {
+        title += u"Überschrift %1 "_s.arg(i);
+    }
+    return title;
+}
+
 struct PartsCase {
     const char* name;
     std::function<QByteArray(int parts)> build;
@@ -72,20 +93,24 @@ TEST_P(PdfParts, PagesLookTheSameWhateverTheNumberOfParts) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PdfParts,
-                         ::testing::Values(PartsCase{"Text",
-                                                     [](int parts) {
-                                                         return buildTextDocument(
-                                                             mixedText(), pdfFontFamily(PdfFont::Proportional), parts);
-                                                     }},
-                                           PartsCase{"Table",
-                                                     [](int parts) {
-                                                         return buildCsvDocument(
-                                                             mixedTable(), u"Journal"_s,
-                                                             {u"Betrag in Euro"_s, u"Beschreibung"_s, u"Zeit"_s},
-                                                             pdfFontFamily(PdfFont::Proportional), parts);
-                                                     }}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    All, PdfParts,
+    ::testing::Values(PartsCase{"Text",
+                                [](int parts) {
+                                    return buildTextDocument(mixedText(), pdfFontFamily(PdfFont::Proportional), parts);
+                                }},
+                      PartsCase{"Table",
+                                [](int parts) {
+                                    return buildCsvDocument(mixedTable(), u"Journal"_s,
+                                                            {u"Betrag in Euro"_s, u"Beschreibung"_s, u"Zeit"_s},
+                                                            pdfFontFamily(PdfFont::Proportional), parts);
+                                }},
+                      PartsCase{"WideTableUnderALongTitle",
+                                [](int parts) {
+                                    return buildCsvDocument(wideTable(), longTitle(), {},
+                                                            pdfFontFamily(PdfFont::Proportional), parts);
+                                }}),
+    test::CaseName());
 
 TEST(PdfParts, AFailingPartFailsTheWholeAndReleasesTheOthers) {
     for (const int failing : {0, 1, 2}) {

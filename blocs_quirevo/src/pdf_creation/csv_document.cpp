@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -28,7 +30,12 @@ namespace {
 
 constexpr qreal kTitleSize = 18;
 constexpr qreal kCellSize = 10;
+// A table too wide for its columns to show this many characters each is set in smaller type, down
+// to the smallest size; beyond that it is refused rather than printed as an unreadable smear.
+constexpr qreal kSmallestCellSize = 6;
+constexpr int kNarrowestColumn = 4;
 constexpr qreal kFooterSize = 12;
+// At the cell size; smaller type has less.
 constexpr qreal kPadding = 5;
 constexpr qreal kBorderWidth = 0.5;
 constexpr qreal kGapBelowTitle = 10;
@@ -83,38 +90,60 @@ struct Table {
 // thread that made them (Qt's font engines are per thread).
 class TablePart {
 public:
-    TablePart(Table& table, const QFont& font, QPaintDevice* device, PdfGlyphReader& reader)
+    TablePart(Table& table, const QString& fontFamily, QPaintDevice* device, PdfGlyphReader& reader)
         : m_table(table)
-        , m_font(font)
+        , m_fontFamily(fontFamily)
+        , m_font(pdfLayoutFont(fontFamily, kCellSize))
         , m_device(device)
         , m_reader(reader)
-        , m_metrics(font, device)
+        , m_metrics(m_font, device)
         , m_layouts(table.texts.size())
         , m_measured(table.texts.size(), false) {}
 
-    // Texts and natural widths of the rows [first, end); `columnNatural` gets their widest cells.
-    // The row 0 is the heading; row r the CSV's row r - 1, its fields turned into texts here, so
-    // that the parts share that work too.
+    qreal padding() const { return m_padding; }
+    // The room a column needs to show a few characters.
+    qreal narrowestColumn() const { return kNarrowestColumn * m_metrics.horizontalAdvance(u'0') + 2 * m_padding; }
+
+    // Sets the cells in type `scale` times the cell size, padding them in proportion.
+    void scaleType(qreal scale) {
+        m_font = pdfLayoutFont(m_fontFamily, kCellSize * scale);
+        m_metrics = QFontMetricsF(m_font, m_device);
+        m_padding = kPadding * scale;
+        m_widths.clear();
+    }
+
+    // Texts of the rows [first, end). The row 0 is the heading; row r the CSV's row r - 1, its
+    // fields turned into texts here, so that the parts share that work too.
     void readRows(const QStringList& heading, const QList<QList<CsvField>>& rows, const QList<int>& textColumns,
-                  qsizetype first, qsizetype end, std::vector<qreal>& columnNatural) {
-        const size_t columns = columnNatural.size();
+                  qsizetype first, qsizetype end, size_t columns) {
         for (qsizetype r = first; r < end; ++r) {
             QStringList texts = r == 0 ? heading : csvRowTexts(rows[r - 1], textColumns);
             texts.resize(static_cast<qsizetype>(columns));
-            std::vector<qreal> natural(columns, 0);
-            for (size_t c = 0; c < columns; ++c) {
-                QString& text = texts[static_cast<qsizetype>(c)];
+            for (QString& text : texts) {
                 // Any line end breaks the cell's line; a lone carriage return would print as nothing.
                 text.replace(u"\r\n"_s, u"\n"_s);
                 text.replace(u'\r', u'\n');
+            }
+            m_table.texts[static_cast<size_t>(r)] = std::move(texts);
+        }
+    }
+
+    // Natural widths of the cells of the rows [first, end); `columnNatural` gets their widest
+    // cells with padding.
+    void measureWidths(qsizetype first, qsizetype end, std::vector<qreal>& columnNatural) {
+        const size_t columns = columnNatural.size();
+        std::fill(columnNatural.begin(), columnNatural.end(), 2 * m_padding);
+        for (qsizetype r = first; r < end; ++r) {
+            const QStringList& texts = m_table.texts[static_cast<size_t>(r)];
+            std::vector<qreal> natural(columns, 0);
+            for (size_t c = 0; c < columns; ++c) {
                 qreal width = 0;
-                for (QStringView line : QStringView(text).split(u'\n')) {
+                for (QStringView line : QStringView(texts[static_cast<qsizetype>(c)]).split(u'\n')) {
                     width = std::max(width, naturalWidth(line.toString()));
                 }
                 natural[c] = width;
-                columnNatural[c] = std::max(columnNatural[c], width + 2 * kPadding);
+                columnNatural[c] = std::max(columnNatural[c], width + 2 * m_padding);
             }
-            m_table.texts[static_cast<size_t>(r)] = std::move(texts);
             m_table.natural[static_cast<size_t>(r)] = std::move(natural);
         }
     }
@@ -134,7 +163,7 @@ public:
         const QStringList& texts = m_table.texts[static_cast<size_t>(row)];
         qreal height = m_metrics.height();
         for (qsizetype c = 0; c < texts.size(); ++c) {
-            const qreal inner = m_table.widths[static_cast<size_t>(c)] - 2 * kPadding;
+            const qreal inner = m_table.widths[static_cast<size_t>(c)] - 2 * m_padding;
             const QString& text = texts[c];
             if (!text.contains(u'\n') && m_table.natural[static_cast<size_t>(row)][static_cast<size_t>(c)] <= inner) {
                 continue;
@@ -159,7 +188,7 @@ public:
             m_layouts[static_cast<size_t>(row)].emplace(c, std::move(layout));
         }
         m_measured[static_cast<size_t>(row)] = true;
-        return height + 2 * kPadding;
+        return height + 2 * m_padding;
     }
 
     void drawRow(PdfPageContent& page, qsizetype row, qreal y) {
@@ -180,13 +209,13 @@ public:
             if (found != layouts.end()) {
                 const QTextLayout& layout = *found->second;
                 for (int line = 0; line < layout.lineCount(); ++line) {
-                    page.drawLine(m_reader.read(layout, line), QPointF(x + kPadding, y + kPadding));
+                    page.drawLine(m_reader.read(layout, line), QPointF(x + m_padding, y + m_padding));
                 }
             } else if (!texts[c].isEmpty()) {
-                const qreal inner = width - 2 * kPadding;
+                const qreal inner = width - 2 * m_padding;
                 const qreal indent =
                     heading ? (inner - m_table.natural[static_cast<size_t>(row)][static_cast<size_t>(c)]) / 2 : 0;
-                drawSingleLine(page, texts[c], QPointF(x + kPadding + indent, y + kPadding));
+                drawSingleLine(page, texts[c], QPointF(x + m_padding + indent, y + m_padding));
             }
             x += width;
         }
@@ -225,10 +254,12 @@ private:
     }
 
     Table& m_table;
+    QString m_fontFamily;
     QFont m_font;
     QPaintDevice* m_device;
     PdfGlyphReader& m_reader;
     QFontMetricsF m_metrics;
+    qreal m_padding = kPadding;
     // Only cells that wrap or hold line breaks need a layout of their own.
     std::vector<std::map<qsizetype, std::unique_ptr<QTextLayout>>> m_layouts;
     std::vector<bool> m_measured;
@@ -236,17 +267,35 @@ private:
 };
 
 struct TablePage {
+    std::vector<std::pair<int, qreal>> titleLines; // line of the title and its top
     std::vector<std::pair<qsizetype, qreal>> rows; // row and its top
     std::vector<qreal> boundaries;
 };
 
-// Where every row goes, below the title: the heading row opens the table on every page.
-std::vector<TablePage> paginate(const Table& table, qreal top, qreal bodyBottom) {
+// The title's lines from the top of the first page on, over as many pages as they need, like any
+// paragraph. Returns where the table may begin.
+qreal placeTitle(const QTextLayout& title, qreal bodyBottom, std::vector<TablePage>& pages) {
+    pages.assign(1, {});
+    qreal y = kMargin;
+    for (int line = 0; line < title.lineCount(); ++line) {
+        const qreal height = title.lineAt(line).height();
+        if (!pages.back().titleLines.empty() && y + height > bodyBottom) {
+            pages.emplace_back();
+            y = kMargin;
+        }
+        pages.back().titleLines.emplace_back(line, y);
+        y += height;
+    }
+    return y + kGapBelowTitle;
+}
+
+// Where every row goes, from `top` of the last page on: the heading row opens the table on every
+// page.
+void paginate(const Table& table, qreal top, qreal bodyBottom, std::vector<TablePage>& pages) {
     const qreal headingRowHeight = table.heights[0];
     if (headingRowHeight > bodyBottom - kMargin) {
         throw std::runtime_error("the table's heading row is higher than a page");
     }
-    std::vector<TablePage> pages(1);
     qreal y = top;
     const auto placeRow = [&](qsizetype row) {
         pages.back().rows.emplace_back(row, y);
@@ -281,7 +330,40 @@ std::vector<TablePage> paginate(const Table& table, qreal top, qreal bodyBottom)
         }
         openTable();
     }
-    return pages;
+}
+
+std::vector<qreal> widestOf(const std::vector<std::vector<qreal>>& columnNatural) {
+    std::vector<qreal> widest = columnNatural.front();
+    for (const std::vector<qreal>& partWidest : columnNatural) {
+        for (size_t c = 0; c < widest.size(); ++c) {
+            widest[c] = std::max(widest[c], partWidest[c]);
+        }
+    }
+    return widest;
+}
+
+// How much smaller than the cell size the type must be for every column to show a few characters
+// (or its whole text, when that is less): 1 when the table fits as it is. Throws when even the
+// smallest size is not enough.
+qreal typeScale(const std::vector<qreal>& widest, qreal narrowest) {
+    qreal needed = 0;
+    for (const qreal width : widest) {
+        needed += std::min(width, narrowest);
+    }
+    if (needed <= kContentWidth) {
+        return 1;
+    }
+    // Whole points, since fonts come in whole pixel sizes; rounded down, with room for the
+    // rounding of advances, so that the widths measured again at that size fit for sure.
+    const auto room = kContentWidth - 0.05 * static_cast<qreal>(widest.size());
+    const qreal size = std::floor(kCellSize * room / needed);
+    if (size < kSmallestCellSize) {
+        throw std::runtime_error("the table's " + std::to_string(widest.size()) +
+                                 " columns do not fit across a page: not even in " +
+                                 std::to_string(static_cast<int>(kSmallestCellSize)) + "-point type can each show " +
+                                 std::to_string(kNarrowestColumn) + " characters");
+    }
+    return size / kCellSize;
 }
 
 // About 15 pages of rows: below that a second thread and the joining cost more than they save.
@@ -312,7 +394,8 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
         starts[static_cast<size_t>(i)] = rowCount * i / parts;
     }
     std::vector<std::vector<qreal>> columnNatural(static_cast<size_t>(parts),
-                                                  std::vector<qreal>(static_cast<size_t>(columns), 2 * kPadding));
+                                                  std::vector<qreal>(static_cast<size_t>(columns)));
+    qreal scale = 1;
     std::vector<PdfPart> drawn(static_cast<size_t>(parts));
 
     // Each part reads and measures its rows; once all are known, every part places all rows on
@@ -321,22 +404,27 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
     runParts(parts, [&](int part, PartSync& sync) {
         const qsizetype first = starts[static_cast<size_t>(part)];
         const qsizetype end = starts[static_cast<size_t>(part) + 1];
-        const QFont cellFont = pdfLayoutFont(fontFamily, kCellSize);
         const QFont footerFont = pdfLayoutFont(fontFamily, kFooterSize);
         PdfLayoutDevice device;
         PdfGlyphReader reader(drawn[static_cast<size_t>(part)].fonts);
-        TablePart own(table, cellFont, device.get(), reader);
-        own.readRows(headingRow, fields, textColumns, first, end, columnNatural[static_cast<size_t>(part)]);
+        TablePart own(table, fontFamily, device.get(), reader);
+        std::vector<qreal>& ownNatural = columnNatural[static_cast<size_t>(part)];
+        own.readRows(headingRow, fields, textColumns, first, end, static_cast<size_t>(columns));
+        own.measureWidths(first, end, ownNatural);
         sync.sync();
 
         if (part == 0) {
-            std::vector<qreal> widest(static_cast<size_t>(columns), 2 * kPadding);
-            for (const std::vector<qreal>& partWidest : columnNatural) {
-                for (size_t c = 0; c < widest.size(); ++c) {
-                    widest[c] = std::max(widest[c], partWidest[c]);
-                }
-            }
-            table.widths = columns > 0 ? fitColumns(widest, kContentWidth) : std::vector<qreal>{kContentWidth};
+            scale = typeScale(widestOf(columnNatural), own.narrowestColumn());
+        }
+        sync.sync();
+        if (scale < 1) {
+            own.scaleType(scale);
+            own.measureWidths(first, end, ownNatural);
+            sync.sync();
+        }
+        if (part == 0) {
+            table.widths =
+                columns > 0 ? fitColumns(widestOf(columnNatural), kContentWidth) : std::vector<qreal>{kContentWidth};
         }
         sync.sync();
         for (qsizetype r = first; r < end; ++r) {
@@ -345,23 +433,26 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
         sync.sync();
 
         QTextLayout heading(title, pdfLayoutFont(fontFamily, kTitleSize), device.get());
-        qreal headingHeight = 0;
         {
             QTextOption option(Qt::AlignLeft);
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             option.setUseDesignMetrics(true);
             heading.setTextOption(option);
+            heading.setCacheEnabled(true);
+            qreal y = 0;
             heading.beginLayout();
             for (QTextLine line = heading.createLine(); line.isValid(); line = heading.createLine()) {
                 line.setLineWidth(kContentWidth);
-                line.setPosition(QPointF(0, headingHeight));
-                headingHeight += line.height();
+                line.setPosition(QPointF(0, y));
+                y += line.height();
             }
             heading.endLayout();
         }
         const qreal footerHeight = QFontMetricsF(footerFont, device.get()).height();
         const qreal bodyBottom = kPageHeight - kMargin - footerHeight - kGapAboveFooter;
-        const std::vector<TablePage> pages = paginate(table, kMargin + headingHeight + kGapBelowTitle, bodyBottom);
+        std::vector<TablePage> pages;
+        const qreal tableTop = placeTitle(heading, bodyBottom, pages);
+        paginate(table, tableTop, bodyBottom, pages);
         const auto pageOf = [&](qsizetype row) {
             for (size_t page = 0; page < pages.size(); ++page) {
                 if (!pages[page].rows.empty() && pages[page].rows.back().first >= row) {
@@ -379,10 +470,8 @@ QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStr
         std::vector<QByteArray>& contents = drawn[static_cast<size_t>(part)].pages;
         for (size_t page = firstPage; page < endPage; ++page) {
             PdfPageContent content;
-            if (page == 0) {
-                for (int line = 0; line < heading.lineCount(); ++line) {
-                    content.drawLine(reader.read(heading, line), QPointF(kMargin, kMargin));
-                }
+            for (const auto& [line, top] : pages[page].titleLines) {
+                content.drawLine(reader.read(heading, line), QPointF(kMargin, top - heading.lineAt(line).y()));
             }
             for (const auto& [row, top] : pages[page].rows) {
                 own.drawRow(content, row, top);

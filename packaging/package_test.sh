@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The package as a user gets it, on this machine: installs it with apt-get, starts the installed
-# program under Xvfb against a stand-in service with a PDF on its command line, logs in through
-# the window and sees the PDF become a job; a second start hands another file to the first
-# program (one window, two new jobs); then purges the package and checks that nothing of it is
-# left. The machine is left as it was: the test refuses to run where the package, its printer,
-# spool folder or group are there already, and stops a CUPS scheduler that it started.
+# The package as a user gets it, on this machine: installs it with apt-get, where it is never the
+# default program of a type (xdg-mime, GIO, mailcap); starts the installed program under Xvfb
+# against a stand-in service with a PDF on its command line, logs in through the window and sees
+# the PDF become a job; a second start hands another file to the first program (one window, two
+# new jobs); then purges the package and checks that nothing of it is left. The machine is left as
+# it was: the test refuses to run where the package, its printer, spool folder or group are there
+# already, and stops a CUPS scheduler that it started.
 #   package_test.sh DEB BACKEND OUTPUT_DIR
 # Exit 77: skipped (not root, or the package or its printer is in use here).
 set -euo pipefail
@@ -80,6 +81,86 @@ done
 lpstat -p Orbel-Quirevo >/dev/null 2>&1 || fail "installing did not add the printer Orbel-Quirevo"
 [ "$(stat -c %G /var/spool/orbelprint)" = orbelprint ] || fail "no spool folder of the printer"
 man -w quirevo_rx >/dev/null 2>&1 || [ -e /usr/share/man/man1/quirevo_rx.1.gz ] || fail "no man page"
+
+# ---- Never the default program for a type, reachable from "Open with" ----
+# Where no mimeapps.list names a default, xdg-mime and GIO take the first entry that a folder's
+# mimeinfo.cache lists for the type: asked on the installed system, in a folder with our entry
+# alone, and in one where a PDF viewer and an image viewer come after ours in that order.
+app_id=de.dadevavarad.OrbelQuirevo
+types=(application/pdf image/png image/jpeg image/tiff application/postscript text/plain text/csv text/markdown)
+mime="$out/mime"
+mkdir -p "$mime"/{home,config,data,etc-xdg}
+cat >"$mime/org.example.PdfViewer.desktop" <<'EOF'
+[Desktop Entry]
+Type=Application
+Name=PDF Viewer
+Exec=true %U
+MimeType=application/pdf;application/postscript;
+EOF
+cat >"$mime/org.example.ImageViewer.desktop" <<'EOF'
+[Desktop Entry]
+Type=Application
+Name=Image Viewer
+Exec=true %U
+MimeType=image/png;image/jpeg;image/tiff;
+EOF
+data_dir() { # DIR DESKTOP-ENTRY...: a data folder with these entries and their cache
+    local dir="$1"
+    shift
+    mkdir -p "$dir/applications"
+    ln -s /usr/share/mime "$dir/mime" # the types' parents: text/markdown is a text/plain
+    cp "$@" "$dir/applications/"
+    update-desktop-database "$dir/applications" || fail "update-desktop-database $dir"
+}
+installed_entry=/usr/share/applications/$app_id.desktop
+alone="$mime/alone"
+viewers="$mime/viewers"
+data_dir "$alone" "$installed_entry"
+data_dir "$viewers" "$installed_entry" "$mime"/org.example.*.desktop
+# As a user without choices of their own would ask on each desktop (GNOME, XFCE and xdg-mime's
+# generic lookup read the same files; xdg-mime on KDE asks ktraderclient5 where KDE is installed).
+ask() { # DATA-DIRS DESKTOP COMMAND...
+    local dirs="$1" desktop="$2"
+    shift 2
+    env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS HOME="$mime/home" \
+        XDG_CONFIG_HOME="$mime/config" XDG_DATA_HOME="$mime/data" XDG_CONFIG_DIRS="$mime/etc-xdg" \
+        XDG_DATA_DIRS="$dirs" XDG_CURRENT_DESKTOP="$desktop" "$@" 2>&1
+}
+for dirs in /usr/local/share:/usr/share "$alone" "$viewers"; do
+    for desktop in "" GNOME KDE XFCE; do
+        for type in "${types[@]}"; do
+            answer="$(ask "$dirs" "$desktop" xdg-mime query default "$type")"
+            [[ "$answer" != *"$app_id"* ]] ||
+                fail "xdg-mime (${desktop:-generic}) makes the program the default for $type in $dirs"
+            answer="$(ask "$dirs" "$desktop" gio mime "$type")"
+            [[ "$answer" != *"$app_id"* ]] ||
+                fail "GIO (${desktop:-no desktop}) offers the program for $type in $dirs: $answer"
+        done
+    done
+done
+# The viewers are found where they come after ours: the lookups above did look.
+[ "$(ask "$viewers" GNOME xdg-mime query default application/pdf)" = org.example.PdfViewer.desktop ] ||
+    fail "xdg-mime does not find the PDF viewer: $(ask "$viewers" GNOME xdg-mime query default application/pdf)"
+ask "$viewers" XFCE gio mime image/tiff | grep -q "^Default application.*org.example.ImageViewer.desktop" ||
+    fail "GIO does not find the image viewer: $(ask "$viewers" XFCE gio mime image/tiff)"
+! grep -q "$app_id" /usr/share/applications/mimeinfo.cache 2>/dev/null || fail "the program is in the desktop's MIME cache"
+# "Open with" lists every application that takes files; KDE's and Thunar's "Send to" name the types.
+grep -qx 'Exec=quirevo_rx %F' "$installed_entry" || fail "the desktop entry takes no files"
+! grep -qE '^(NoDisplay|Hidden)=true' "$installed_entry" || fail "the desktop entry is hidden"
+for action in /usr/share/kio/servicemenus/$app_id.desktop /usr/share/Thunar/sendto/$app_id.desktop; do
+    grep -q '^MimeType=application/pdf;' "$action" && grep -q '^Exec=quirevo_rx %F' "$action" ||
+        fail "no file-manager action $action"
+done
+# Nor in mailcap, which mail readers and run-mailcap follow.
+[ -e "/usr/lib/mime/packages/$app_id" ] || fail "no mailcap file of the package's own"
+! grep -q quirevo /etc/mailcap 2>/dev/null || fail "mailcap entries: $(grep quirevo /etc/mailcap)"
+if command -v run-mailcap >/dev/null; then
+    for type in application/pdf image/png text/plain; do
+        answer="$(run-mailcap --norun --action=view "$type:$out/nothing" 2>&1 || true)"
+        [[ "$answer" != *quirevo* ]] || fail "run-mailcap views $type with the program: $answer"
+    done
+fi
+
 
 # Documents made by the installed quirevo_pdf, which finds its module in the private folder.
 mkdir -p "$out/docs"

@@ -34,6 +34,7 @@
 #include "pages/joblist/joblist_upload_queue.h"
 #include "pages/joblist/upload_queue_model.h"
 #include "pdf_creation/pdf_creation_bloc.h"
+#include "pdf_creation/text_decoding.h"
 #include "pdf_readers.h"
 #include "platform/drop_receiver.h"
 #include "platform/file_selector.h"
@@ -80,6 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"UnknownExtension", u"data.quirevo"_s, FileKind::Unsupported},
                     KindCase{"DotInAFolderOnly", u"/home/a.b/README"_s, FileKind::Unsupported}),
     test::CaseName());
+
+// A file of the tests' data by its resource path: "text/…" of the logic's tests.
+QByteArray fixture(const QString& path) {
+    QFile file(u":/"_s + path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
 
 struct OptionsCase {
     const char* name;
@@ -131,10 +139,10 @@ TEST(SpoolOptionDefaults, NameTheDocumentByTheTimeAndPrintPlainly) {
     EXPECT_EQ(defaults.options.copies, 1);
 }
 
-TEST(DecodeText, ReadsUtf8AndFallsBackToLatin1) {
-    EXPECT_EQ(decodeText(u"Grüße aus Köln"_s.toUtf8()), u"Grüße aus Köln"_s);
-    EXPECT_EQ(decodeText(u"Grüße aus Köln"_s.toLatin1()), u"Grüße aus Köln"_s) << "not garbage";
-    EXPECT_EQ(decodeText("\xEF\xBB\xBFohne BOM"), u"ohne BOM"_s);
+TEST(DecodeText, ReadsUtf8AndFallsBackToWindows1252) {
+    EXPECT_EQ(decodeTextFile(u"Grüße aus Köln"_s.toUtf8()), u"Grüße aus Köln"_s);
+    EXPECT_EQ(decodeTextFile(u"Grüße aus Köln"_s.toLatin1()), u"Grüße aus Köln"_s) << "not garbage";
+    EXPECT_EQ(decodeTextFile("\xEF\xBB\xBFohne BOM"), u"ohne BOM"_s);
 }
 
 TEST(ReadRegularFile, TakesOnlyRegularFilesWithinTheLimit) {
@@ -333,6 +341,26 @@ TEST_F(DocumentIntakeTest, UnsupportedFilesAreRefusedByNameAndTheRestStillGoes) 
               u"Bilder und einfacher Text unterstützt."_s);
     EXPECT_EQ(messages.entries()[0].duration, 3s);
     EXPECT_EQ(messages.texts().last(), u"1 von 2 Dateien hinzugefügt. Nicht hinzugefügt: archive.zip"_s);
+}
+
+TEST_F(DocumentIntakeTest, TextFilesPrintAsWrittenInAnyEncodingAndBinaryOnesAreRefused) {
+    open();
+    drops->drop({write(u"liste.txt"_s, fixture(u"text/notepad_utf16le.txt"_s)),
+                 write(u"brief.txt"_s, fixture(u"text/windows1252_german.txt"_s)),
+                 write(u"kaputt.txt"_s, fixture(u"text/binary.gz"_s))});
+    ASSERT_TRUE(waitForUploads(2));
+    ASSERT_TRUE(settledAll());
+    ASSERT_EQ(uploads.size(), 2);
+    EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=liste.txt"_s);
+    const QString list = test::PdfDocument(uploads[0].body).text();
+    EXPECT_TRUE(list.contains(u"Äpfel, Öl, Müsli"_s)) << list.toStdString();
+    EXPECT_EQ(uploads[1].call, u"POST /jobs/queue?filename=brief.txt"_s);
+    const QString letter = test::PdfDocument(uploads[1].body).text().simplified();
+    EXPECT_TRUE(letter.contains(u"bitte „Anführungszeichen“ und ‚halbe‘ beachten – das kostet 5 €"_s))
+        << letter.toStdString();
+    EXPECT_TRUE(messages.texts().contains(u"Nicht unterstütztes Dateiformat in kaputt.txt. Es werden nur PDF "
+                                          u"Dokumente, Bilder und einfacher Text unterstützt."_s))
+        << messages.texts().join(u" | ").toStdString();
 }
 
 // A conversion that fails in the middle of a batch must not shift the names of those after it.

@@ -1,11 +1,11 @@
 // The part of quirevo_pdf that needs Qt's GUI part: texts and tables (fonts) and images other
 // than JPEG (decoding), made by the program's own PDF creation unit.
 #include <QGuiApplication>
-#include <QStringDecoder>
 #include <memory>
 #include <optional>
 
 #include "pdf_creation/pdf_creation_bloc.h"
+#include "pdf_creation/text_decoding.h"
 #include "pdf_request.h"
 
 using namespace Qt::StringLiterals;
@@ -14,17 +14,16 @@ namespace quirevo {
 
 namespace {
 
-// The file as text; nullopt (with a message) when it is empty or not UTF-8 text.
-std::optional<QString> readText(const QString& path, const QByteArray& bytes) {
+// The file as text, read as the program reads it; nullopt (with a message) when it is empty or
+// not a text.
+std::optional<QString> readText(const QString& name, const QByteArray& bytes) {
     if (bytes.isEmpty()) {
-        fail(path + u": the file is empty"_s);
+        fail(name + u": the file is empty"_s);
         return std::nullopt;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError() || bytes.contains('\0')) {
-        fail(path + u": not a UTF-8 text file (binary content)"_s);
-        return std::nullopt;
+    std::optional<QString> text = decodeTextFile(bytes);
+    if (!text) {
+        fail(name + u": not a text file (binary content)"_s);
     }
     return text;
 }

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStringDecoder>
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -14,6 +13,7 @@
 #include "console.h"
 #include "file_kind.h"
 #include "pdf_creation/pdf_creation_bloc.h"
+#include "pdf_creation/text_decoding.h"
 #include "platform/plugin_registry.h"
 #include "platform/storage_permission.h"
 #include "regular_file.h"
@@ -54,15 +54,6 @@ bool isWholeNumber(const QString& text) {
 }
 
 } // namespace
-
-QString decodeText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) {
-        return QString::fromLatin1(bytes);
-    }
-    return text;
-}
 
 DocumentIntake::DocumentIntake(const AppScope& app, const SessionUnits& units, QWidget& messages)
     : QObject(&messages)
@@ -124,11 +115,7 @@ QCoro::Task<> DocumentIntake::readPending() {
                     continue;
                 }
             } else if (kind == FileKind::Unsupported) {
-                say(tr("Nicht unterstütztes Dateiformat in %1. Es werden nur PDF Dokumente, Bilder und einfacher Text "
-                       "unterstützt.")
-                        .arg(file.name),
-                    kMessageTime);
-                ended(batch, file.name, false);
+                refuseUnsupported(file.name, batch);
                 continue;
             }
             const qint64 limit = m_app.settings.uploadLimit;
@@ -197,8 +184,13 @@ void DocumentIntake::take(const NamedPath& file, const QByteArray& bytes, const 
         convertImage(file.name, bytes, batch);
         break;
     case FileKind::Text: {
+        const std::optional<QString> text = decodeTextFile(bytes);
+        if (!text) {
+            refuseUnsupported(file.name, batch); // binary content under a text's name
+            break;
+        }
         // CSV and other text kinds keep their columns in a monospaced font.
-        const quint64 id = m_units.pdfCreation.onCreateFromText(decodeText(bytes), !file.path.endsWith(u"txt"_s));
+        const quint64 id = m_units.pdfCreation.onCreateFromText(*text, !file.path.endsWith(u"txt"_s));
         m_conversions.insert(id, Conversion{file.name, batch});
         emit convertingChanged();
         break;
@@ -206,6 +198,14 @@ void DocumentIntake::take(const NamedPath& file, const QByteArray& bytes, const 
     case FileKind::Unsupported:
         break;
     }
+}
+
+void DocumentIntake::refuseUnsupported(const QString& name, const std::shared_ptr<Batch>& batch) {
+    say(tr("Nicht unterstütztes Dateiformat in %1. Es werden nur PDF Dokumente, Bilder und einfacher Text "
+           "unterstützt.")
+            .arg(name),
+        kMessageTime);
+    ended(batch, name, false);
 }
 
 void DocumentIntake::convertImage(const QString& name, const QByteArray& bytes, const std::shared_ptr<Batch>& batch) {

@@ -75,6 +75,7 @@ private:
     QCoro::Task<> askForStorage();
     void takeShared(const QString& name, const QByteArray& bytes);
     void take(const NamedPath& file, const QByteArray& bytes, const std::shared_ptr<Batch>& batch);
+    void refuseUnsupported(const QString& name, const std::shared_ptr<Batch>& batch);
     void convertImage(const QString& name, const QByteArray& bytes, const std::shared_ptr<Batch>& batch);
     void onCreation(const PdfCreationState::Ptr& state);
     void upload(const QByteArray& pdf, std::optional<QString> name, const std::shared_ptr<Batch>& batch);
@@ -91,8 +92,5 @@ private:
     QList<Pending> m_pending;
     bool m_reading = false;
 };
-
-// The text of a text file: UTF-8 when it is valid UTF-8, otherwise Latin-1.
-QString decodeText(const QByteArray& bytes);
 
 } // namespace quirevo

@@ -1,0 +1,103 @@
+#include <QFile>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "case_name.h"
+#include "pdf_creation/pdf_fonts.h"
+#include "pdf_creation/text_decoding.h"
+#include "pdf_creation/text_document.h"
+#include "pdf_readers.h"
+
+namespace quirevo {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::PdfDocument;
+using test::PrintTo;
+
+QByteArray fixture(const QString& name) {
+    QFile file(u":/text/"_s + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+QByteArray textPdf(const QString& text, int parts = 1) {
+    return buildTextDocument(text, pdfFontFamily(PdfFont::Proportional), parts);
+}
+
+// ---- Reading text files ----
+
+struct DecodingCase {
+    const char* name;
+    QString file;     // in the tests' data; or
+    QByteArray bytes; // given here
+    std::optional<QString> text;
+};
+
+class TextFiles : public ::testing::TestWithParam<DecodingCase> {};
+
+TEST_P(TextFiles, AreReadAsTheirBytesSayAndPrintAsRead) {
+    const DecodingCase& row = GetParam();
+    const QByteArray bytes = row.file.isEmpty() ? row.bytes : fixture(row.file);
+    const std::optional<QString> text = decodeTextFile(bytes);
+    ASSERT_EQ(text.has_value(), row.text.has_value()) << text.value_or(QString()).toStdString();
+    if (!text) {
+        return;
+    }
+    EXPECT_EQ(*text, *row.text);
+    if (row.file.isEmpty()) {
+        return;
+    }
+    const PdfDocument pdf(textPdf(*text));
+    ASSERT_EQ(pdf.check().exitCode, 0) << pdf.check().out.toStdString();
+    const QString copied = pdf.text().simplified();
+    for (const QString& line : row.text->split(QRegularExpression(u"[\r\n]+"_s), Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(copied.contains(line.simplified())) << line.toStdString() << " not in: " << copied.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, TextFiles,
+    ::testing::Values(
+        DecodingCase{"Utf16LittleEndianFromNotepad",
+                     u"notepad_utf16le.txt"_s,
+                     {},
+                     u"Einkaufsliste\r\nÄpfel, Öl, Müsli\r\nGrüße von Anna – bis morgen\r\n"_s},
+        DecodingCase{"Utf16BigEndian", u"utf16be.txt"_s, {}, u"Größe: 42 cm\nΑλφα und Привет\n"_s},
+        DecodingCase{"Utf32LittleEndian", u"utf32le.txt"_s, {}, u"Maße in mm\nEmoji 😀 bleibt\n"_s},
+        DecodingCase{"Utf32BigEndian", u"utf32be.txt"_s, {}, u"Maße in mm\nEmoji 😀 bleibt\n"_s},
+        DecodingCase{"Utf8WithItsMark", u"utf8_bom.txt"_s, {}, u"Zeile mit BOM: Übung\n"_s},
+        DecodingCase{"GermanWindows1252",
+                     u"windows1252_german.txt"_s,
+                     {},
+                     u"Sehr geehrte Damen und Herren,\r\nbitte „Anführungszeichen“ und ‚halbe‘ beachten – das kostet "
+                     u"5 € … Œuvre, Straße.\r\n"_s},
+        DecodingCase{"Utf8WithOneStrayByte",
+                     u"utf8_stray_byte.txt"_s,
+                     {},
+                     u"Grüße au\uFFFDs Köln, Übermaß an Äpfeln und Öl.\n"_s},
+        DecodingCase{"BinaryIsNoText", u"binary.gz"_s, {}, std::nullopt}, DecodingCase{"Empty", {}, {}, u""_s},
+        DecodingCase{"Latin1ReadsAsItself", {}, u"Grüße aus Köln"_s.toLatin1(), u"Grüße aus Köln"_s},
+        DecodingCase{"UndefinedWindowsBytesKeepTheirCodes",
+                     {},
+                     "a\x81g\x8Dh\x8Fi\x90j\x9Dk",
+                     u"a\u0081g\u008Dh\u008Fi\u0090j\u009Dk"_s},
+        DecodingCase{"OneBadInThreeStaysUtf8",
+                     {},
+                     "Gr\xC3\xBC\xC3\x9F"
+                     "e\xC3",
+                     u"Grüße\uFFFD"_s},
+        DecodingCase{"MoreBadThanThatIsWindows1252", {}, "\xC3\xA4 \xE4\xF6\xFC", u"Ã¤ äöü"_s},
+        DecodingCase{"BadSequencesAreReplacedByTheirLongestStart",
+                     {},
+                     "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xE2\x82 \xF0\x9F\x98\x80 \xFF",
+                     u"äöüä\uFFFD 😀 \uFFFD"_s},
+        DecodingCase{"NulOutsideUtf16IsBinary", {}, QByteArray("Text\0mit Null", 13), std::nullopt},
+        DecodingCase{"NulBehindAUtf8MarkIsBinary", {}, QByteArray("\xEF\xBB\xBFText\0", 8), std::nullopt},
+        DecodingCase{"NulCharacterInUtf16IsBinary", {}, QByteArray("\xFF\xFEz\0\0\0", 6), std::nullopt},
+        DecodingCase{"CutOffUtf16", {}, QByteArray("\xFE\xFF\0a\0", 5), u"a\uFFFD"_s}),
+    test::CaseName());
+
+} // namespace
+} // namespace quirevo

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The package as a user gets it, on this machine: installs it with apt-get, where it is never the
-# default program of a type (xdg-mime, GIO, mailcap); starts the installed program under Xvfb
-# against a stand-in service with a PDF on its command line, logs in through the window and sees
-# the PDF become a job; a second start hands another file to the first program (one window, two
-# new jobs); then purges the package and checks that nothing of it is left. The machine is left as
-# it was: the test refuses to run where the package, its printer, spool folder or group are there
-# already, and stops a CUPS scheduler that it started.
-#   package_test.sh DEB BACKEND OUTPUT_DIR
+# default program of a type (xdg-mime, GIO, mailcap) and brings what it needs at run time; starts
+# the installed program under Xvfb against a stand-in service with a PDF on its command line, logs
+# in through the window and sees the PDF become a job; a second start hands another file to the
+# first program (one window, two new jobs); adds the camera module's package; then purges both and
+# checks that nothing of them is left. The machine is left as it was: the test refuses to run
+# where the package, its printer, spool folder or group are there already, and stops a CUPS
+# scheduler that it started.
+#   package_test.sh DEB BACKEND OUTPUT_DIR    (the camera module's package lies beside DEB)
 # Exit 77: skipped (not root, or the package or its printer is in use here).
 set -euo pipefail
 deb="$(realpath "${1:?package}")"
+camera_deb="$(ls "$(dirname "$deb")"/orbel-quirevo-camera_*.deb)"
 backend="${2:?stand-in service program}"
 out="${3:?output dir}"
 rm -rf "$out" && mkdir -p "$out"
@@ -41,7 +43,7 @@ cleanup() {
     status=$?
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     if $installed; then
-        apt-get purge -y -q orbel-quirevo >>"$out/apt.log" 2>&1 || true
+        apt-get purge -y -q orbel-quirevo orbel-quirevo-camera >>"$out/apt.log" 2>&1 || true
     fi
     if ! $scheduler_ran && lpstat -r 2>/dev/null | grep -q "scheduler is running"; then
         service cups stop >/dev/null 2>&1 || pkill -x cupsd || true
@@ -81,6 +83,40 @@ done
 lpstat -p Orbel-Quirevo >/dev/null 2>&1 || fail "installing did not add the printer Orbel-Quirevo"
 [ "$(stat -c %G /var/spool/orbelprint)" = orbelprint ] || fail "no spool folder of the printer"
 man -w quirevo_rx >/dev/null 2>&1 || [ -e /usr/share/man/man1/quirevo_rx.1.gz ] || fail "no man page"
+
+# ---- What the programs need at run time comes with the package's dependencies ----
+# The packages that its dependencies bring, recursively (either side of an alternative).
+declared="$(apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances orbel-quirevo | sed -n 's/^<\{0,1\}\([^ <>]*\)>\{0,1\}$/\1/p' | sort -u)"
+elf_files=()
+while read -r f; do
+    [ -f "$f" ] && [ "$(head -c 4 "$f" | od -An -c | tr -d ' ')" = '177ELF' ] && elf_files+=("$f")
+done <<<"$files"
+[ "${#elf_files[@]}" -ge 5 ] || fail "not the package's programs and libraries: ${elf_files[*]}"
+# What Qt loads by name: the X11 window system, the settings' database, TLS, TIFF and WebP.
+qt_plugins=/usr/lib/x86_64-linux-gnu/qt6/plugins
+needed=("${elf_files[@]}" "$qt_plugins/platforms/libqxcb.so" "$qt_plugins/sqldrivers/libqsqlite.so"
+    "$qt_plugins/tls/libqopensslbackend.so" "$qt_plugins/imageformats/libqtiff.so"
+    "$qt_plugins/imageformats/libqwebp.so")
+libraries="$(for f in "${needed[@]}"; do
+    [ -e "$f" ] || echo "missing $f"
+    ldd "$f" | sed -n -e 's/.*=> not found.*/missing &/p' -e 's/.*=> \(\/[^ ]*\) .*/\1/p'
+    echo "$f"
+done | sort -u)"
+! grep -q "^missing" <<<"$libraries" || fail "not installed with the package: $(grep "^missing" <<<"$libraries")"
+# dpkg knows the files of merged /usr by their /lib names.
+owners="$(while read -r lib; do
+    real="$(readlink -f "$lib")"
+    echo "$real"
+    [[ "$real" != /usr/lib/* ]] || echo "${real#/usr}"
+done <<<"$libraries" | { xargs dpkg -S 2>/dev/null || true; } | sed -n 's/^\([^:,]*\)\(:[a-z0-9]*\)\{0,1\}: .*/\1/p' | sort -u)"
+[ -n "$owners" ] || fail "dpkg names no package of the libraries"
+undeclared="$(comm -23 <(echo "$owners") <(printf '%s\n' $declared orbel-quirevo | sort -u) | tr '\n' ' ')"
+[ -z "$undeclared" ] || fail "needed at run time but not among the dependencies: $undeclared"
+grep -qx ca-certificates <<<"$declared" || fail "the CA certificates are no dependency"
+# The camera module's Qt Multimedia comes with its own package only.
+! dpkg-deb -f "$deb" Depends | grep -qi multimedia || fail "the program depends on Qt Multimedia: $(dpkg-deb -f "$deb" Depends)"
+! grep -q camera <<<"$files" || fail "the camera module is in the program's package"
 
 # ---- Never the default program for a type, reachable from "Open with" ----
 # Where no mimeapps.list names a default, xdg-mime and GIO take the first entry that a folder's
@@ -227,6 +263,12 @@ timeout 10 import -display "$display" -window "$window" "$out/second.png" || tru
 xdotool key ctrl+q
 for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 
+# The camera module's package: what it links is there.
+apt-get install -y -q --no-install-recommends "$camera_deb" >>"$out/apt.log" 2>&1 || fail "apt-get install $camera_deb"
+camera_files="$(dpkg -L orbel-quirevo-camera)"
+module="$(grep '\.so$' <<<"$camera_files")"
+[ -f "$module" ] && ! ldd "$module" | grep -q "not found" || fail "the camera module does not load: $(ldd "$module")"
+
 # Purged, nothing of it is left outside the user's data.
 apt-get purge -y -q orbel-quirevo >>"$out/apt.log" 2>&1 || fail "apt-get purge"
 installed=false
@@ -234,10 +276,10 @@ installed=false
 left=""
 while read -r f; do
     [ -d "$f" ] || { [ ! -e "$f" ] || left="$left $f"; }
-done <<<"$files"
+done <<<"$files"$'\n'"$camera_files"
 [ -z "$left" ] || fail "left after the purge:$left"
 for d in /usr/lib/x86_64-linux-gnu/orbel-quirevo /usr/share/ppd/orbel-quirevo /usr/share/doc/orbel-quirevo \
-    /var/spool/orbelprint; do
+    /usr/share/doc/orbel-quirevo-camera /var/spool/orbelprint; do
     [ ! -e "$d" ] || fail "$d is left after the purge"
 done
 ! lpstat -p Orbel-Quirevo >/dev/null 2>&1 || fail "the printer Orbel-Quirevo is left after the purge"

@@ -3,10 +3,14 @@
 # default program of a type (xdg-mime, GIO, mailcap) and brings what it needs at run time; starts
 # the installed program under Xvfb against a stand-in service with a PDF on its command line, logs
 # in through the window and sees the PDF become a job; a second start hands another file to the
-# first program (one window, two new jobs); adds the camera module's package; then purges both and
-# checks that nothing of them is left. The machine is left as it was: the test refuses to run
-# where the package, its printer, spool folder or group are there already, and stops a CUPS
-# scheduler that it started.
+# first program (one window, two new jobs); adds the camera module's package; then purges it and
+# checks that nothing of it is left. The printer's life with CUPS: with the scheduler stopped and
+# policy-rc.d forbidding its start, installing starts nothing and adds the printer once CUPS's
+# trigger fires with the scheduler running; purging while the scheduler is stopped takes the queue
+# out of its files; purging after CUPS (its commands and files hidden in a mount namespace) leaves
+# neither spool folder nor group. The machine is left as it was: the test refuses to run where the
+# package, its printer, spool folder or group are there already, and stops a CUPS scheduler that
+# it started.
 #   package_test.sh DEB BACKEND OUTPUT_DIR    (the camera module's package lies beside DEB)
 # Exit 77: skipped (not root, or the package or its printer is in use here).
 set -euo pipefail
@@ -33,8 +37,23 @@ skip() {
 ! getent group orbelprint >/dev/null || skip "the group orbelprint exists: the test would remove it"
 ! lpstat -p Orbel-Quirevo >/dev/null 2>&1 || skip "the printer Orbel-Quirevo exists: the test would remove it"
 [ ! -e /usr/lib/cups/backend/quirevo-spool ] || skip "a CUPS backend quirevo-spool is installed by hand"
+scheduler_runs() { lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
 scheduler_ran=false
-lpstat -r 2>/dev/null | grep -q "scheduler is running" && scheduler_ran=true
+scheduler_runs && scheduler_ran=true
+# A policy-rc.d that forbids starting services, as in image builds: the machine's or the test's own.
+policy=/usr/sbin/policy-rc.d
+own_policy=false
+if ! $scheduler_ran && [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' >"$policy"
+    chmod 0755 "$policy"
+    own_policy=true
+fi
+policy_forbids=false
+if ! $scheduler_ran && [ -x "$policy" ]; then
+    status=0
+    "$policy" cups start >/dev/null 2>&1 || status=$?
+    [ "$status" -ne 101 ] || policy_forbids=true
+fi
 
 display=""
 pids=()
@@ -45,9 +64,14 @@ cleanup() {
     if $installed; then
         apt-get purge -y -q orbel-quirevo orbel-quirevo-camera >>"$out/apt.log" 2>&1 || true
     fi
-    if ! $scheduler_ran && lpstat -r 2>/dev/null | grep -q "scheduler is running"; then
+    # Left in CUPS by a failed step: the test refused to start where this printer was there.
+    if scheduler_runs && lpstat -p Orbel-Quirevo >/dev/null 2>&1; then
+        lpadmin -x Orbel-Quirevo || true
+    fi
+    if ! $scheduler_ran && scheduler_runs; then
         service cups stop >/dev/null 2>&1 || pkill -x cupsd || true
     fi
+    ! $own_policy || rm -f "$policy"
     exit "$status"
 }
 trap cleanup EXIT
@@ -69,11 +93,59 @@ wait_for() { # WHAT COMMAND...
     done
     fail "no $what"
 }
-
+# The test's own scheduler, started and stopped directly, as an administrator would.
+start_scheduler() {
+    scheduler_runs || service cups start >/dev/null 2>&1 || true
+    wait_for "CUPS scheduler" scheduler_runs
+}
+stop_scheduler() {
+    service cups stop >/dev/null 2>&1 || pkill -x cupsd || true
+    wait_for "stop of the CUPS scheduler" eval '! scheduler_runs'
+}
+printers_conf=/etc/cups/printers.conf
+queue_in_conf() { grep -q '^<\(Default\)\{0,1\}Printer Orbel-Quirevo>$' "$printers_conf" 2>/dev/null; }
+pending=/var/lib/orbel-quirevo/printer-pending
 # Installed with what it depends on, as users do; recommended packages would change the machine.
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q --no-install-recommends "$deb" >"$out/apt.log" 2>&1 || fail "apt-get install"
-installed=true
+install_package() { # DEB...
+    apt-get install -y -q --no-install-recommends "$@" >>"$out/apt.log" 2>&1 || fail "apt-get install $*"
+    installed=true
+}
+# Nothing of the package is left outside the users' data: FILES are those it installed.
+check_purged() { # WHEN FILES
+    local when="$1" files="$2" left="" f
+    ! dpkg-query -W -f='${Status}' orbel-quirevo 2>/dev/null | grep -q "ok installed" || fail "still installed $when"
+    while read -r f; do
+        [ -d "$f" ] || { [ ! -e "$f" ] || left="$left $f"; }
+    done <<<"$files"
+    [ -z "$left" ] || fail "left $when:$left"
+    for f in /usr/lib/x86_64-linux-gnu/orbel-quirevo /usr/share/ppd/orbel-quirevo /usr/share/doc/orbel-quirevo \
+        /usr/share/doc/orbel-quirevo-camera /var/spool/orbelprint /var/lib/orbel-quirevo /etc/cups/ppd/Orbel-Quirevo.ppd; do
+        [ ! -e "$f" ] || fail "$f is left $when"
+    done
+    ! queue_in_conf || fail "the printer Orbel-Quirevo is left in $printers_conf $when"
+    ! getent group orbelprint >/dev/null || fail "the group orbelprint is left $when"
+}
+: >"$out/apt.log"
+
+if $policy_forbids; then
+    # No scheduler, and policy-rc.d forbids starting one: installing starts nothing, says so, and
+    # the printer comes with CUPS's next installation or upgrade (its trigger) while one runs.
+    install_package "$deb"
+    ! scheduler_runs || fail "installing started the CUPS scheduler that policy-rc.d forbids starting"
+    grep -q "the printer Orbel-Quirevo is added when CUPS is installed or upgraded" "$out/apt.log" ||
+        fail "installing did not say when the printer comes"
+    [ -e "$pending" ] && ! queue_in_conf && [ ! -e /var/spool/orbelprint ] && ! getent group orbelprint >/dev/null ||
+        fail "a printer half added: $(ls -ld "$pending" /var/spool/orbelprint 2>&1)"
+    start_scheduler
+    dpkg-trigger --no-await /usr/lib/cups/backend
+    dpkg --triggers-only --pending >>"$out/apt.log" 2>&1 || fail "the package's trigger"
+    [ ! -e "$pending" ] || fail "the trigger did not add the printer: $(tail -n 5 "$out/apt.log")"
+else
+    echo "not checked: the scheduler runs already or policy-rc.d allows starting it" >&2
+    start_scheduler
+    install_package "$deb"
+fi
 files="$(dpkg -L orbel-quirevo)"
 for f in /usr/bin/quirevo_rx /usr/bin/quirevo_pdf /usr/share/applications/de.dadevavarad.OrbelQuirevo.desktop \
     /usr/share/metainfo/de.dadevavarad.OrbelQuirevo.metainfo.xml /usr/share/man/man1/quirevo_rx.1.gz \
@@ -197,7 +269,6 @@ if command -v run-mailcap >/dev/null; then
     done
 fi
 
-
 # Documents made by the installed quirevo_pdf, which finds its module in the private folder.
 mkdir -p "$out/docs"
 echo "Erstes Dokument" >"$out/docs/eins.txt"
@@ -264,24 +335,47 @@ xdotool key ctrl+q
 for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 
 # The camera module's package: what it links is there.
-apt-get install -y -q --no-install-recommends "$camera_deb" >>"$out/apt.log" 2>&1 || fail "apt-get install $camera_deb"
+install_package "$camera_deb"
 camera_files="$(dpkg -L orbel-quirevo-camera)"
 module="$(grep '\.so$' <<<"$camera_files")"
 [ -f "$module" ] && ! ldd "$module" | grep -q "not found" || fail "the camera module does not load: $(ldd "$module")"
 
-# Purged, nothing of it is left outside the user's data.
+# Purged while the scheduler is stopped: the queue goes from its files too, or its next start
+# would bring it back without a backend.
+if ! $scheduler_ran; then
+    stop_scheduler
+    queue_in_conf || fail "the stopped scheduler's $printers_conf has no printer Orbel-Quirevo to remove"
+fi
 apt-get purge -y -q orbel-quirevo >>"$out/apt.log" 2>&1 || fail "apt-get purge"
 installed=false
-! dpkg-query -W -f='${Status}' orbel-quirevo 2>/dev/null | grep -q "ok installed" || fail "still installed"
-left=""
-while read -r f; do
-    [ -d "$f" ] || { [ ! -e "$f" ] || left="$left $f"; }
-done <<<"$files"$'\n'"$camera_files"
-[ -z "$left" ] || fail "left after the purge:$left"
-for d in /usr/lib/x86_64-linux-gnu/orbel-quirevo /usr/share/ppd/orbel-quirevo /usr/share/doc/orbel-quirevo \
-    /usr/share/doc/orbel-quirevo-camera /var/spool/orbelprint; do
-    [ ! -e "$d" ] || fail "$d is left after the purge"
-done
-! lpstat -p Orbel-Quirevo >/dev/null 2>&1 || fail "the printer Orbel-Quirevo is left after the purge"
-! getent group orbelprint >/dev/null || fail "the group orbelprint is left after the purge"
+check_purged "after the purge" "$files"$'\n'"$camera_files"
+start_scheduler
+! lpstat -p Orbel-Quirevo >/dev/null 2>&1 || fail "the printer Orbel-Quirevo is back after the purge"
+
+# Purged after CUPS, whose commands and files are hidden from the package's scripts in a mount
+# namespace: no queue is left to remove, but the spool folder, with a document not yet uploaded,
+# and its group go too.
+if unshare --mount --propagation private true 2>/dev/null; then
+    install_package "$deb"
+    lpstat -p Orbel-Quirevo >/dev/null 2>&1 || fail "installing again did not add the printer"
+    install -d -o nobody -m 0700 /var/spool/orbelprint/nobody
+    install -o nobody -m 0600 "$out/docs/eins.pdf" /var/spool/orbelprint/nobody/job-1-left.pdf
+    printf '#!/bin/sh\necho "$0: not found" >&2\nexit 127\n' >"$out/not-installed"
+    chmod 0755 "$out/not-installed"
+    status=0
+    unshare --mount --propagation private bash -c '
+        set -e
+        for tool in /usr/sbin/lpadmin /usr/sbin/cupsd /usr/bin/lpstat /usr/bin/lp /usr/sbin/cupsctl; do
+            [ ! -e "$tool" ] || mount --bind "$1" "$tool"
+        done
+        mount -t tmpfs -o mode=0755 tmpfs /etc/cups
+        apt-get purge -y -q orbel-quirevo' sh "$out/not-installed" >>"$out/apt.log" 2>&1 || status=$?
+    [ "$status" -eq 0 ] || fail "apt-get purge after CUPS"
+    installed=false
+    # CUPS's own purge took its printers.conf; here it is still there.
+    lpadmin -x Orbel-Quirevo
+    check_purged "after purging CUPS first" "$files"
+else
+    echo "not checked: purging after CUPS (no mount namespace)" >&2
+fi
 echo "package test passed: $(basename "$deb"); screenshots in $out"

@@ -14,6 +14,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using test::PdfDocument;
+using test::PdfWord;
 using test::PrintTo;
 
 QByteArray fixture(const QString& name) {
@@ -97,6 +98,69 @@ INSTANTIATE_TEST_SUITE_P(
         DecodingCase{"NulBehindAUtf8MarkIsBinary", {}, QByteArray("\xEF\xBB\xBFText\0", 8), std::nullopt},
         DecodingCase{"NulCharacterInUtf16IsBinary", {}, QByteArray("\xFF\xFEz\0\0\0", 6), std::nullopt},
         DecodingCase{"CutOffUtf16", {}, QByteArray("\xFE\xFF\0a\0", 5), u"a\uFFFD"_s}),
+    test::CaseName());
+
+// ---- Lines and pages ----
+
+struct LineEndCase {
+    const char* name;
+    QString text;
+    QString sameAs; // with line feeds only
+};
+
+class TextLineEnds : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(TextLineEnds, EachEndALine) {
+    const PdfDocument pdf(textPdf(GetParam().text));
+    ASSERT_EQ(pdf.check().exitCode, 0) << pdf.check().out.toStdString();
+    const QList<PdfWord> words = pdf.words();
+    const QList<PdfWord> expected = PdfDocument(textPdf(GetParam().sameAs)).words();
+    ASSERT_EQ(words.size(), expected.size()) << pdf.text().toStdString();
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        EXPECT_EQ(words[i].text, expected[i].text);
+        EXPECT_NEAR(words[i].box.top(), expected[i].box.top(), 0.01) << words[i].text.toStdString();
+        EXPECT_NEAR(words[i].box.left(), expected[i].box.left(), 0.01) << words[i].text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, TextLineEnds,
+    ::testing::Values(LineEndCase{"CrLf", u"eins zwei\r\ndrei\r\n\r\nvier"_s, u"eins zwei\ndrei\n\nvier"_s},
+                      LineEndCase{"CrAlone", u"eins zwei\rdrei\r\rvier"_s, u"eins zwei\ndrei\n\nvier"_s},
+                      LineEndCase{"Mixed", u"a\r\nb\nc\rd\n\re\r"_s, u"a\nb\nc\nd\n\ne\n"_s}),
+    test::CaseName());
+
+struct FormFeedCase {
+    const char* name;
+    QString text;
+    QStringList pages; // the words of each page
+    int parts = 1;
+};
+
+class TextFormFeeds : public ::testing::TestWithParam<FormFeedCase> {};
+
+TEST_P(TextFormFeeds, StartANewPageButNeverAnEmptyOne) {
+    const PdfDocument pdf(textPdf(GetParam().text, GetParam().parts));
+    ASSERT_EQ(pdf.check().exitCode, 0) << pdf.check().out.toStdString();
+    ASSERT_EQ(pdf.pageCount(), GetParam().pages.size()) << pdf.text().toStdString();
+    const QList<PdfWord> words = pdf.words();
+    ASSERT_FALSE(words.isEmpty());
+    for (int page = 1; page <= pdf.pageCount(); ++page) {
+        EXPECT_EQ(pdf.text(page).simplified(), GetParam().pages[page - 1]) << "page " << page;
+        const auto first = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.page == page; });
+        ASSERT_NE(first, words.end());
+        EXPECT_NEAR(first->box.top(), words.first().box.top(), 0.01) << "page " << page << " begins at its top";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, TextFormFeeds,
+    ::testing::Values(
+        FormFeedCase{"InsideALine", u"Seite eins\fSeite zwei"_s, {u"Seite eins"_s, u"Seite zwei"_s}},
+        FormFeedCase{"OnALineOfItsOwn", u"eins\r\n\f\r\nzwei\r\ndrei"_s, {u"eins"_s, u"zwei drei"_s}},
+        FormFeedCase{"AtTheEnd", u"eins\n\f"_s, {u"eins"_s}}, FormFeedCase{"AtTheStart", u"\feins"_s, {u"eins"_s}},
+        FormFeedCase{"TwoInARow", u"eins\f\fzwei"_s, {u"eins"_s, u"zwei"_s}},
+        FormFeedCase{"LaidOutInParts", u"eins\n\fzwei\n\fdrei\nvier"_s, {u"eins"_s, u"zwei"_s, u"drei vier"_s}, 3}),
     test::CaseName());
 
 } // namespace

@@ -21,6 +21,50 @@ namespace {
 constexpr qreal kFontSize = 12;
 // About 17 pages: below that a second thread and the joining cost more than they save.
 constexpr qsizetype kCharactersPerPart = 50'000;
+struct Paragraph {
+    QStringView text;
+    bool newPage = false; // after a form feed
+};
+
+// A line ends at CR LF, LF or CR alone. A form feed ends its line's text too and moves on to a
+// new page, but never makes a page of its own: nothing is charged for an empty one.
+std::vector<Paragraph> paragraphsOf(QStringView text) {
+    std::vector<Paragraph> paragraphs;
+    bool newPage = false;
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = start;
+        bool formFeed = false;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r') {
+            formFeed = formFeed || text[end] == u'\f';
+            ++end;
+        }
+        const QStringView line = text.sliced(start, end - start);
+        if (!formFeed) {
+            paragraphs.push_back({line, newPage});
+            newPage = false;
+        } else {
+            // A line that is only a form feed is no empty line.
+            for (qsizetype from = 0;;) {
+                const qsizetype feed = line.indexOf(u'\f', from);
+                const QStringView piece = line.sliced(from, (feed < 0 ? line.size() : feed) - from);
+                if (!piece.isEmpty()) {
+                    paragraphs.push_back({piece, newPage});
+                    newPage = false;
+                }
+                if (feed < 0) {
+                    break;
+                }
+                newPage = true;
+                from = feed + 1;
+            }
+        }
+        if (end == text.size()) {
+            return paragraphs;
+        }
+        start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+    }
+}
 
 struct LinePlace {
     qsizetype paragraph = 0;
@@ -39,7 +83,7 @@ struct ParagraphLines {
 // made them (Qt's font engines are per thread). Only the glyphs are kept, not the layouts.
 class LaidOutParagraphs {
 public:
-    LaidOutParagraphs(const std::vector<QStringView>& paragraphs, const QString& fontFamily, QPaintDevice* device,
+    LaidOutParagraphs(const std::vector<Paragraph>& paragraphs, const QString& fontFamily, QPaintDevice* device,
                       PdfFontSet& fonts)
         : m_paragraphs(paragraphs)
         , m_font(pdfLayoutFont(fontFamily, kFontSize))
@@ -54,7 +98,7 @@ public:
     const ParagraphLines& at(qsizetype paragraph) {
         std::optional<ParagraphLines>& lines = m_lines[static_cast<size_t>(paragraph)];
         if (!lines) {
-            QTextLayout layout(m_paragraphs[static_cast<size_t>(paragraph)].toString(), m_font, m_device);
+            QTextLayout layout(m_paragraphs[static_cast<size_t>(paragraph)].text.toString(), m_font, m_device);
             layout.setTextOption(m_option);
             // Keeps the shaped glyphs for reading them out; without it, each line shapes its whole
             // paragraph again.
@@ -76,7 +120,7 @@ public:
     }
 
 private:
-    const std::vector<QStringView>& m_paragraphs;
+    const std::vector<Paragraph>& m_paragraphs;
     QFont m_font;
     QPaintDevice* m_device;
     PdfGlyphReader m_reader;
@@ -85,11 +129,16 @@ private:
 };
 
 // Where every line goes: one list of lines per page.
-std::vector<std::vector<LinePlace>> paginate(const std::vector<std::vector<qreal>>& lineHeights) {
+std::vector<std::vector<LinePlace>> paginate(const std::vector<Paragraph>& paragraphs,
+                                             const std::vector<std::vector<qreal>>& lineHeights) {
     const qreal bottom = kPageHeight - kMargin;
     std::vector<std::vector<LinePlace>> pages(1);
     qreal y = kMargin;
     for (size_t p = 0; p < lineHeights.size(); ++p) {
+        if (paragraphs[p].newPage && !pages.back().empty()) {
+            pages.emplace_back();
+            y = kMargin;
+        }
         const std::vector<qreal>& heights = lineHeights[p];
         for (size_t l = 0; l < heights.size(); ++l) {
             if (!pages.back().empty() && y + heights[l] > bottom) {
@@ -105,14 +154,14 @@ std::vector<std::vector<LinePlace>> paginate(const std::vector<std::vector<qreal
 }
 
 // The first paragraph of each part: contiguous runs of about the same number of characters.
-std::vector<qsizetype> partStarts(const std::vector<QStringView>& paragraphs, int parts, qsizetype total) {
+std::vector<qsizetype> partStarts(const std::vector<Paragraph>& paragraphs, int parts, qsizetype total) {
     std::vector<qsizetype> starts{0};
     qsizetype done = 0;
     for (size_t p = 0; p < paragraphs.size() && static_cast<int>(starts.size()) < parts; ++p) {
         if (p > 0 && done * parts >= total * static_cast<qsizetype>(starts.size())) {
             starts.push_back(static_cast<qsizetype>(p));
         }
-        done += paragraphs[p].size() + 1;
+        done += paragraphs[p].text.size() + 1;
     }
     return starts;
 }
@@ -120,14 +169,7 @@ std::vector<qsizetype> partStarts(const std::vector<QStringView>& paragraphs, in
 } // namespace
 
 QByteArray buildTextDocument(const QString& text, const QString& fontFamily, int parts) {
-    std::vector<QStringView> paragraphs;
-    for (QStringView piece : QStringView(text).split(u'\n')) {
-        // A Windows line end leaves a carriage return that would show as a box.
-        if (piece.endsWith(u'\r')) {
-            piece.chop(1);
-        }
-        paragraphs.push_back(piece);
-    }
+    const std::vector<Paragraph> paragraphs = paragraphsOf(text);
     if (parts <= 0) {
         parts = partCount(text.size(), kCharactersPerPart);
     }
@@ -150,7 +192,7 @@ QByteArray buildTextDocument(const QString& text, const QString& fontFamily, int
         }
         sync.sync();
 
-        const std::vector<std::vector<LinePlace>> pages = paginate(lineHeights);
+        const std::vector<std::vector<LinePlace>> pages = paginate(paragraphs, lineHeights);
         const auto firstPageOf = [&](qsizetype paragraph) {
             for (size_t page = 0; page < pages.size(); ++page) {
                 if (!pages[page].empty() && pages[page].back().paragraph >= paragraph) {

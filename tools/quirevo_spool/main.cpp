@@ -5,7 +5,8 @@
 // CUPS runs it as   quirevo-spool JOB-ID USER TITLE COPIES OPTIONS [FILE]
 // with the queue's device URI (quirevo-spool:/FOLDER[?max-mib=N]) in DEVICE_URI, the document on
 // standard input unless FILE is given; without arguments it names the device it offers. Installed
-// with mode 0700 it runs as root: it makes the user's folder and then becomes that user.
+// with mode 0700 it runs as root: it makes the user's folder and then writes into it with that
+// user's file rights, while the process stays root's, so that the user cannot stop or hold it.
 //
 // For scripts/install-printer, as root:
 //   quirevo-spool --prepare-folder FOLDER GROUP [USER]   makes the spool folder (and USER's own)
@@ -32,6 +33,7 @@
 #include "spool_folder_writer.h"
 #include "spool_options_json.h"
 #include "spool_setup.h"
+#include "user_file_identity.h"
 
 using namespace Qt::StringLiterals;
 using namespace quirevo::spool;
@@ -171,21 +173,29 @@ int main(int argc, char* argv[]) {
     if (const Refusal* refusal = std::get_if<Refusal>(&userFolder)) {
         return fail(*refusal);
     }
-    // The rest as the user, with nothing of root's left open: the files are theirs, and count against
-    // their share of the disk.
+    // The writing with the user's file rights, and nothing of root's left open: the files are theirs,
+    // and count against their share of the disk.
     spool.reset();
-    if (!becomeUser(*user)) {
-        return fail({BackendStatus::Stop, u"cannot take on the identity of "_s + user->name + u": "_s +
-                                              QString::fromLocal8Bit(std::strerror(errno))});
-    }
-
     const QJsonObject options = spoolOptionsJson(job, QDateTime::currentDateTime());
     SpoolFolderWriter writer(std::get<FileDescriptor>(userFolder).get(), address->folder + u'/' + user->name,
                              jobStem(argv[1]));
     writer.setMaxSize(address->maxDocumentSize);
     writer.setCancelled([] { return g_cancelled != 0; });
+    UserFileIdentity identity(*user);
+    if (const int error = identity.error()) {
+        return fail({BackendStatus::Stop, u"cannot take on the identity of "_s + user->name + u": "_s +
+                                              QString::fromLocal8Bit(std::strerror(error))});
+    }
     const SpoolFolderWriter::Result result =
         writer.deliver(documentFd, QJsonDocument(options).toJson(QJsonDocument::Compact));
+    if (const int error = identity.restore()) {
+        report("WARNING", u"cannot go back to root's rights: "_s + QString::fromLocal8Bit(std::strerror(error)));
+    } else {
+        writer.removeLeftovers();
+    }
+    for (const QByteArray& name : writer.leftovers()) {
+        report("WARNING", u"cannot remove "_s + address->folder + u'/' + user->name + u'/' + QFile::decodeName(name));
+    }
     if (result.status != BackendStatus::Ok) {
         report("ERROR", result.message);
         return exitCode(result.status);

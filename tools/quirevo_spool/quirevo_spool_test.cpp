@@ -7,22 +7,33 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <optional>
+#include <thread>
+#include <tuple>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "case_name.h"
 #include "cups_options.h"
 #include "device_uri.h"
 #include "document_name.h"
+#include "eventually.h"
+#include "file_descriptor.h"
 #include "program_beside.h"
+#include "spool_folder.h"
+#include "spool_folder_writer.h"
 #include "spool_options_json.h"
+#include "user_file_identity.h"
 
 namespace quirevo::spool {
 namespace {
@@ -451,14 +462,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 {},
                                 4,
                                 u"no permission to write into the spool folder "_s},
+                    // Only this job's own: the next one may well fit.
                     FailureCase{"WriteFailsHalfway",
                                 somePdf(64 * 1024),
                                 0,
                                 Setup::FileSizeLimit,
                                 {},
                                 {},
-                                4,
-                                u"cannot write into the spool folder "_s},
+                                5,
+                                u"cannot write into the folder "_s},
                     FailureCase{"UnknownUser",
                                 somePdf(),
                                 0,
@@ -533,6 +545,184 @@ TEST_F(SpoolBackend, ACancelledJobLeavesNothingBehind) {
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_NE(process.exitCode(), 0);
     EXPECT_EQ(filesUnder(folder()), QStringList());
+}
+
+// ---- Writing into a folder that its user changes meanwhile ----
+
+// Who the writing is done for: with root, nobody (so that a folder's mode binds), else whoever runs the tests.
+LocalUser writingUser() {
+    if (::geteuid() == 0) {
+        const passwd* entry = ::getpwuid(kNobody);
+        return entry ? LocalUser{userName(kNobody), kNobody, entry->pw_gid} : LocalUser{};
+    }
+    return LocalUser{me(), ::geteuid(), ::getegid()};
+}
+
+// What the folder's user does to it while the job is written.
+enum class Change { CloseBeforehand, CloseWhileWriting, RemovePartWhileWriting };
+
+struct ChangeCase {
+    const char* name;
+    Change change;
+    QString message;
+    bool leftBehind; // by the user's rights: only root's take it away
+};
+
+class UserChangesTheFolder : public testing::TestWithParam<ChangeCase> {
+protected:
+    UserChangesTheFolder() {
+        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
+        QDir().mkdir(folder());
+        const QByteArray path = QFile::encodeName(folder());
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(path.constData(), m_user.uid, m_user.gid), 0);
+        }
+        ::chmod(path.constData(), kUserFolderMode);
+    }
+    QString folder() const { return m_dir.filePath(u"own"_s); }
+    QStringList parts() const { return QDir(folder()).entryList({u".*.part"_s}, QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir m_dir;
+    LocalUser m_user = writingUser();
+};
+
+// A user's own job can fail through what they do to their folder, and only that job: it is
+// cancelled with its reason, never the queue stopped, and nothing of it stays.
+TEST_P(UserChangesTheFolder, CancelsThisJobAndLeavesNothing) {
+    const ChangeCase& c = GetParam();
+    if (m_user.name.isEmpty()) {
+        GTEST_SKIP() << "no user nobody";
+    }
+    if (c.leftBehind && ::geteuid() != 0) {
+        GTEST_SKIP() << "only root removes what its user cannot";
+    }
+    FileDescriptor own(::open(QFile::encodeName(folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(own.valid());
+    int document[2];
+    ASSERT_EQ(::pipe2(document, O_CLOEXEC), 0);
+    FileDescriptor readEnd(document[0]);
+    FileDescriptor writeEnd(document[1]);
+    if (c.change == Change::CloseBeforehand) {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0500), 0);
+    }
+
+    SpoolFolderWriter writer(own.get(), folder(), u"job-3"_s);
+    SpoolFolderWriter::Result result;
+    QList<QByteArray> leftBehind;
+    std::atomic<int> identityError = -1;
+    // The identity is the writing thread's own: this one stays root's, like the user changing the folder.
+    std::thread writing([&] {
+        UserFileIdentity identity(m_user);
+        if ((identityError = identity.error()) == 0) {
+            result = writer.deliver(readEnd.get(), R"({"filename":"Bericht"})");
+            leftBehind = writer.leftovers();
+        }
+    });
+    if (c.change != Change::CloseBeforehand) {
+        const bool begun = test::eventually([&] { return !parts().isEmpty() || identityError > 0; });
+        if (begun && identityError <= 0) {
+            const QByteArray part = QFile::encodeName(QDir(folder()).filePath(parts().value(0)));
+            if (c.change == Change::CloseWhileWriting) {
+                EXPECT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0500), 0);
+            } else {
+                EXPECT_EQ(::unlink(part.constData()), 0);
+            }
+        }
+        EXPECT_TRUE(begun);
+    }
+    const QByteArray pdf = somePdf(32 * 1024);
+    EXPECT_EQ(::write(writeEnd.get(), pdf.constData(), static_cast<size_t>(pdf.size())), pdf.size());
+    writeEnd.reset();
+    writing.join();
+    ASSERT_EQ(identityError, 0) << std::strerror(identityError.load());
+
+    EXPECT_EQ(result.status, BackendStatus::Cancel) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(c.message)) << result.message.toStdString();
+    EXPECT_EQ(leftBehind.isEmpty(), !c.leftBehind) << leftBehind.join(' ').toStdString();
+    writer.removeLeftovers();
+    EXPECT_EQ(entries(folder()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(All, UserChangesTheFolder,
+                         testing::Values(ChangeCase{"ClosedBeforehand", Change::CloseBeforehand,
+                                                    u"no permission to write into the folder "_s, false},
+                                         ChangeCase{"ClosedWhileWriting", Change::CloseWhileWriting,
+                                                    u"no permission to write into the folder "_s, true},
+                                         ChangeCase{"PartRemovedWhileWriting", Change::RemovePartWhileWriting,
+                                                    u"a file of the job was removed from the folder "_s, false}),
+                         test::CaseName());
+
+QByteArray statusLine(const char* key) {
+    QFile status(u"/proc/thread-self/status"_s);
+    if (!status.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key)) {
+            return line.mid(qstrlen(key)).trimmed();
+        }
+    }
+    return {};
+}
+
+TEST(UserFileIdentityTest, GivesTheUsersFileRightsWhileTheProcessStaysRootsAndGoesBack) {
+    const LocalUser user = writingUser();
+    if (::geteuid() != 0 || user.name.isEmpty()) {
+        GTEST_SKIP() << "needs root and the user nobody";
+    }
+    QTemporaryDir dir;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    const QByteArray secret = QFile::encodeName(dir.filePath(u"geheim"_s));
+    ::close(::open(secret.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    const QByteArray own = QFile::encodeName(dir.filePath(u"own"_s));
+    ASSERT_EQ(::mkdir(own.constData(), 0700), 0);
+    ASSERT_EQ(::chown(own.constData(), user.uid, user.gid), 0);
+    const QByteArray groupsBefore = statusLine("Groups:");
+    const QByteArray capabilitiesBefore = statusLine("CapEff:");
+
+    // One of the user's processes, made beforehand: the identity leaves no right to make one.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t writer = ::getpid();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char byte = 0;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0 ||
+            ::read(go[0], &byte, 1) != 1) {
+            ::_exit(2);
+        }
+        ::_exit(::kill(writer, 0) == -1 && errno == EPERM ? 0 : 1);
+    }
+    ::close(go[0]);
+    FileDescriptor goEnd(go[1]);
+
+    UserFileIdentity identity(user);
+    ASSERT_EQ(identity.error(), 0);
+    const QByteArray file = own + "/job.pdf";
+    ASSERT_TRUE(FileDescriptor(::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)).valid());
+    struct stat info {};
+    ASSERT_EQ(::stat(file.constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, user.uid);
+    EXPECT_EQ(info.st_gid, user.gid);
+    EXPECT_FALSE(FileDescriptor(::open(secret.constData(), O_RDONLY | O_CLOEXEC)).valid())
+        << "root's file stays closed";
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(statusLine("CapEff:"), "0000000000000000") << "no quota or reserved blocks ignored";
+    EXPECT_EQ(statusLine("Groups:"), QByteArray::number(user.gid));
+    uid_t real = 1, effective = 1, saved = 1;
+    ASSERT_EQ(::getresuid(&real, &effective, &saved), 0);
+    EXPECT_EQ(std::tuple(real, effective, saved), std::tuple(0u, 0u, 0u));
+    // A process of the user may not signal the one that writes for them (0 asks only whether it may).
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the user's process could signal it";
+
+    ASSERT_EQ(identity.restore(), 0);
+    EXPECT_TRUE(FileDescriptor(::open(secret.constData(), O_RDONLY | O_CLOEXEC)).valid());
+    EXPECT_EQ(statusLine("CapEff:"), capabilitiesBefore);
+    EXPECT_EQ(statusLine("Groups:"), groupsBefore);
 }
 
 TEST(SpoolBackendCalls, WithoutArgumentsNameTheDeviceAndOtherwiseNeedAllOfThem) {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +41,24 @@ Refusal writeRefusal(int error, const QString& folder) {
     return {BackendStatus::Stop, u"cannot write into the spool folder "_s + folder + u": "_s + describe(error)};
 }
 
+Refusal userFolderRefusal(int error, const QString& folder) {
+    switch (error) {
+    case ENOSPC:
+        return {BackendStatus::Stop, u"the spool folder "_s + folder + u" is full"_s};
+    case EROFS:
+        return {BackendStatus::Stop, u"the spool folder "_s + folder + u" is on a read-only file system"_s};
+    case EDQUOT:
+        return {BackendStatus::Cancel, u"the folder "_s + folder + u" is over its user's disk quota"_s};
+    case EACCES:
+    case EPERM:
+        return {BackendStatus::Cancel, u"no permission to write into the folder "_s + folder};
+    case ENOENT:
+        return {BackendStatus::Cancel, u"a file of the job was removed from the folder "_s + folder + u" meanwhile"_s};
+    default:
+        return {BackendStatus::Cancel, u"cannot write into the folder "_s + folder + u": "_s + describe(error)};
+    }
+}
+
 std::optional<Refusal> checkSpoolFolder(int folderFd, const QString& folder) {
     struct stat info {};
     if (::fstat(folderFd, &info) != 0) {
@@ -70,8 +87,14 @@ std::variant<FileDescriptor, Refusal> openUserFolder(int spoolFd, const QString&
         return writeRefusal(errno, path);
     }
     struct stat info {};
-    if (::fstat(folder.get(), &info) != 0) {
+    struct stat spoolInfo {};
+    if (::fstat(folder.get(), &info) != 0 || ::fstat(spoolFd, &spoolInfo) != 0) {
         return writeRefusal(errno, path);
+    }
+    // A file system of the user's mounted there (FUSE lets them) could hold a write for ever.
+    if (info.st_dev != spoolInfo.st_dev) {
+        return Refusal{BackendStatus::Cancel,
+                       u"the spool folder "_s + path + u" is another file system mounted there, not a folder"_s};
     }
     if (info.st_uid != user.uid) {
         if (info.st_uid != 0) {
@@ -86,19 +109,6 @@ std::variant<FileDescriptor, Refusal> openUserFolder(int spoolFd, const QString&
         return writeRefusal(errno, path);
     }
     return folder;
-}
-
-bool becomeUser(const LocalUser& user) {
-    if (::geteuid() != 0 || user.uid == 0) {
-        return ::geteuid() == user.uid;
-    }
-    if (::setgroups(1, &user.gid) != 0 || ::setresgid(user.gid, user.gid, user.gid) != 0 ||
-        ::setresuid(user.uid, user.uid, user.uid) != 0) {
-        return false;
-    }
-    uid_t real = 0, effective = 0, saved = 0;
-    return ::getresuid(&real, &effective, &saved) == 0 && real == user.uid && effective == user.uid &&
-           saved == user.uid;
 }
 
 } // namespace quirevo::spool

@@ -35,8 +35,14 @@ struct Refusal {
     QString message;
 };
 
-// What a failed write into `folder` means: a full or unwritable folder stops the queue.
+// What a failed write into the spool folder `folder`, as root, means: a full or unwritable folder
+// stops the queue.
 Refusal writeRefusal(int error, const QString& folder);
+
+// What a failed write into a user's own folder `folder`, as that user, means: whatever the user
+// may have brought about there (a folder closed, a file removed, the quota used up) cancels this
+// job alone, and only a full or read-only file system stops the queue.
+Refusal userFolderRefusal(int error, const QString& folder);
 
 // The opened spool folder must belong to root (or to the backend's own user when it does not run
 // as root) and be writable by its owner alone.
@@ -44,11 +50,8 @@ std::optional<Refusal> checkSpoolFolder(int folderFd, const QString& folder);
 
 // Opens the user's own folder in the spool folder, made first when missing. An existing one is
 // taken only when it is a real folder of that user's (or root's, from a run that stopped before
-// handing it over); its owner and mode are set again, on the opened folder.
+// handing it over) on the spool folder's own file system; its owner and mode are set again, on the
+// opened folder.
 std::variant<FileDescriptor, Refusal> openUserFolder(int spoolFd, const QString& spoolFolder, const LocalUser& user);
-
-// Takes on the user's identity for the rest of the process, which only root can; without root
-// it succeeds only for the backend's own user.
-bool becomeUser(const LocalUser& user);
 
 } // namespace quirevo::spool

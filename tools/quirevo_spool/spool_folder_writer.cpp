@@ -35,15 +35,17 @@ QString sizeText(qint64 bytes) {
     return bytes % kMiB == 0 ? QString::number(bytes / kMiB) + u" MiB"_s : QString::number(bytes) + u" bytes"_s;
 }
 
-// A file in the folder that is removed again unless it was kept.
+// A file in the folder that is removed again unless it was kept; when that fails, it is one of
+// the `leftovers`.
 class PendingFile {
 public:
-    PendingFile(int dirFd, QByteArray name)
+    PendingFile(int dirFd, QByteArray name, QList<QByteArray>& leftovers)
         : m_dirFd(dirFd)
-        , m_name(std::move(name)) {}
+        , m_name(std::move(name))
+        , m_leftovers(leftovers) {}
     ~PendingFile() {
-        if (!m_kept) {
-            ::unlinkat(m_dirFd, m_name.constData(), 0);
+        if (!m_kept && ::unlinkat(m_dirFd, m_name.constData(), 0) != 0 && errno != ENOENT) {
+            m_leftovers.append(m_name);
         }
     }
     PendingFile(const PendingFile&) = delete;
@@ -56,6 +58,7 @@ public:
 private:
     int m_dirFd;
     QByteArray m_name;
+    QList<QByteArray>& m_leftovers;
     bool m_kept = false;
 };
 
@@ -114,15 +117,15 @@ SpoolFolderWriter::SpoolFolderWriter(int folderFd, QString folder, QString stem)
 
 SpoolFolderWriter::Result SpoolFolderWriter::deliver(int documentFd, const QByteArray& optionsJson) {
     const auto folderProblem = [this](int error) {
-        const Refusal refusal = writeRefusal(error, m_folder);
+        const Refusal refusal = userFolderRefusal(error, m_folder);
         return Result{refusal.status, refusal.message, {}};
     };
     const int dir = m_folderFd;
 
     const QByteArray unique = QFile::encodeName(m_stem) + '-' + randomPart();
     // Neither temporary name ends in "pdf": the watcher takes only names that do.
-    PendingFile pdf(dir, '.' + unique + ".part");
-    PendingFile options(dir, '.' + unique + ".options.part");
+    PendingFile pdf(dir, '.' + unique + ".part", m_leftovers);
+    PendingFile options(dir, '.' + unique + ".options.part", m_leftovers);
 
     FileDescriptor out(
         ::openat(dir, pdf.name().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
@@ -224,7 +227,17 @@ SpoolFolderWriter::Result SpoolFolderWriter::deliver(int documentFd, const QByte
         ::fsync(dir);
         return Result{BackendStatus::Ok, {}, m_folder + u'/' + QFile::decodeName(name) + u".pdf"_s};
     }
-    return Result{BackendStatus::Stop, u"no free name in the spool folder "_s + m_folder, {}};
+    return Result{BackendStatus::Cancel, u"no free name in the folder "_s + m_folder, {}};
+}
+
+void SpoolFolderWriter::removeLeftovers() {
+    QList<QByteArray> stillThere;
+    for (const QByteArray& name : std::as_const(m_leftovers)) {
+        if (::unlinkat(m_folderFd, name.constData(), 0) != 0 && errno != ENOENT) {
+            stillThere.append(name);
+        }
+    }
+    m_leftovers = stillThere;
 }
 
 } // namespace quirevo::spool

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <limits>
@@ -12,7 +13,8 @@ namespace quirevo::spool {
 // Puts one job into a user's spool folder: its options file first, then its PDF, each written under a
 // temporary name that the folder's watcher ignores and moved to its final name in one step, so
 // that the watcher never sees half a document or a document without its options. Whatever goes
-// wrong, nothing half-written stays behind.
+// wrong, nothing half-written stays behind: what the writer cannot remove (its user closed the
+// folder meanwhile) is left to removeLeftovers().
 class SpoolFolderWriter {
 public:
     struct Result {
@@ -35,12 +37,18 @@ public:
     // Reads the document from `documentFd` to its end. A document that is not a PDF is refused.
     Result deliver(int documentFd, const QByteArray& optionsJson);
 
+    // Removes the temporary files that a failed delivery could not remove; with root's rights again,
+    // which a folder's mode does not stop.
+    void removeLeftovers();
+    const QList<QByteArray>& leftovers() const { return m_leftovers; }
+
 private:
     int m_folderFd;
     QString m_folder;
     QString m_stem;
     qint64 m_maxSize = std::numeric_limits<qint64>::max();
     std::function<bool()> m_cancelled = [] { return false; };
+    QList<QByteArray> m_leftovers;
 };
 
 } // namespace quirevo::spool

@@ -17,6 +17,9 @@ using test::PdfDocument;
 using test::PdfWord;
 using test::PrintTo;
 
+constexpr double kMargin = 56.69;
+constexpr double kRightEdge = 595.28 - kMargin;
+
 QByteArray fixture(const QString& name) {
     QFile file(u":/text/"_s + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
@@ -161,6 +164,51 @@ INSTANTIATE_TEST_SUITE_P(
         FormFeedCase{"AtTheEnd", u"eins\n\f"_s, {u"eins"_s}}, FormFeedCase{"AtTheStart", u"\feins"_s, {u"eins"_s}},
         FormFeedCase{"TwoInARow", u"eins\f\fzwei"_s, {u"eins"_s, u"zwei"_s}},
         FormFeedCase{"LaidOutInParts", u"eins\n\fzwei\n\fdrei\nvier"_s, {u"eins"_s, u"zwei"_s, u"drei vier"_s}, 3}),
+    test::CaseName());
+
+// ---- Lines without break opportunities ----
+
+QString hex(int length) {
+    QString text;
+    for (int i = 0; text.size() < length; ++i) {
+        text += QString::number(static_cast<quint32>(i) * 2654435761u, 16);
+    }
+    text.truncate(length);
+    return text;
+}
+
+struct LongLineCase {
+    const char* name;
+    QString text;
+};
+
+class TextLongLines : public ::testing::TestWithParam<LongLineCase> {};
+
+// Broken anywhere, but not a character lost or added, each line as full as it can be.
+TEST_P(TextLongLines, AreBrokenAtTheMarginKeepingEveryCharacter) {
+    const PdfDocument pdf(textPdf(GetParam().text));
+    ASSERT_EQ(pdf.check().exitCode, 0) << pdf.check().out.toStdString();
+    const QList<PdfWord> words = pdf.words();
+    ASSERT_GT(words.size(), 3);
+    QString copied;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const PdfWord& w = words[i];
+        copied += w.text;
+        EXPECT_GE(w.box.left(), kMargin - 0.5) << w.text.toStdString();
+        EXPECT_LE(w.box.right(), kRightEdge + 0.5) << w.text.toStdString();
+        const bool lineEnd = i + 1 == words.size() || words[i + 1].box.top() > w.box.top() + 1;
+        if (lineEnd && i + 1 < words.size() && w.text.size() > 40) {
+            EXPECT_GT(w.box.right(), kRightEdge - 10) << "a piece of the long line ends at the margin";
+        }
+    }
+    EXPECT_EQ(copied, QString(GetParam().text).remove(u' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, TextLongLines,
+    ::testing::Values(LongLineCase{"HexWithoutSpaces", hex(20'000)},
+                      LongLineCase{"HexBetweenWords", u"Anfang "_s + hex(6'000) + u" Ende danach"_s},
+                      LongLineCase{"TwoRunsInOneParagraph", hex(1'500) + u" Mitte "_s + hex(4'500)}),
     test::CaseName());
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "text_document.h"
 
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <optional>
 #include <vector>
@@ -21,6 +22,11 @@ namespace {
 constexpr qreal kFontSize = 12;
 // About 17 pages: below that a second thread and the joining cost more than they save.
 constexpr qsizetype kCharactersPerPart = 50'000;
+// Farther than a line's width from a break opportunity whatever the characters, unless they have
+// no width at all: 12-point glyphs are wider than 3 points.
+constexpr qsizetype kUnbreakableRun = 500;
+constexpr qsizetype kLongParagraph = 4'000;
+
 struct Paragraph {
     QStringView text;
     bool newPage = false; // after a form feed
@@ -66,6 +72,46 @@ std::vector<Paragraph> paragraphsOf(QStringView text) {
     }
 }
 
+// Where a paragraph has stretches without a break opportunity that are longer than a line can be.
+// Qt's line breaker looks for the end of such a stretch at every line before it breaks the line
+// anywhere, which makes a long one cost the square of its length; a line that begins far from the
+// stretch's end is broken anywhere at once instead, which gives the same line.
+class UnbreakableRuns {
+public:
+    explicit UnbreakableRuns(const QString& text) {
+        // Below that, what the square costs is too little to look for break opportunities twice.
+        if (text.size() <= kLongParagraph) {
+            return;
+        }
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        qsizetype last = 0;
+        for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+            if (at - last > kUnbreakableRun) {
+                m_runs.push_back({last, at});
+            }
+            last = at;
+        }
+    }
+
+    // Whether a line that starts at `position` lies too far from the next break opportunity.
+    // Positions are asked for in increasing order.
+    bool farFromABreak(qsizetype position) {
+        while (m_next < m_runs.size() && m_runs[m_next].end - position <= kUnbreakableRun) {
+            ++m_next;
+        }
+        return m_next < m_runs.size() && m_runs[m_next].start <= position;
+    }
+
+private:
+    struct Run {
+        qsizetype start;
+        qsizetype end;
+    };
+
+    std::vector<Run> m_runs;
+    size_t m_next = 0;
+};
+
 struct LinePlace {
     qsizetype paragraph = 0;
     int line = 0;
@@ -103,11 +149,21 @@ public:
             // Keeps the shaped glyphs for reading them out; without it, each line shapes its whole
             // paragraph again.
             layout.setCacheEnabled(true);
+            UnbreakableRuns runs(layout.text());
+            QTextOption anywhere = m_option;
+            anywhere.setWrapMode(QTextOption::WrapAnywhere);
+            bool breakingAnywhere = false;
             layout.beginLayout();
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                // The layout reads its wrap mode anew for each line.
+                if (const bool far = runs.farFromABreak(line.textStart()); far != breakingAnywhere) {
+                    breakingAnywhere = far;
+                    layout.setTextOption(far ? anywhere : m_option);
+                }
                 line.setLineWidth(kContentWidth);
             }
             layout.endLayout();
+            layout.setTextOption(m_option);
             lines.emplace();
             for (int i = 0; i < layout.lineCount(); ++i) {
                 const QTextLine line = layout.lineAt(i);

@@ -55,7 +55,8 @@ extern "C" Q_DECL_EXPORT int quirevoPdfMakeDocument(int argc, char** argv, const
         if (state->isResult) {
             QCoreApplication::exit(writeOutput(request, *state->value) ? 0 : 1);
         } else if (state->isException) {
-            fail(request.input + u": "_s + (state->error ? state->error->message().value_or(QString()) : QString()));
+            fail(request.inputName() + u": "_s +
+                 (state->error ? state->error->message().value_or(QString()) : QString()));
             QCoreApplication::exit(1);
         }
     });
@@ -66,7 +67,7 @@ extern "C" Q_DECL_EXPORT int quirevoPdfMakeDocument(int argc, char** argv, const
         // An empty table file may still get its heading row from --titles.
         const bool emptyTable = request.kind == "csv"_L1 && request.bytes.isEmpty();
         const std::optional<QString> text =
-            emptyTable ? std::optional(QString()) : readText(request.input, request.bytes);
+            emptyTable ? std::optional(QString()) : readText(request.inputName(), request.bytes);
         if (!text) {
             return 1;
         }

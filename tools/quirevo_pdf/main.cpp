@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include "common/library_module.h"
 #include "pdf_creation/image_pdf.h"
 #include "pdf_creation/jpeg_info.h"
@@ -18,10 +20,14 @@ using namespace quirevo;
 
 namespace {
 
-constexpr const char* kUsage = "usage: quirevo_pdf text IN.txt OUT.pdf [--monospace]\n"
-                               "       quirevo_pdf image IN OUT.pdf\n"
-                               "       quirevo_pdf csv IN.csv OUT.pdf --title TITLE [--titles A,B,C]\n"
-                               "CSV rows end with CR LF. QUIREVO_LOG=fine (or finer, finest) logs to standard error.\n";
+constexpr const char* kUsage =
+    "usage: quirevo_pdf text IN.txt OUT.pdf [--monospace]\n"
+    "       quirevo_pdf image IN OUT.pdf\n"
+    "       quirevo_pdf csv IN.csv OUT.pdf --title TITLE [--titles A,B,C]\n"
+    "       quirevo_pdf --help | --version\n"
+    "IN or OUT given as - is standard input or output. A text is read by its byte order mark (UTF-8,\n"
+    "UTF-16, UTF-32), otherwise as UTF-8 or else as Windows-1252. CSV rows end with CR LF.\n"
+    "QUIREVO_LOG=fine (or finer, finest) logs to standard error.\n";
 
 std::optional<PdfRequest> parse(const QStringList& args) {
     if (args.size() < 3) {
@@ -54,17 +60,32 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         args.append(QString::fromLocal8Bit(argv[i]));
     }
+    if (args.contains("--help"_L1) || args.contains("-h"_L1)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args.contains("--version"_L1)) {
+        std::fputs("quirevo_pdf " QUIREVO_VERSION "\n", stdout);
+        return 0;
+    }
     std::optional<PdfRequest> request = parse(args);
     if (!request) {
         std::fputs(kUsage, stderr);
         return 2;
     }
     QFile in(request->input);
-    if (!in.open(QIODevice::ReadOnly)) {
-        fail(request->input + u": cannot read: "_s + in.errorString());
+    const bool opened = request->input == "-"_L1
+                            ? in.open(STDIN_FILENO, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
+                            : in.open(QIODevice::ReadOnly);
+    if (!opened) {
+        fail(request->inputName() + u": cannot read: "_s + in.errorString());
         return 1;
     }
     request->bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        fail(request->inputName() + u": cannot read: "_s + in.errorString());
+        return 1;
+    }
     in.close();
 
     // With logging asked for, the unit makes the document, as in the program, and says what it does.

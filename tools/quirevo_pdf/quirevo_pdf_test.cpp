@@ -1,8 +1,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "case_name.h"
 #include "pdf_readers.h"
@@ -144,11 +148,116 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(QuirevoPdf, WrongUsageShowsTheUsage) {
     for (const QStringList& args :
          {QStringList{}, QStringList{u"text"_s, u"a.txt"_s}, QStringList{u"csv"_s, u"a.csv"_s, u"b.pdf"_s},
-          QStringList{u"image"_s, u"a"_s, u"b.pdf"_s, u"--monospace"_s}}) {
+          QStringList{u"image"_s, u"a"_s, u"b.pdf"_s, u"--monospace"_s}, QStringList{u"--hilfe"_s}}) {
         const ProcessResult r = run(args);
         EXPECT_EQ(r.exitCode, 2) << args.join(u' ').toStdString();
         EXPECT_TRUE(r.err.contains(u"usage: quirevo_pdf text IN.txt OUT.pdf [--monospace]"_s));
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     }
+}
+
+TEST_F(QuirevoPdf, HelpAndVersionAnswerOnStandardOutput) {
+    for (const QStringList& args : {QStringList{u"--help"_s}, QStringList{u"text"_s, u"-h"_s}}) {
+        const ProcessResult r = run(args);
+        EXPECT_EQ(r.exitCode, 0) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.out.startsWith(u"usage: quirevo_pdf text IN.txt OUT.pdf [--monospace]\n"_s))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+    const ProcessResult r = run({u"--version"_s});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, u"quirevo_pdf "_s + QStringLiteral(QUIREVO_VERSION) + u'\n');
+}
+
+struct PipedRun {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+// Runs quirevo_pdf with `in` through a pipe on its standard input and its standard output read
+// through another (or sent to the file `outFile`).
+PipedRun runPiped(const QStringList& args, const QByteArray& in, const QString& outFile = {}) {
+    QProcess process;
+    if (!outFile.isEmpty()) {
+        process.setStandardOutputFile(outFile);
+    }
+    process.start(test::programBeside(u"quirevo_pdf"_s), args);
+    PipedRun result;
+    if (!process.waitForStarted(10000)) {
+        result.err = process.errorString();
+        return result;
+    }
+    process.write(in);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+TEST_F(QuirevoPdf, DashReadsStandardInputAndWritesStandardOutput) {
+    // A Notepad text as a pipe gives it: UTF-16 with its mark.
+    const QString text = u"Grüße aus Köln\r\nÄpfel für 5 €\r\n"_s;
+    const QByteArray utf16 =
+        QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    PipedRun r = runPiped({u"text"_s, u"-"_s, u"-"_s}, utf16);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_TRUE(r.out.startsWith("%PDF-"));
+    const PdfDocument pdf(r.out);
+    EXPECT_EQ(pdf.check().exitCode, 0) << pdf.check().out.toStdString();
+    EXPECT_TRUE(pdf.text().contains(u"Äpfel für 5 €"_s)) << pdf.text().toStdString();
+
+    // A photo is written by the program itself, without the module.
+    const QByteArray photo = encoded(64, 48, "JPEG");
+    r = runPiped({u"image"_s, u"-"_s, u"-"_s}, photo);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(photo));
+    EXPECT_EQ(PdfDocument(r.out).check().exitCode, 0);
+
+    r = runPiped({u"text"_s, u"-"_s, output()}, {});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(u"standard input: the file is empty"_s)) << r.err.toStdString();
+}
+
+TEST_F(QuirevoPdf, AFullStandardOutputIsAFailure) {
+    if (!QFile::exists(u"/dev/full"_s)) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    for (const QString& kind : {u"text"_s, u"image"_s}) {
+        const QByteArray content = kind == u"text"_s ? QByteArray("Hallo") : encoded(64, 48, "JPEG");
+        const PipedRun r = runPiped({kind, u"-"_s, u"-"_s}, content, u"/dev/full"_s);
+        EXPECT_EQ(r.exitCode, 1) << kind.toStdString();
+        EXPECT_TRUE(r.err.contains(u"standard output: cannot write"_s)) << r.err.toStdString();
+    }
+}
+
+// A pipe (or a device) as the output stays what it is and gets the document.
+TEST_F(QuirevoPdf, APipeAsTheOutputIsWrittenInto) {
+    const QString pipe = m_dir.filePath(u"rohr.pdf"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Reading and writing: opening does not wait for the program, and the pipe keeps what it wrote
+    // (a small document fits into its buffer) until it is read here.
+    const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const ProcessResult r = run({u"text"_s, input(u"kurz.txt"_s, "Kurz"), pipe});
+    QByteArray written;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+        written.append(buffer, n);
+    }
+    ::close(fd);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "replaced by a regular file";
+    ASSERT_TRUE(written.startsWith("%PDF-")) << written.left(64).toStdString();
+    EXPECT_TRUE(PdfDocument(written).text().contains(u"Kurz"_s));
 }
 
 } // namespace

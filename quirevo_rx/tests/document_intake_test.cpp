@@ -82,12 +82,51 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"DotInAFolderOnly", u"/home/a.b/README"_s, FileKind::Unsupported}),
     test::CaseName());
 
-// A file of the tests' data by its resource path: "text/…" of the logic's tests.
+// A file of the tests' data by its resource path: "intake/…" of these tests, "text/…" of the logic's.
 QByteArray fixture(const QString& path) {
     QFile file(u":/"_s + path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll();
 }
+
+struct ContentKindCase {
+    const char* name;
+    QString fixture;
+    FileKind kind;
+    QString named{}; // the name it is taken under, when not the fixture's own
+};
+
+class FileKindsByContent : public testing::TestWithParam<ContentKindCase> {};
+
+TEST_P(FileKindsByContent, DecideWhereTheExtensionTellsNothing) {
+    const ContentKindCase& row = GetParam();
+    const QString name = row.named.isEmpty() ? row.fixture.section(u'/', -1) : row.named;
+    EXPECT_EQ(fileKindOf(name, fixture(row.fixture)), row.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, FileKindsByContent,
+    testing::Values(
+        ContentKindCase{"PdfWithoutExtension", u"intake/Brief ohne Endung"_s, FileKind::Pdf},
+        ContentKindCase{"PostScript", u"intake/plakat"_s, FileKind::PostScript},
+        ContentKindCase{"PostScriptOfAWindowsDriver", u"intake/windows-druck"_s, FileKind::PostScript},
+        ContentKindCase{"Png", u"intake/scan"_s, FileKind::Image},
+        ContentKindCase{"Jpeg", u"intake/foto"_s, FileKind::Image},
+        ContentKindCase{"Tiff", u"intake/fax"_s, FileKind::Image},
+        ContentKindCase{"Gif", u"intake/animation"_s, FileKind::Image},
+        ContentKindCase{"Bmp", u"intake/bild"_s, FileKind::Image},
+        ContentKindCase{"WebP", u"intake/web"_s, FileKind::Image},
+        ContentKindCase{"Readme", u"intake/README"_s, FileKind::Text},
+        ContentKindCase{"LogFile", u"intake/app.log"_s, FileKind::Text},
+        ContentKindCase{"UnknownExtensionWindowsText", u"intake/notiz.quirevo"_s, FileKind::Text},
+        ContentKindCase{"Utf16TextWithItsNulBytes", u"text/notepad_utf16le.txt"_s, FileKind::Text, u"Einkaufsliste"_s},
+        ContentKindCase{"TextBeginningLikeABitmap", u"intake/BMW-Bericht"_s, FileKind::Text},
+        ContentKindCase{"Binary", u"intake/daten"_s, FileKind::Unsupported},
+        ContentKindCase{"ControlCharacters", u"intake/steuerzeichen"_s, FileKind::Unsupported},
+        ContentKindCase{"AKnownExtensionStillDecides", u"intake/Brief ohne Endung"_s, FileKind::Unsupported,
+                        u"brief.zip"_s},
+        ContentKindCase{"AnImageExtensionStillDecides", u"intake/README"_s, FileKind::Image, u"bild.png"_s}),
+    test::CaseName());
 
 struct OptionsCase {
     const char* name;
@@ -361,6 +400,39 @@ TEST_F(DocumentIntakeTest, TextFilesPrintAsWrittenInAnyEncodingAndBinaryOnesAreR
     EXPECT_TRUE(messages.texts().contains(u"Nicht unterstütztes Dateiformat in kaputt.txt. Es werden nur PDF "
                                           u"Dokumente, Bilder und einfacher Text unterstützt."_s))
         << messages.texts().join(u" | ").toStdString();
+}
+
+TEST_F(DocumentIntakeTest, FilesWithoutAKnownExtensionAreTakenByTheirContent) {
+    open();
+    drops->drop({write(u"Brief ohne Endung"_s, fixture(u"intake/Brief ohne Endung"_s)),
+                 write(u"README"_s, fixture(u"intake/README"_s)), write(u"app.log"_s, fixture(u"intake/app.log"_s)),
+                 write(u"daten"_s, fixture(u"intake/daten"_s))});
+    ASSERT_TRUE(waitForUploads(3));
+    ASSERT_TRUE(settledAll());
+    ASSERT_EQ(uploads.size(), 3);
+    EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=Brief ohne Endung"_s);
+    EXPECT_EQ(uploads[0].body, fixture(u"intake/Brief ohne Endung"_s)) << "a PDF goes as it is";
+    EXPECT_EQ(uploads[1].call, u"POST /jobs/queue?filename=README"_s);
+    const test::PdfDocument readme(uploads[1].body);
+    EXPECT_TRUE(readme.text().contains(u"Grüße aus der Copy-Ecke"_s)) << readme.text().toStdString();
+    EXPECT_TRUE(readme.fonts().contains(u"DejaVuSansMono"_s)) << "not a .txt: monospaced";
+    EXPECT_EQ(uploads[2].call, u"POST /jobs/queue?filename=app.log"_s);
+    EXPECT_TRUE(test::PdfDocument(uploads[2].body).text().contains(u"Papier fast leer"_s));
+    EXPECT_EQ(messages.texts().last(), u"3 von 4 Dateien hinzugefügt. Nicht hinzugefügt: daten"_s);
+    EXPECT_TRUE(messages.texts().contains(u"Nicht unterstütztes Dateiformat in daten. Es werden nur PDF "
+                                          u"Dokumente, Bilder und einfacher Text unterstützt."_s));
+}
+
+TEST_F(DocumentIntakeTest, SharedFilesWithoutAKnownExtensionAreTakenByTheirContent) {
+    open(TargetPlatform::Android);
+    shares->shareFiles({write(u"Brief ohne Endung"_s, fixture(u"intake/Brief ohne Endung"_s)),
+                        write(u"README"_s, fixture(u"intake/README"_s)), write(u"scan"_s, fixture(u"intake/scan"_s))});
+    ASSERT_TRUE(waitForUploads(2));
+    ASSERT_TRUE(settledAll());
+    ASSERT_EQ(uploads.size(), 2) << "a shared text is skipped, whatever its name";
+    EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=Brief ohne Endung"_s);
+    EXPECT_EQ(uploads[1].call, u"POST /jobs/queue?filename=scan"_s);
+    EXPECT_TRUE(test::PdfDocument(uploads[1].body).imageList().contains(u"16"_s)) << "the picture as a PDF";
 }
 
 // A conversion that fails in the middle of a batch must not shift the names of those after it.

@@ -30,12 +30,14 @@ namespace {
 struct ReadFile {
     std::optional<QByteArray> bytes;
     bool tooLarge = false;
+    std::optional<FileKind> kind; // by the content, when asked for
 };
 
-// Off the event loop's thread: a large document must not stall the window. Only regular files
-// (a device or a pipe has no end), and none larger than the service takes.
-QFuture<ReadFile> readFile(const QString& path, qint64 limit) {
-    return QtConcurrent::run([path, limit]() -> ReadFile {
+// Off the event loop's thread: a large document must not stall the window, nor reading a text
+// to tell its kind. Only regular files (a device or a pipe has no end), and none larger than the
+// service takes.
+QFuture<ReadFile> readFile(const QString& path, qint64 limit, bool kindByContent) {
+    return QtConcurrent::run([path, limit, kindByContent]() -> ReadFile {
         std::optional<RegularFile> file = RegularFile::open(path, RegularFile::Links::follow);
         if (!file) {
             return {};
@@ -43,7 +45,11 @@ QFuture<ReadFile> readFile(const QString& path, qint64 limit) {
         if (file->size() > limit) {
             return {std::nullopt, true};
         }
-        return {file->readAll(limit), false};
+        ReadFile read{file->readAll(limit), false, std::nullopt};
+        if (kindByContent && read.bytes) {
+            read.kind = fileKindOfContent(*read.bytes);
+        }
+        return read;
     });
 }
 
@@ -108,20 +114,22 @@ QCoro::Task<> DocumentIntake::readPending() {
         batch->files = batch->open = pending.shared ? 0 : static_cast<int>(pending.files.size());
         for (qsizetype i = 0; i < pending.files.size(); ++i) {
             const NamedPath file = pending.files.at(i);
-            const FileKind kind = fileKindOf(file.name);
+            // A name without an extension the table knows ("README", "Brief") leaves it to the content.
+            const bool byContent = kindNeedsContent(file.name);
+            const FileKind byName = fileKindOf(file.name);
             if (pending.shared) {
                 writeConsole(u"upload filename "_s + file.name);
-                if (kind != FileKind::Pdf && kind != FileKind::Image) {
+                if (!byContent && byName != FileKind::Pdf && byName != FileKind::Image) {
                     continue;
                 }
-            } else if (kind == FileKind::Unsupported) {
+            } else if (!byContent && byName == FileKind::Unsupported) {
                 refuseUnsupported(file.name, batch);
                 continue;
             }
             const qint64 limit = m_app.settings.uploadLimit;
             ReadFile read;
             try {
-                read = co_await readFile(file.path, limit);
+                read = co_await readFile(file.path, limit, byContent);
             } catch (const std::exception&) {
                 read = {}; // out of memory, say: this file fails, the next ones are still read
             }
@@ -141,10 +149,17 @@ QCoro::Task<> DocumentIntake::readPending() {
                 // Nothing to print: a blank page would still be charged, an empty PDF only refused.
                 say(tr("Die Datei %1 ist leer.").arg(file.name), kMessageTime);
                 ended(batch, file.name, false);
-            } else if (pending.shared) {
-                takeShared(file.name, *bytes);
             } else {
-                take(file, *bytes, batch);
+                const FileKind kind = read.kind.value_or(byName);
+                if (pending.shared) {
+                    if (kind == FileKind::Pdf || kind == FileKind::Image) {
+                        takeShared(file.name, *bytes, kind);
+                    }
+                } else if (kind == FileKind::Unsupported) {
+                    refuseUnsupported(file.name, batch);
+                } else {
+                    take(file, *bytes, kind, batch);
+                }
             }
         }
     }
@@ -161,8 +176,8 @@ QCoro::Task<> DocumentIntake::askForStorage() {
     }
 }
 
-void DocumentIntake::takeShared(const QString& name, const QByteArray& bytes) {
-    if (fileKindOf(name) == FileKind::Pdf) {
+void DocumentIntake::takeShared(const QString& name, const QByteArray& bytes, FileKind kind) {
+    if (kind == FileKind::Pdf) {
         // A bare number is a provider's id, not a name: the service names the job then.
         std::optional<QString> uploadName;
         if (!isWholeNumber(QFileInfo(name).completeBaseName())) {
@@ -174,8 +189,9 @@ void DocumentIntake::takeShared(const QString& name, const QByteArray& bytes) {
     }
 }
 
-void DocumentIntake::take(const NamedPath& file, const QByteArray& bytes, const std::shared_ptr<Batch>& batch) {
-    switch (fileKindOf(file.name)) {
+void DocumentIntake::take(const NamedPath& file, const QByteArray& bytes, FileKind kind,
+                          const std::shared_ptr<Batch>& batch) {
+    switch (kind) {
     case FileKind::Pdf:
     case FileKind::PostScript:
         upload(bytes, file.name, batch);

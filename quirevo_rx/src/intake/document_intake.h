@@ -12,6 +12,7 @@
 
 #include "app_scope.h"
 #include "common/logger.h"
+#include "file_kind.h"
 #include "pdf_creation/pdf_creation_state.h"
 
 class QWidget;
@@ -73,8 +74,8 @@ private:
     };
     QCoro::Task<> readPending();
     QCoro::Task<> askForStorage();
-    void takeShared(const QString& name, const QByteArray& bytes);
-    void take(const NamedPath& file, const QByteArray& bytes, const std::shared_ptr<Batch>& batch);
+    void takeShared(const QString& name, const QByteArray& bytes, FileKind kind);
+    void take(const NamedPath& file, const QByteArray& bytes, FileKind kind, const std::shared_ptr<Batch>& batch);
     void refuseUnsupported(const QString& name, const std::shared_ptr<Batch>& batch);
     void convertImage(const QString& name, const QByteArray& bytes, const std::shared_ptr<Batch>& batch);
     void onCreation(const PdfCreationState::Ptr& state);

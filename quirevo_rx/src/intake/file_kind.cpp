@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QHash>
+#include <QtEndian>
+
+#include "pdf_creation/text_decoding.h"
 
 namespace quirevo {
 
@@ -33,6 +36,41 @@ QHash<QString, QString> readTable() {
     return byExtension;
 }
 
+bool isBitmap(QByteArrayView bytes) {
+    // "BM" alone starts many a text; the size of the header that follows is one of a few.
+    if (!bytes.startsWith("BM") || bytes.size() < 18) {
+        return false;
+    }
+    const quint32 header = qFromLittleEndian<quint32>(bytes.data() + 14);
+    return header == 12 || header == 40 || header == 52 || header == 56 || header == 64 || header == 108 ||
+           header == 124;
+}
+
+bool isImage(QByteArrayView bytes) {
+    return bytes.startsWith("\x89PNG\r\n\x1A\n") || bytes.startsWith("\xFF\xD8\xFF") ||
+           bytes.startsWith(QByteArrayView("II*\0", 4)) || bytes.startsWith(QByteArrayView("MM\0*", 4)) ||
+           bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a") || isBitmap(bytes) ||
+           (bytes.startsWith("RIFF") && bytes.size() >= 12 && bytes.sliced(8, 4) == "WEBP");
+}
+
+// Controls other than those of plain text (tab, line and page ends, the escape of coloured log
+// lines) are rare in a text and common in anything else that has no NUL byte.
+bool readsAsText(QByteArrayView bytes) {
+    const std::optional<QString> text = decodeTextFile(bytes);
+    if (!text) {
+        return false;
+    }
+    qsizetype controls = 0;
+    for (const QChar c : *text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\v' && u != u'\f' && u != u'\r' && u != 0x1B) ||
+            (u >= 0x7F && u < 0xA0)) {
+            ++controls;
+        }
+    }
+    return controls * 100 <= text->size();
+}
+
 } // namespace
 
 QString mimeTypeForFileName(const QString& fileName) {
@@ -61,6 +99,28 @@ FileKind fileKindOf(const QString& fileName) {
         return FileKind::Text;
     }
     return FileKind::Unsupported;
+}
+
+bool kindNeedsContent(const QString& fileName) {
+    return mimeTypeForFileName(fileName).isEmpty();
+}
+
+FileKind fileKindOfContent(QByteArrayView bytes) {
+    if (bytes.startsWith("%PDF-")) {
+        return FileKind::Pdf;
+    }
+    // Windows printer drivers put an end-of-transmission byte before it.
+    if (bytes.startsWith("%!PS") || bytes.startsWith("\x04%!PS")) {
+        return FileKind::PostScript;
+    }
+    if (isImage(bytes)) {
+        return FileKind::Image;
+    }
+    return !bytes.isEmpty() && readsAsText(bytes) ? FileKind::Text : FileKind::Unsupported;
+}
+
+FileKind fileKindOf(const QString& fileName, QByteArrayView bytes) {
+    return kindNeedsContent(fileName) ? fileKindOfContent(bytes) : fileKindOf(fileName);
 }
 
 } // namespace quirevo

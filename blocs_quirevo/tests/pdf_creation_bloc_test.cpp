@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QRandomGenerator>
+#include <QRawFont>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "models/transaction.h"
 #include "pdf_creation/csv_reader.h"
 #include "pdf_creation/pdf_creation_bloc.h"
+#include "pdf_creation/pdf_fonts.h"
 #include "pdf_readers.h"
 #include "state_recorder.h"
 
@@ -413,9 +415,54 @@ TEST_P(PdfCreationTextFonts, A4PageWithTheBuiltInFontEmbeddedAndGermanText) {
     EXPECT_TRUE(shown.contains(u"Übermaß kosten 5 €"_s)) << shown.toStdString();
 }
 
+// What German and Western European texts are written in: printable ASCII and Latin-1 (without
+// the soft hyphen, which prints only at a line break), what Windows-1252 adds, and the capital
+// sharp s.
+QString westernEuropeanRepertoire() {
+    QString letters;
+    for (char16_t c = 0x21; c < 0x7F; ++c) {
+        letters += QChar(c);
+    }
+    for (char16_t c = 0xA1; c <= 0xFF; ++c) {
+        if (c != 0xAD) {
+            letters += QChar(c);
+        }
+    }
+    return letters + u"„“”‚‘’–—€…ŒœŠšŽžŸ•‹›†‡‰ƒˆ˜™ẞ"_s;
+}
+
+TEST_P(PdfCreationTextFonts, CoverGermanAndWesternEuropeanLetters) {
+    const QString letters = westernEuropeanRepertoire();
+    QString missing;
+    const QRawFont font = QRawFont::fromFont(
+        pdfLayoutFont(pdfFontFamily(GetParam().monospace ? PdfFont::Monospaced : PdfFont::Proportional), 12));
+    for (const QChar c : letters) {
+        if (!font.supportsCharacter(c)) {
+            missing += c;
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "no glyph for: " << missing.toStdString();
+
+    // In groups, so that the lines break between them.
+    QString text;
+    for (qsizetype at = 0; at < letters.size(); at += 16) {
+        text += letters.mid(at, 16) + u' ';
+    }
+    const PdfDocument pdf(create([&](PdfCreationBloc& u) { u.onCreateFromText(text, GetParam().monospace); }));
+    EXPECT_EQ(pdf.check().exitCode, 0) << pdf.check().out.toStdString();
+    const QString copied = pdf.text();
+    QString lost;
+    for (const QChar c : letters) {
+        if (!copied.contains(c)) {
+            lost += c;
+        }
+    }
+    EXPECT_TRUE(lost.isEmpty()) << "not copied out: " << lost.toStdString() << " from " << copied.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(All, PdfCreationTextFonts,
                          ::testing::Values(FontCase{"Proportional", false, u"DejaVuSans"_s},
-                                           FontCase{"Monospaced", true, u"DejaVuSansMono"_s}),
+                                           FontCase{"Monospaced", true, u"NotoSansMono"_s}),
                          test::CaseName());
 
 TEST(PdfCreationBloc, TextParagraphsAreJustifiedWithFiveMillimetresBelow) {

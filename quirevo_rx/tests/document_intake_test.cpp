@@ -364,7 +364,7 @@ TEST_F(DocumentIntakeTest, TextsAreSetProportionalAndOtherTextKindsMonospaced) {
     const QString monospaced = test::PdfDocument(uploads[1].body).fonts();
     EXPECT_TRUE(proportional.contains(u"DejaVuSans"_s) && !proportional.contains(u"Mono"_s))
         << proportional.toStdString();
-    EXPECT_TRUE(monospaced.contains(u"DejaVuSansMono"_s)) << monospaced.toStdString();
+    EXPECT_TRUE(monospaced.contains(u"NotoSansMono"_s)) << monospaced.toStdString();
 }
 
 TEST_F(DocumentIntakeTest, UnsupportedFilesAreRefusedByNameAndTheRestStillGoes) {

@@ -73,7 +73,7 @@ TEST_F(QuirevoPdf, TextBecomesAPdfWithTheProgramsOwnFont) {
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const PdfDocument pdf(result());
         EXPECT_EQ(pdf.check().exitCode, 0);
-        EXPECT_TRUE(pdf.fonts().contains(monospace ? u"DejaVuSansMono "_s : u"DejaVuSans "_s))
+        EXPECT_TRUE(pdf.fonts().contains(monospace ? u"NotoSansMono "_s : u"DejaVuSans "_s))
             << pdf.fonts().toStdString();
         EXPECT_TRUE(pdf.text().contains(u"Äpfel für 5 €"_s)) << pdf.text().toStdString();
     }

@@ -33,7 +33,7 @@ QString pdfFontFamily(PdfFont font) {
     // Registered once per process: the font database keeps them, and loading ~1 MB per
     // document would only cost time.
     if (font == PdfFont::Monospaced) {
-        static const QString monospaced = registerFont(u":/quirevo/fonts/DejaVuSansMono.ttf"_s);
+        static const QString monospaced = registerFont(u":/quirevo/fonts/NotoSansMono-Regular.ttf"_s);
         return monospaced;
     }
     static const QString proportional = registerFont(u":/quirevo/fonts/DejaVuSans.ttf"_s);

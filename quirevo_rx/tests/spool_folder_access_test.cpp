@@ -64,9 +64,10 @@ struct AccessCase {
     uid_t owner = 0; // of the files
 };
 
-class SpoolFolderAccess : public testing::TestWithParam<AccessCase> {
+// A spool watcher and what it needs, on a spool folder in a temporary folder.
+class SpoolWatcherFixture : public testing::Test {
 protected:
-    SpoolFolderAccess() {
+    SpoolWatcherFixture() {
         backend.on(u"POST"_s, u"/jobs/queue"_s, 202, "\"uid-1\"");
         backend.on(u"GET"_s, u"/jobs/queue"_s, 200, "[]");
         uploads->onStart(u"token"_s);
@@ -97,6 +98,8 @@ protected:
     AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
     UnitPtr<UploadBloc> uploads = makeUnit<UploadBloc>(backend);
 };
+
+class SpoolFolderAccess : public SpoolWatcherFixture, public testing::WithParamInterface<AccessCase> {};
 
 TEST_P(SpoolFolderAccess, TakesWhatItMayReadAndDeleteAndLeavesTheRestAloneOnce) {
     if (::geteuid() != 0) {
@@ -174,6 +177,92 @@ INSTANTIATE_TEST_SUITE_P(
             "OnlyOwnersMayDelete", 01777, 0644, 0644, false,
             u"after its upload (the folder lets only a file's owner delete it, and the file belongs to root)"_s}),
     test::CaseName());
+
+// What another user put in the place of the folder of refused documents, in a spool folder that
+// everybody may write into (`--spool-dir` of mode 1777).
+enum class InPlace { Nothing, LinkToAFolderOfTheirs, FolderOfTheirs };
+
+struct RefusedFolderCase {
+    const char* name;
+    InPlace inPlace;
+    bool movedAside;
+};
+
+class RefusedFolderInASharedSpool : public SpoolWatcherFixture,
+                                    public testing::WithParamInterface<RefusedFolderCase> {};
+
+// A document the service refuses for good goes only into a folder of the user's own: never
+// through another user's link, nor into another user's folder.
+TEST_P(RefusedFolderInASharedSpool, TakesOnlyAFolderOfTheUsersOwn) {
+    const RefusedFolderCase& c = GetParam();
+    if (c.inPlace == InPlace::FolderOfTheirs && ::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to make a folder of another user";
+    }
+    backend.on(u"POST"_s, u"/jobs/queue"_s, 415, "{}");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString pdf = spooled(u"job-2-b.pdf"_s, "%PDF-1.4 abgelehnt", 0600);
+    const QString options = spooled(u"job-2-b.pdf.options"_s, R"({"filename":"Plakat"})", 0600);
+    const QString theirs = dir.filePath(u"theirs"_s);
+    ASSERT_TRUE(QDir().mkdir(theirs));
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
+    const QString refused = QDir(folder).filePath(u"abgelehnt"_s);
+    switch (c.inPlace) {
+    case InPlace::Nothing:
+        break;
+    case InPlace::LinkToAFolderOfTheirs:
+        ASSERT_TRUE(QFile::link(theirs, refused));
+        break;
+    case InPlace::FolderOfTheirs:
+        ASSERT_TRUE(QDir().mkdir(refused));
+        ASSERT_EQ(::chmod(QFile::encodeName(refused).constData(), 0777), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(refused).constData(), kNobody, kNobody), 0);
+        break;
+    }
+    if (::geteuid() == 0 && c.inPlace == InPlace::LinkToAFolderOfTheirs) {
+        ASSERT_EQ(::lchown(QFile::encodeName(refused).constData(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kNobody, kNobody), 0);
+    }
+
+    test::LogCapture log;
+    SpoolWatcher watcher(scope, *uploads, folder);
+    QSignalSpy ended(&watcher, &SpoolWatcher::uploadEnded);
+    ASSERT_TRUE(watcher.start());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.advance(SpoolWatcher::kSettleTime);
+            return !ended.isEmpty();
+        },
+        10000));
+    EXPECT_FALSE(ended.first().at(1).toBool());
+
+    EXPECT_EQ(QFile::exists(pdf), !c.movedAside);
+    EXPECT_EQ(QFile::exists(options), !c.movedAside) << "the options stay with the document";
+    EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    const QStringList warnings = log.messages(u"SpoolWatcher"_s);
+    if (c.movedAside) {
+        EXPECT_TRUE(QFile::exists(refused + u"/job-2-b.pdf"_s));
+        EXPECT_TRUE(QFile::exists(refused + u"/job-2-b.pdf.options"_s));
+        const struct stat info = [&] {
+            struct stat s {};
+            ::lstat(QFile::encodeName(refused).constData(), &s);
+            return s;
+        }();
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << "nobody else looks into it";
+    } else {
+        EXPECT_EQ(warnings.filter(u"is not a folder of this user's own"_s).size(), 1)
+            << warnings.join(u'\n').toStdString();
+        EXPECT_EQ(warnings.filter(u"it stays until the next start"_s).size(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, RefusedFolderInASharedSpool,
+                         testing::Values(RefusedFolderCase{"MadeWhenMissing", InPlace::Nothing, true},
+                                         RefusedFolderCase{"LinkToAFolderOfAnother", InPlace::LinkToAFolderOfTheirs,
+                                                           false},
+                                         RefusedFolderCase{"FolderOfAnother", InPlace::FolderOfTheirs, false}),
+                         test::CaseName());
 
 } // namespace
 } // namespace quirevo

@@ -8,6 +8,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +60,102 @@ std::optional<QString> finalRefusal(int status) {
 
 bool worthRetrying(int status) {
     return status == 0 || (status >= 500 && status <= 599);
+}
+
+constexpr auto kRefusedFolder = "abgelehnt";
+
+// The name that `pdf` takes in the folder of refused documents: its own, or with a number when that
+// or its options file's name is taken there.
+template <typename Taken>
+QString freeRefusedName(const QFileInfo& pdf, Taken taken) {
+    QString name = pdf.fileName();
+    for (int n = 2; taken(name) || taken(optionsPath(name)); ++n) {
+        name = pdf.completeBaseName() + u"-"_s + QString::number(n) + u"."_s + pdf.suffix();
+    }
+    return name;
+}
+
+#ifdef Q_OS_UNIX
+// A folder held open, closed with it.
+class OpenFolder {
+public:
+    explicit OpenFolder(int fd)
+        : m_fd(fd) {}
+    ~OpenFolder() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+QString errorText() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+#endif
+
+// Moves the PDF at `path`, and its options file, into the folder of refused documents beside it
+// (made when missing); the PDF's new path, or nullopt with `why` for a log line. In a spool folder
+// that everybody may write into, that name may be another user's link or folder: only a real
+// folder of this user's own is taken, checked on the opened folder without following a link, and
+// the files go into that very folder.
+std::optional<QString> moveIntoRefusedFolder(const QString& path, QString& why) {
+    const QFileInfo pdf(path);
+    const QString refused = QDir(pdf.absolutePath()).filePath(QLatin1StringView(kRefusedFolder));
+#ifdef Q_OS_UNIX
+    const OpenFolder parent(
+        ::open(QFile::encodeName(pdf.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parent.fd() < 0) {
+        why = u"the folder "_s + pdf.absolutePath() + u" cannot be opened: "_s + errorText();
+        return std::nullopt;
+    }
+    if (::mkdirat(parent.fd(), kRefusedFolder, 0700) != 0 && errno != EEXIST) {
+        why = u"the folder "_s + refused + u" cannot be made: "_s + errorText();
+        return std::nullopt;
+    }
+    const OpenFolder folder(::openat(parent.fd(), kRefusedFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (folder.fd() < 0 || ::fstat(folder.fd(), &info) != 0 || info.st_uid != ::geteuid()) {
+        why = refused + u" is not a folder of this user's own (a link, a file or another user's folder)"_s;
+        return std::nullopt;
+    }
+    const QString target = freeRefusedName(pdf, [&](const QString& name) {
+        struct stat existing {};
+        return ::fstatat(folder.fd(), QFile::encodeName(name).constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    });
+    const QByteArray from = QFile::encodeName(pdf.fileName());
+    const QByteArray to = QFile::encodeName(target);
+    if (::renameat(parent.fd(), from.constData(), folder.fd(), to.constData()) != 0) {
+        why = u"it cannot be moved to "_s + refused + u": "_s + errorText();
+        return std::nullopt;
+    }
+    const QByteArray fromOptions = from + ".options";
+    struct stat options {};
+    if (::fstatat(parent.fd(), fromOptions.constData(), &options, AT_SYMLINK_NOFOLLOW) == 0) {
+        ::renameat(parent.fd(), fromOptions.constData(), folder.fd(), QByteArray(to + ".options").constData());
+    }
+#else
+    if (!QDir().mkpath(refused)) {
+        why = u"the folder "_s + refused + u" cannot be made"_s;
+        return std::nullopt;
+    }
+    const QString target =
+        freeRefusedName(pdf, [&](const QString& name) { return existsOrIsLink(QDir(refused).filePath(name)); });
+    if (!QFile::rename(path, QDir(refused).filePath(target))) {
+        why = u"it cannot be moved to "_s + refused;
+        return std::nullopt;
+    }
+    if (existsOrIsLink(optionsPath(path))) {
+        QFile::rename(optionsPath(path), optionsPath(QDir(refused).filePath(target)));
+    }
+#endif
+    return QDir(refused).filePath(target);
 }
 
 } // namespace
@@ -351,26 +451,14 @@ void SpoolWatcher::retryLater(const QString& path) {
 }
 
 void SpoolWatcher::moveAside(const QString& path, const QString& shownName, const QString& reason) {
-    const QDir refused(QFileInfo(path).dir().filePath(u"abgelehnt"_s));
-    if (!QDir().mkpath(refused.path())) {
-        m_log.warning(u"upload of "_s + path + u" refused for good (" + reason + u"), and the folder "_s +
-                      refused.path() + u" cannot be made; it stays until the next start"_s);
+    QString why;
+    const std::optional<QString> target = moveIntoRefusedFolder(path, why);
+    if (!target) {
+        m_log.warning(u"upload of "_s + path + u" refused for good ("_s + reason + u"), and "_s + why +
+                      u"; it stays until the next start"_s);
         return;
     }
-    const QFileInfo pdf(path);
-    QString target = refused.filePath(pdf.fileName());
-    for (int n = 2; existsOrIsLink(target) || existsOrIsLink(optionsPath(target)); ++n) {
-        target = refused.filePath(pdf.completeBaseName() + u"-"_s + QString::number(n) + u"."_s + pdf.suffix());
-    }
-    if (!QFile::rename(path, target)) {
-        m_log.warning(u"upload of "_s + path + u" refused for good ("_s + reason + u"), and it cannot be moved to "_s +
-                      refused.path() + u"; it stays until the next start"_s);
-        return;
-    }
-    if (existsOrIsLink(optionsPath(path))) {
-        QFile::rename(optionsPath(path), optionsPath(target));
-    }
-    m_log.warning(u"upload of "_s + path + u" refused for good ("_s + reason + u"), moved to "_s + target);
+    m_log.warning(u"upload of "_s + path + u" refused for good ("_s + reason + u"), moved to "_s + *target);
     if (auto* notifier = m_app.plugins.find<Notifier>()) {
         // The reason stays German in the log line above; the notice is in the language of the screens.
         notifier->notify(tr("Druckjob abgelehnt"),

@@ -415,7 +415,7 @@ TEST_F(DocumentIntakeTest, FilesWithoutAKnownExtensionAreTakenByTheirContent) {
     EXPECT_EQ(uploads[1].call, u"POST /jobs/queue?filename=README"_s);
     const test::PdfDocument readme(uploads[1].body);
     EXPECT_TRUE(readme.text().contains(u"Grüße aus der Copy-Ecke"_s)) << readme.text().toStdString();
-    EXPECT_TRUE(readme.fonts().contains(u"DejaVuSansMono"_s)) << "not a .txt: monospaced";
+    EXPECT_TRUE(readme.fonts().contains(u"Mono"_s)) << "not a .txt: monospaced";
     EXPECT_EQ(uploads[2].call, u"POST /jobs/queue?filename=app.log"_s);
     EXPECT_TRUE(test::PdfDocument(uploads[2].body).text().contains(u"Papier fast leer"_s));
     EXPECT_EQ(messages.texts().last(), u"3 von 4 Dateien hinzugefügt. Nicht hinzugefügt: daten"_s);

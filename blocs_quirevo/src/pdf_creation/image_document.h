@@ -6,10 +6,11 @@
 
 namespace quirevo {
 
-// A one-page PDF of an image file, the format recognised by its content: landscape A4 when the
-// image is wider than high, otherwise portrait; scaled to fit inside the margins and centred.
-// A JPEG goes in as it is, its EXIF orientation applied by the page's placement; other images
-// go in losslessly. Throws when the image cannot be read.
+// A PDF of an image file, the format recognised by its content: one A4 page per image (a TIFF's
+// pages, in order; the first frame of an animation), landscape when the image is shown wider
+// than high, otherwise portrait; scaled to fit inside the margins and centred, upright as its
+// EXIF orientation says. A JPEG goes in as it is; other images go in losslessly. Throws when the
+// image cannot be read, and for a JPEG that ends before its end marker.
 QByteArray buildImageDocument(const QByteArray& bytes, const Logger& log);
 
 } // namespace quirevo

@@ -1,11 +1,9 @@
 #include "image_pdf.h"
 
-#include <QList>
 #include <algorithm>
 #include <array>
 
 #include "page_setup.h"
-#include "pdf_object_writer.h"
 
 namespace quirevo::pdf {
 
@@ -19,6 +17,20 @@ PdfImage jpegImage(const QByteArray& bytes, const JpegInfo& info) {
     image.invertedCmyk = info.components == 4 && info.adobe;
     image.orientation = info.orientation;
     return image;
+}
+
+void compressImage(PdfImage& image) {
+    if (image.dct || image.flated) {
+        return;
+    }
+    // flate() leaves room for the worst case behind its result; squeezed, a page keeps only its own.
+    image.samples = flate(image.samples);
+    image.samples.squeeze();
+    if (!image.alpha.isEmpty()) {
+        image.alpha = flate(image.alpha);
+        image.alpha.squeeze();
+    }
+    image.flated = true;
 }
 
 namespace {
@@ -46,15 +58,30 @@ std::array<double, 6> placement(int orientation, double x, double y, double w, d
     }
 }
 
-QByteArray imageEntries(const PdfImage& image, const char* colourSpace, bool dct) {
-    return "/Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height " +
-           QByteArray::number(image.height) + " /ColorSpace " + colourSpace + " /BitsPerComponent " +
-           QByteArray::number(image.bitsPerComponent) + (dct ? " /Filter /DCTDecode" : " /Filter /FlateDecode");
+QByteArray imageEntries(const PdfImage& image, const char* colourSpace, int colours, bool dct) {
+    QByteArray entries = "/Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height " +
+                         QByteArray::number(image.height) + " /ColorSpace " + colourSpace + " /BitsPerComponent " +
+                         QByteArray::number(image.bitsPerComponent) +
+                         (dct ? " /Filter /DCTDecode" : " /Filter /FlateDecode");
+    if (image.predicted && !dct) {
+        entries += " /DecodeParms << /Predictor 15 /Colors " + QByteArray::number(colours) + " /BitsPerComponent " +
+                   QByteArray::number(image.bitsPerComponent) + " /Columns " + QByteArray::number(image.width) + " >>";
+    }
+    return entries;
+}
+
+int colourCount(const char* colourSpace) {
+    return qstrcmp(colourSpace, "/DeviceGray") == 0 ? 1 : qstrcmp(colourSpace, "/DeviceCMYK") == 0 ? 4 : 3;
 }
 
 } // namespace
 
-QByteArray writeImagePdf(const PdfImage& image) {
+ImagePdf::ImagePdf(qsizetype expectedSize)
+    : m_pdf(expectedSize)
+    , m_catalog(m_pdf.reserve())
+    , m_tree(m_pdf.reserve()) {}
+
+void ImagePdf::addPage(const PdfImage& image) {
     const bool turned = image.orientation >= 5;
     const double shownWidth = turned ? image.height : image.width;
     const double shownHeight = turned ? image.width : image.height;
@@ -66,37 +93,52 @@ QByteArray writeImagePdf(const PdfImage& image) {
     const double h = shownHeight * scale;
     const auto m = placement(image.orientation, (pageWidth - w) / 2, (pageHeight - h) / 2, w, h);
 
-    const QByteArray samples = image.dct ? image.samples : flate(image.samples);
-    const QByteArray alpha = image.alpha.isEmpty() ? QByteArray() : flate(image.alpha);
+    const bool raw = !image.dct && !image.flated;
+    const QByteArray samples = raw ? flate(image.samples) : image.samples;
+    const QByteArray alpha = raw && !image.alpha.isEmpty() ? flate(image.alpha) : image.alpha;
     const QByteArray content = "q " + pdfNumber(m[0]) + ' ' + pdfNumber(m[1]) + ' ' + pdfNumber(m[2]) + ' ' +
                                pdfNumber(m[3]) + ' ' + pdfNumber(m[4]) + ' ' + pdfNumber(m[5]) + " cm /Im0 Do Q";
 
-    // Written by hand, which keeps a large JPEG to a single copy on its way into the document.
-    PdfObjectWriter pdf(samples.size() + alpha.size());
-    const int catalog = pdf.reserve();
-    const int tree = pdf.reserve();
-    const int page = pdf.reserve();
-    const int contents = pdf.reserve();
-    const int picture = pdf.reserve();
-    const int mask = alpha.isEmpty() ? 0 : pdf.reserve();
-    pdf.object(catalog, "<< /Type /Catalog /Pages " + pdfReference(tree) + " >>");
-    pdf.object(tree, "<< /Type /Pages /Kids [" + pdfReference(page) + "] /Count 1 >>");
-    pdf.object(page, "<< /Type /Page /Parent " + pdfReference(tree) + " /MediaBox [0 0 " + pdfNumber(pageWidth) + ' ' +
-                         pdfNumber(pageHeight) + "] /Resources << /XObject << /Im0 " + pdfReference(picture) +
-                         " >> >> /Contents " + pdfReference(contents) + " >>");
-    pdf.stream(contents, {}, content);
-    QByteArray entries = imageEntries(image, image.colourSpace, image.dct);
+    const int page = m_pdf.reserve();
+    const int contents = m_pdf.reserve();
+    const int picture = m_pdf.reserve();
+    const int mask = alpha.isEmpty() ? 0 : m_pdf.reserve();
+    m_pages.append(page);
+    m_pdf.object(page, "<< /Type /Page /Parent " + pdfReference(m_tree) + " /MediaBox [0 0 " + pdfNumber(pageWidth) +
+                           ' ' + pdfNumber(pageHeight) + "] /Resources << /XObject << /Im0 " + pdfReference(picture) +
+                           " >> >> /Contents " + pdfReference(contents) + " >>");
+    m_pdf.stream(contents, {}, content);
+    QByteArray entries = imageEntries(image, image.colourSpace, colourCount(image.colourSpace), image.dct);
     if (image.invertedCmyk) {
         entries += " /Decode [1 0 1 0 1 0 1 0]";
     }
     if (mask > 0) {
         entries += " /SMask " + pdfReference(mask);
     }
-    pdf.stream(picture, entries, samples);
+    m_pdf.stream(picture, entries, samples);
     if (mask > 0) {
-        pdf.stream(mask, imageEntries(image, "/DeviceGray", false), alpha);
+        m_pdf.stream(mask, imageEntries(image, "/DeviceGray", 1, false), alpha);
     }
-    return pdf.finish(catalog, 0);
+}
+
+QByteArray ImagePdf::finish() {
+    QByteArray kids;
+    for (int page : m_pages) {
+        if (!kids.isEmpty()) {
+            kids += ' ';
+        }
+        kids += pdfReference(page);
+    }
+    m_pdf.object(m_catalog, "<< /Type /Catalog /Pages " + pdfReference(m_tree) + " >>");
+    m_pdf.object(m_tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(m_pages.size()) + " >>");
+    return m_pdf.finish(m_catalog, 0);
+}
+
+QByteArray writeImagePdf(const PdfImage& image) {
+    // Written by hand, which keeps a large JPEG to a single copy on its way into the document.
+    ImagePdf pdf(image.samples.size() + image.alpha.size());
+    pdf.addPage(image);
+    return pdf.finish();
 }
 
 } // namespace quirevo::pdf

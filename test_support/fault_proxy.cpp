@@ -168,7 +168,7 @@ void FaultProxy::run() {
         }
         ::poll(polls.data(), polls.size(), timeoutMs);
         if (polls[1].revents & POLLIN) {
-            ::read(m_wake[0], buffer.data(), buffer.size());
+            [[maybe_unused]] const auto drained = ::read(m_wake[0], buffer.data(), buffer.size());
         }
         const auto arrived = Clock::now();
 
@@ -202,8 +202,9 @@ void FaultProxy::run() {
                 const ssize_t got = ::recv(pair.service, buffer.data(), buffer.size(), 0);
                 if (got > 0) {
                     const Fault fault = m_fault;
-                    if (m_loseNext.exchange(false)) {
+                    if (m_loseNext && pair.fromClient > m_loseAfterBytes) {
                         pair.close(m_loseEnding == Ending::Reset);
+                        m_loseNext = false;
                         continue;
                     }
                     if ((fault == Fault::ResetOnAnswer || fault == Fault::CloseOnAnswer) &&

@@ -37,13 +37,17 @@ public:
     FaultProxy& operator=(const FaultProxy&) = delete;
 
     void setFault(Fault fault, std::size_t bytes = 0);
-    // The next bytes the service sends, on whichever connection, are dropped and that connection
-    // ended: for a test server's handler to call before it answers, when the request is the one
-    // whose answer must be lost.
-    void loseNextAnswer(Ending ending = Ending::Reset) {
+    // The next bytes the service sends on a connection whose client has sent more than
+    // `afterClientBytes` (beyond the TLS handshake: a request body) are dropped and that
+    // connection ended, once. A test server's handler may call it before it answers, when the
+    // request is the one whose answer must be lost.
+    void loseNextAnswer(Ending ending = Ending::Reset, std::size_t afterClientBytes = 0) {
         m_loseEnding = ending;
+        m_loseAfterBytes = afterClientBytes;
         m_loseNext = true;
     }
+    // Whether the answer that loseNextAnswer() armed for was lost.
+    bool answerLost() const { return !m_loseNext; }
     // Each piece of data in either direction is held back this long before it is passed on.
     void setLatency(std::chrono::milliseconds latency) { m_latencyMs = static_cast<int>(latency.count()); }
     // Closes every connection the proxy holds (stalled ones included).
@@ -66,6 +70,7 @@ private:
     std::atomic<Fault> m_fault{Fault::None};
     std::atomic<std::size_t> m_faultBytes{0};
     std::atomic<bool> m_loseNext{false};
+    std::atomic<std::size_t> m_loseAfterBytes{0};
     std::atomic<Ending> m_loseEnding{Ending::Reset};
     std::atomic<int> m_latencyMs{0};
     std::atomic<bool> m_dropAll{false};

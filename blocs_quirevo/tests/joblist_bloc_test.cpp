@@ -186,6 +186,41 @@ INSTANTIATE_TEST_SUITE_P(
                              u"result [1, 3]"_s, u"exception status code other than 202 received (404)"_s}),
     test::CaseName());
 
+// The print's answer was lost. Printing again could print and charge twice, so the unit reports
+// success only when the list shows the print was booked, and otherwise says nothing came back.
+struct LostPrintAnswer {
+    const char* name;
+    qint64 id;
+    std::optional<QByteArray> listAfter; // absent: the service still does not answer
+    QString ending;
+};
+
+class JoblistBlocLostPrintAnswer : public JoblistBlocTest, public ::testing::WithParamInterface<LostPrintAnswer> {};
+
+TEST_P(JoblistBlocLostPrintAnswer, TheListTellsWhetherItWasPrinted) {
+    const LostPrintAnswer& c = GetParam();
+    start();
+    backend.failWith(u"Connection reset"_s);
+    c.listAfter ? backend.reply(200, *c.listAfter) : backend.failWith(u"Connection refused"_s);
+    bloc->onPrintById(u"44332"_s, c.id);
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(recorder.seen, QStringList({u"busy"_s, c.ending}));
+    const auto& sent = backend.sent();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& s) { return s.request.method() == u"POST"_s; }),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JoblistBlocLostPrintAnswer,
+    ::testing::Values(
+        LostPrintAnswer{"GoneFromTheListSoPrinted", 2,
+                        R"([{"id":1,"timestamp":10,"info":{"pagecount":2},"options":{"keep":true,"copies":1}}])",
+                        u"result [1, 3]"_s},
+        LostPrintAnswer{"StillListedSoNotPrinted", 2, kThreeJobs, u"exception no answer from the service (0)"_s},
+        LostPrintAnswer{"KeptJobGivesNoSign", 1, kThreeJobs, u"exception no answer to the print (0)"_s},
+        LostPrintAnswer{"ServiceStillDown", 2, std::nullopt, u"exception no answer to the print (0)"_s}),
+    test::CaseName());
+
 TEST_F(JoblistBlocTest, UpdateOptionsSendsTheOptionsInTheBackendsKeyOrderAndReplacesThem) {
     start();
     const JoblistState::Ptr listed = bloc->state();

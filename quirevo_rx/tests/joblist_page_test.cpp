@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"Teapot", 418, u"Ein unbekannter Fehler ist auf der Jobliste aufgetreten"_s}),
     test::CaseName());
 
-// Garbage or no answer at all: the list stays usable, says so, and tries again.
+// Garbage or no answer at all: the list stays usable, says which, and tries again.
 TEST_F(JoblistPageTest, GarbageOrNoAnswerLeavesTheListUsableWithItsMessage) {
     open();
     ASSERT_TRUE(showsRows(3));
@@ -353,10 +353,10 @@ TEST_F(JoblistPageTest, GarbageOrNoAnswerLeavesTheListUsableWithItsMessage) {
                        [](const ApiRequest&) -> ApiResponse { throw NetworkError(u"connection refused"_s); });
         }
         page->refresh();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return snackText().startsWith(u"Ein unbekannter Fehler ist auf der Jobliste aufgetreten ("_s); },
-            2000))
-            << snackText().toStdString();
+        const QString expected =
+            garbage ? u"Ein unbekannter Fehler ist auf der Jobliste aufgetreten (0)"_s
+                    : u"Der Dienst ist nicht erreichbar. Bitte überprüfe deine Internetverbindung. (0)"_s;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return snackText() == expected; }, 2000)) << snackText().toStdString();
         EXPECT_EQ(page->printList()->model().rowCount(), 3) << "the jobs seen before stay";
         backend.on(u"GET"_s, u"/jobs"_s, 200, kJobs);
         const qsizetype before = backend.count(u"GET /jobs"_s);

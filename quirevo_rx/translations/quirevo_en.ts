@@ -905,6 +905,14 @@
         <source>Öffnen</source>
         <translation>Open</translation>
     </message>
+    <message>
+        <source>Der Dienst hat nicht geantwortet. Ob der Druck gebucht wurde, zeigt „Transaktionen“.</source>
+        <translation>The service did not answer. “Transactions” shows whether the print was booked.</translation>
+    </message>
+    <message>
+        <source>Der Dienst ist nicht erreichbar. Bitte überprüfe deine Internetverbindung.</source>
+        <translation>The service cannot be reached. Please check your internet connection.</translation>
+    </message>
 </context>
 <context>
     <name>quirevo::JoblistPage</name>

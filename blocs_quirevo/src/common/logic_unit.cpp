@@ -59,6 +59,16 @@ QString LogicUnitBase::describe(const std::exception_ptr& error) {
     }
 }
 
+ApiException LogicUnitBase::failureAsAnswer(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const NetworkError&) {
+        return ApiException::noAnswer();
+    } catch (...) {
+        return ApiException(0, describe(error));
+    }
+}
+
 QString LogicUnitBase::currentStackTrace() {
     void* frames[64];
     const int count = backtrace(frames, 64);

@@ -123,6 +123,8 @@ protected:
     struct Closed {};
 
     static QString describe(const std::exception_ptr& error);
+    // The exception state's error for a failure that left the unit busy: status 0.
+    static ApiException failureAsAnswer(const std::exception_ptr& error);
     static QString currentStackTrace();
 
 private:
@@ -295,7 +297,7 @@ private:
         if constexpr (BusyRecoverable<State>) {
             if (!isClosed() && m_state->isBusy) {
                 try {
-                    publish(std::remove_cvref_t<decltype(*m_state)>::exception(ApiException(0, describe(error))));
+                    publish(std::remove_cvref_t<decltype(*m_state)>::exception(failureAsAnswer(error)));
                 } catch (const Closed&) {
                 }
             }

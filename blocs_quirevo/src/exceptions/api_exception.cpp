@@ -4,6 +4,8 @@ namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
+const QString ApiException::kNoAnswer = u"no answer from the service"_s;
+
 ApiException::ApiException(int statusCode, std::optional<QString> message)
     : m_statusCode(statusCode)
     , m_message(std::move(message))

@@ -10,6 +10,9 @@ namespace quirevo {
 class ApiException final : public std::exception {
 public:
     ApiException(int statusCode, std::optional<QString> message);
+    // The exchange failed and no answer came: the service could not be reached, or went away.
+    static ApiException noAnswer() { return ApiException(0, kNoAnswer); }
+    bool isNoAnswer() const { return m_statusCode == 0 && m_message == kNoAnswer; }
 
     int statusCode() const { return m_statusCode; }
     const std::optional<QString>& message() const { return m_message; }
@@ -21,6 +24,8 @@ public:
     friend bool operator==(const ApiException&, const ApiException&) = default;
 
 private:
+    static const QString kNoAnswer;
+
     int m_statusCode = 0;
     std::optional<QString> m_message;
     std::string m_what;

@@ -8,6 +8,8 @@ namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
+const QString JoblistBloc::kPrintUnanswered = u"no answer to the print"_s;
+
 JoblistBloc::JoblistBloc(Backend& backend)
     : LogicUnit(u"JoblistBloc"_s, JoblistState::init(),
                 {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::State})
@@ -95,7 +97,24 @@ QCoro::Task<> JoblistBloc::run(const DeleteAllJobs&) {
 QCoro::Task<> JoblistBloc::run(const PrintJob& event) {
     const qint64 id = targetId(event.id, event.index);
     const QString deviceId = event.deviceId;
-    co_await _printJob(deviceId, id);
+    bool answered = true;
+    try {
+        co_await _printJob(deviceId, id);
+    } catch (const NetworkError& e) {
+        log().warning(u"print of job "_s + QString::number(id) + u" ended without an answer ("_s +
+                      QString::fromUtf8(e.what()) + u"); asking the job list whether it was printed"_s);
+        answered = false;
+    }
+    if (!answered) {
+        switch (co_await printedAnyway(id)) {
+        case Printed::Yes:
+            break;
+        case Printed::No:
+            throw ApiException::noAnswer();
+        case Printed::Unknown:
+            throw ApiException(0, kPrintUnanswered);
+        }
+    }
     const int index = getIndexById(id);
     if (index < 0) {
         Job gone;
@@ -110,6 +129,23 @@ QCoro::Task<> JoblistBloc::run(const PrintJob& event) {
         replaceWithCopy(m_jobs).removeAt(index);
     }
     publishJobs();
+}
+
+// A printed job leaves the list unless it is kept: for one that is not kept, the list tells
+// whether a print whose answer was lost was booked. A kept one gives no sign, so it stays unknown
+// and the user is told; sending it again could print and charge twice.
+QCoro::Task<JoblistBloc::Printed> JoblistBloc::printedAnyway(qint64 id) {
+    const int index = getIndexById(id);
+    if (index < 0 || ((*m_jobs)[index].options && (*m_jobs)[index].options->keep.value_or(false))) {
+        co_return Printed::Unknown;
+    }
+    try {
+        const JobList now = co_await _getJobs();
+        const bool listed = std::any_of(now.begin(), now.end(), [id](const Job& j) { return j.id == id; });
+        co_return listed ? Printed::No : Printed::Yes;
+    } catch (const std::exception&) {
+        co_return Printed::Unknown; // the service still does not answer
+    }
 }
 
 QCoro::Task<> JoblistBloc::run(const CopyJob& event) {

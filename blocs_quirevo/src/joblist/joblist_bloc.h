@@ -13,6 +13,10 @@ class JoblistBloc final : public LogicUnit<JoblistEvent, JoblistState::Ptr> {
     Q_OBJECT
 
 public:
+    // The message of the exception state of a print whose answer was lost and whose booking
+    // the list cannot show (status 0).
+    static const QString kPrintUnanswered;
+
     explicit JoblistBloc(Backend& backend);
 
     void onStart(const QString& token);
@@ -53,6 +57,8 @@ private:
     QCoro::Task<> run(const DeleteJob& event);
     QCoro::Task<> run(const DeleteAllJobs& event);
     QCoro::Task<> run(const PrintJob& event);
+    enum class Printed { Yes, No, Unknown };
+    QCoro::Task<Printed> printedAnyway(qint64 id);
     QCoro::Task<> run(const CopyJob& event);
     QCoro::Task<> run(const UpdateOptions& event);
 

@@ -20,8 +20,6 @@ constexpr std::chrono::seconds kClockSkew = std::chrono::minutes(10);
 
 } // namespace
 
-const QString UploadBloc::kNotReached = u"no answer from the service"_s;
-
 UploadBloc::UploadBloc(Backend& backend)
     : LogicUnit(u"UploadBloc"_s, UploadState::init(),
                 {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::State})
@@ -90,7 +88,7 @@ QCoro::Task<> UploadBloc::run(const UploadFile& event) {
     }
     if (!uid && !co_await tookItAnyway(event, known, startedAt)) {
         replaceWithCopy(m_queue).removeIf([localId](const DispatcherTask& task) { return task.localId == localId; });
-        auto failed = std::make_shared<UploadState>(*UploadState::exception(ApiException(0, kNotReached)));
+        auto failed = std::make_shared<UploadState>(*UploadState::exception(ApiException::noAnswer()));
         failed->uploadId = localId;
         publish(std::move(failed));
         co_return;

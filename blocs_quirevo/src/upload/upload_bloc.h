@@ -15,9 +15,6 @@ class UploadBloc final : public LogicUnit<UploadEvent, UploadState::Ptr> {
     Q_OBJECT
 
 public:
-    // The message of the exception state that ends an upload whose exchange failed (status 0).
-    static const QString kNotReached;
-
     explicit UploadBloc(Backend& backend);
 
     void onStart(const QString& token);

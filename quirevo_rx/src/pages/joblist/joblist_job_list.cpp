@@ -20,6 +20,7 @@
 #include "job_texts.h"
 #include "joblist/joblist_bloc.h"
 #include "joblist_tile.h"
+#include "no_answer_message.h"
 #include "user/user_bloc.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/context_menu.h"
@@ -165,7 +166,7 @@ void JoblistJobList::handleError(const ApiException& error) {
             navigator->popToFirst();
         }
     }
-    const QString message = errorMessage(status);
+    const QString message = noAnswerMessage(error).value_or(errorMessage(status));
     if (!message.isEmpty()) {
         showSnackBar(this, m_app.clock, message + u" ("_s + QString::number(status) + u")"_s, 3s);
     }

@@ -19,6 +19,7 @@
 #include "joblist/joblist_bloc.h"
 #include "joblist_tile.h"
 #include "lock_mark.h"
+#include "no_answer_message.h"
 #include "pages/job_pdf_sharing.h"
 #include "pages/jobdetails/jobdetails_page.h"
 #include "print_queue/print_queue_bloc.h"
@@ -276,7 +277,7 @@ void JoblistScanList::handleJoblistError(const ApiException& error) {
     } else if (status == 423) {
         m_mode.onSwitch(JoblistMode::print);
     }
-    showMessage(joblistErrorMessage(status), status);
+    showMessage(noAnswerMessage(error).value_or(joblistErrorMessage(status)), status);
     const QDateTime now = m_app.clock.now();
     if (!m_lastErrorRefresh ||
         m_lastErrorRefresh->msecsTo(now) >= std::chrono::milliseconds(kErrorRefreshGap).count()) {

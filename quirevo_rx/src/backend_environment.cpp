@@ -90,6 +90,53 @@ QNetworkAccessManager& BackendEnvironment::oneOffClient() {
     return *m_oneOffClient;
 }
 
+QNetworkAccessManager& BackendEnvironment::persistentClient() {
+    return m_freshClient ? *m_freshClient : m_client;
+}
+
+namespace {
+
+// Deleted once the replies it still runs have ended; with `owner` at the latest.
+void retireWhenIdle(std::unique_ptr<QNetworkAccessManager> client, QObject& owner) {
+    QNetworkAccessManager* retired = client.release();
+    retired->setParent(&owner);
+    const QList<QNetworkReply*> running = retired->findChildren<QNetworkReply*>();
+    if (running.isEmpty()) {
+        retired->deleteLater();
+        return;
+    }
+    auto remaining = std::make_shared<qsizetype>(running.size());
+    for (QNetworkReply* reply : running) {
+        QObject::connect(reply, &QObject::destroyed, retired, [retired, remaining] {
+            if (--*remaining == 0) {
+                retired->deleteLater();
+            }
+        });
+    }
+}
+
+bool timedOut(const QNetworkReply& reply) {
+    return reply.error() == QNetworkReply::OperationCanceledError || reply.error() == QNetworkReply::TimeoutError;
+}
+
+} // namespace
+
+// Qt keeps a connection that never finished its handshake and gives it the next request, which
+// then hangs as well, for as long as the program runs. After a time-out the later requests go
+// through clients of their own, with connections of their own.
+void BackendEnvironment::dropHungConnections() {
+    m_log.info(u"an exchange timed out: later ones open new connections"_s);
+    auto fresh = std::make_unique<QNetworkAccessManager>();
+    configure(*fresh);
+    if (m_freshClient) {
+        retireWhenIdle(std::move(m_freshClient), m_client);
+    }
+    m_freshClient = std::move(fresh);
+    if (m_oneOffClient) {
+        retireWhenIdle(std::move(m_oneOffClient), m_client);
+    }
+}
+
 QString BackendEnvironment::userAgent() {
     return kUserAgentMarker.toString() + u'/' + QStringLiteral(QUIREVO_VERSION) + u" ("_s +
            QSysInfo::prettyProductName() + u"; "_s + QSysInfo::currentCpuArchitecture() + u") Qt/"_s +
@@ -136,7 +183,7 @@ QNetworkRequest BackendEnvironment::buildRequest(const ApiRequest& request, Conn
 QNetworkReply* BackendEnvironment::start(const ApiRequest& request, ConnectionMode mode) {
     const QByteArray verb = request.method().toLatin1();
     if (!sendOnce(verb)) {
-        QNetworkAccessManager& client = mode == ConnectionMode::OneOff ? oneOffClient() : m_client;
+        QNetworkAccessManager& client = mode == ConnectionMode::OneOff ? oneOffClient() : persistentClient();
         const QNetworkRequest wire = buildRequest(request, mode);
         return request.body().isEmpty() && verb == "GET" ? client.sendCustomRequest(wire, verb)
                                                          : client.sendCustomRequest(wire, verb, request.body());
@@ -225,6 +272,9 @@ QCoro::Task<ApiResponse> BackendEnvironment::send(const ApiRequest& request, Con
     }
 
     co_await qCoro(reply.get()).waitForFinished();
+    if (!stopped.isEmpty() || timedOut(*reply)) {
+        dropHungConnections();
+    }
     if (!stopped.isEmpty()) {
         // The abort resumed this frame inside one of the handlers above, which must return
         // before the frame (and the objects they belong to) goes.

@@ -56,9 +56,12 @@ private:
     const QSslConfiguration& sslConfiguration();
     void configure(QNetworkAccessManager& client) const;
     QNetworkAccessManager& oneOffClient();
+    QNetworkAccessManager& persistentClient();
+    void dropHungConnections();
 
     QNetworkAccessManager& m_client;
     std::unique_ptr<QNetworkAccessManager> m_oneOffClient; // made with the first one-off exchange
+    std::unique_ptr<QNetworkAccessManager> m_freshClient;  // in place of `m_client` after a time-out
     Options m_options;
     QList<QSslCertificate> m_extraCas;
     // Built at the first request: Qt's default configuration loads the TLS library.

@@ -334,6 +334,27 @@ INSTANTIATE_TEST_SUITE_P(
                       LostAnswer{"ReadMayBeSentAgain", "GET", Ending::Reset, ConnectionMode::Persistent, {}, false}),
     test::CaseName());
 
+// Connections accepted and never answered: once the service answers again, so does the next
+// request, on a connection of its own instead of one that hangs.
+TEST_F(BackendEnvironmentTest, AfterConnectionsThatNeverAnsweredTheNextRequestGoesThrough) {
+    test::FaultProxy proxy(server.port());
+    auto env =
+        BackendEnvironment(client, {.host = proxy.host(), .caFile = certificates.caFile(), .transferTimeout = 300ms});
+    test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs"_s, env), ConnectionMode::Persistent));
+    proxy.dropAll();
+    proxy.setFault(test::FaultProxy::Fault::Stall);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_THROW(test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs"_s, env), ConnectionMode::Persistent)),
+                     NetworkError);
+    }
+    proxy.setFault(test::FaultProxy::Fault::None);
+    const int before = proxy.connections();
+    auto task = test::startTask(env.send(ApiRequest(u"GET"_s, u"/jobs"_s, env), ConnectionMode::Persistent));
+    ASSERT_TRUE(task.waitDone(2s)) << "still waiting on a connection that hangs";
+    EXPECT_EQ(task.result().statusCode(), 200);
+    EXPECT_GT(proxy.connections(), before);
+}
+
 TEST(BackendEnvironmentOffline, RefusedConnectionIsAnError) {
     QTcpServer probe; // find a port that nobody listens on
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));

@@ -31,6 +31,19 @@ if(QUIREVO_SANITIZE)
     endif()
 endif()
 
+# Debian's hardening (dpkg-buildflags with hardening=+all, Debian 12) in the build that the package
+# is made from: a strong stack protector, glibc's checked string and memory functions, relocations
+# read-only and bound at the start. GCC makes position-independent executables by default. Not in
+# sanitized builds: the sanitizers check more, and the checked functions would hide calls from them.
+# Everywhere alike, so that precompiled headers and the compiler cache serve every target.
+option(QUIREVO_HARDEN "Build with Debian's hardening flags (not with the sanitizers or fuzzers)" ON)
+if(QUIREVO_HARDEN AND NOT QUIREVO_SANITIZE AND NOT QUIREVO_FUZZ)
+    add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+    # glibc checks only optimised code, and warns elsewhere.
+    add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+    add_link_options(-Wl,-z,relro -Wl,-z,now)
+endif()
+
 # Precompiled Qt headers for a library; each library compiles its own copy because flags differ.
 function(quirevo_precompile_qt target)
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/qt_pch.h)

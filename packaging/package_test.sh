@@ -3,7 +3,8 @@
 # default program of a type (xdg-mime, GIO, mailcap) and brings what it needs at run time; starts
 # the installed program under Xvfb against a stand-in service with a PDF on its command line, logs
 # in through the window and sees the PDF become a job; a second start hands another file to the
-# first program (one window, two new jobs); adds the camera module's package; then purges it and
+# first program (one window, two new jobs); each program is hardened; adds the camera module's
+# package; then purges it and
 # checks that nothing of it is left. The printer's life with CUPS: with the scheduler stopped and
 # policy-rc.d forbidding its start, installing starts nothing and adds the printer once CUPS's
 # trigger fires with the scheduler running; purging while the scheduler is stopped takes the queue
@@ -190,6 +191,19 @@ grep -qx ca-certificates <<<"$declared" || fail "the CA certificates are no depe
 ! dpkg-deb -f "$deb" Depends | grep -qi multimedia || fail "the program depends on Qt Multimedia: $(dpkg-deb -f "$deb" Depends)"
 ! grep -q camera <<<"$files" || fail "the camera module is in the program's package"
 
+# ---- Built with Debian's hardening ----
+# Stack protector, checked functions where a program uses protectable ones, read-only relocations
+# bound at the start, position-independent code. Debian 12's own C start files carry no
+# control-flow protection, so no program linked with them can.
+command -v hardening-check >/dev/null || fail "no hardening-check (scripts/setup installs devscripts)"
+hardened() { # FILE...
+    local f
+    for f in "$@"; do
+        hardening-check --nocfprotection "$f" >"$out/hardening.log" 2>&1 || fail "not hardened: $(cat "$out/hardening.log")"
+    done
+}
+hardened "${elf_files[@]}"
+
 # ---- Never the default program for a type, reachable from "Open with" ----
 # Where no mimeapps.list names a default, xdg-mime and GIO take the first entry that a folder's
 # mimeinfo.cache lists for the type: asked on the installed system, in a folder with our entry
@@ -339,6 +353,7 @@ install_package "$camera_deb"
 camera_files="$(dpkg -L orbel-quirevo-camera)"
 module="$(grep '\.so$' <<<"$camera_files")"
 [ -f "$module" ] && ! ldd "$module" | grep -q "not found" || fail "the camera module does not load: $(ldd "$module")"
+hardened "$module"
 
 # Purged while the scheduler is stopped: the queue goes from its files too, or its next start
 # would bring it back without a backend.

@@ -3,8 +3,8 @@
 # default program of a type (xdg-mime, GIO, mailcap) and brings what it needs at run time; starts
 # the installed program under Xvfb against a stand-in service with a PDF on its command line, logs
 # in through the window and sees the PDF become a job; a second start hands another file to the
-# first program (one window, two new jobs); each program is hardened; adds the camera module's
-# package; then purges it and
+# first program (one window, two new jobs); each program is hardened and answers --help and
+# --version without a display; adds the camera module's package; then purges it and
 # checks that nothing of it is left. The printer's life with CUPS: with the scheduler stopped and
 # policy-rc.d forbidding its start, installing starts nothing and adds the printer once CUPS's
 # trigger fires with the scheduler running; purging while the scheduler is stopped takes the queue
@@ -203,6 +203,26 @@ hardened() { # FILE...
     done
 }
 hardened "${elf_files[@]}"
+
+# ---- Each program answers --help and --version by its installed name, also without a display ----
+version="$(dpkg-deb -f "$deb" Version)"
+for program in quirevo_rx quirevo_pdf orbel-quirevo-printer /usr/lib/cups/backend/quirevo-spool; do
+    name="$(basename "$program")"
+    for option in --help --version; do
+        status=0
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$option" </dev/null >"$out/answer.out" \
+            2>"$out/answer.err" || status=$?
+        [ "$status" -eq 0 ] && [ -s "$out/answer.out" ] && [ ! -s "$out/answer.err" ] ||
+            fail "$program $option: status $status, $(cat "$out/answer.err")"
+        grep -q "$name" "$out/answer.out" || fail "$program $option names itself otherwise: $(head -n 2 "$out/answer.out")"
+    done
+    [ "$(cat "$out/answer.out")" = "$name $version" ] || fail "$program --version: $(cat "$out/answer.out")"
+done
+env -u DISPLAY -u WAYLAND_DISPLAY quirevo_rx --help-all 2>&1 | grep -q -- "-platform <name>" || fail "quirevo_rx --help-all"
+# Called by CUPS without arguments, the backend names the device it offers.
+/usr/lib/cups/backend/quirevo-spool | grep -q '^file quirevo-spool:/var/spool/orbelprint ' || fail "no device of the backend"
+runuser -u nobody -- orbel-quirevo-printer --help >"$out/answer.out" 2>&1 || fail "orbel-quirevo-printer --help needs root"
+! grep -q "install-printer" "$out/answer.out" "$out/apt.log" || fail "the printer command calls itself install-printer"
 
 # ---- Never the default program for a type, reachable from "Open with" ----
 # Where no mimeapps.list names a default, xdg-mime and GIO take the first entry that a folder's

@@ -22,10 +22,11 @@
 namespace {
 
 // Qt would read "--platform NAME" as its own window-system plug-in; ours names the target platform.
+// Qt's own "-platform NAME" stays for Qt.
 std::vector<char*> withoutPlatformOption(int argc, char** argv) {
     std::vector<char*> kept;
     for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--platform") == 0 || std::strcmp(argv[i], "-platform") == 0) {
+        if (std::strcmp(argv[i], "--platform") == 0) {
             ++i;
             continue;
         }

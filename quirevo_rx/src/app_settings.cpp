@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace quirevo {
 
@@ -41,6 +42,96 @@ const QList<Option>& options() {
     return list;
 }
 
+// Qt's own options, which QApplication takes from the same command line: with one dash as Qt names
+// them, or with two, except --platform, which is the program's own.
+struct QtOption {
+    QString name;
+    QString valueName; // empty: a switch
+    QString description;
+    bool attachedValue = false; // Qt also reads "-name=value"
+};
+
+const QList<QtOption>& qtOptions() {
+    static const QList<QtOption> list = {
+        {u"platform"_s, u"name"_s, u"Qt's window-system plug-in: xcb, wayland, offscreen, ..."_s},
+        {u"platformpluginpath"_s, u"path"_s, u"Another folder of window-system plug-ins."_s},
+        {u"platformtheme"_s, u"name"_s, u"Qt's platform theme, for example gtk3."_s},
+        {u"plugin"_s, u"name"_s, u"Load an input plug-in, for example evdevtouch."_s},
+        {u"display"_s, u"display"_s, u"The X11 display."_s},
+        {u"style"_s, u"style"_s, u"The widgets' style, for example fusion."_s, true},
+        {u"stylesheet"_s, u"file"_s, u"A style sheet for the widgets."_s, true},
+        {u"reverse"_s, QString(), u"Lay the window out from right to left."_s},
+        {u"session"_s, u"id"_s, u"Restore the session with this id."_s},
+        {u"qwindowgeometry"_s, u"geometry"_s, u"Size and place of the window: WIDTHxHEIGHT+X+Y."_s},
+        {u"geometry"_s, u"geometry"_s, u"As -qwindowgeometry, on X11."_s},
+        {u"qwindowicon"_s, u"file"_s, u"The window's icon."_s},
+        {u"qwindowtitle"_s, u"title"_s, u"The window's title."_s},
+        {u"widgetcount"_s, QString(), u"Print how many widgets were left at the end."_s},
+        {u"nograb"_s, QString(), u"Never grab the mouse or the keyboard (X11)."_s},
+        {u"dograb"_s, QString(), u"Grab them even under a debugger (X11)."_s},
+    };
+    return list;
+}
+
+QString qtOptionsHelp() {
+    QStringList names;
+    for (const QtOption& o : qtOptions()) {
+        names.append(u'-' + o.name + (o.valueName.isEmpty() ? QString() : u" <"_s + o.valueName + u'>'));
+    }
+    qsizetype width = 0;
+    for (const QString& name : names) {
+        width = std::max(width, name.size());
+    }
+    QString text = u"\nQt's options (also with two dashes, except --platform):\n"_s;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        text += u"  "_s + names[i].leftJustified(width + 2) + qtOptions()[i].description + u'\n';
+    }
+    return text;
+}
+
+// Qt names the program in its usage line by the path it was started with; the name is enough.
+QString helpText(const QCommandLineParser& parser, const QString& program) {
+    QString text = parser.helpText();
+    const QString usage = u"Usage: "_s;
+    const qsizetype end = text.indexOf(u' ', usage.size());
+    if (text.startsWith(usage) && end > 0) {
+        text.replace(usage.size(), end - usage.size(), program);
+    }
+    return text;
+}
+
+struct WithoutQtOptions {
+    QStringList arguments;
+    QString error;
+};
+
+// The arguments that are the program's, without Qt's options and their values.
+WithoutQtOptions withoutQtOptions(const QStringList& arguments) {
+    WithoutQtOptions result{arguments.mid(0, 1), {}};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--"_s) {
+            result.arguments += arguments.mid(i);
+            break;
+        }
+        const bool twoDashes = argument.startsWith(u"--"_s);
+        const QStringView word = QStringView(argument).mid(twoDashes ? 2 : 1);
+        const qsizetype equals = word.indexOf(u'=');
+        const QStringView name = equals < 0 ? word : word.left(equals);
+        const auto option = std::ranges::find(qtOptions(), name, &QtOption::name);
+        const bool qts = argument.startsWith(u'-') && option != qtOptions().end() &&
+                         !(twoDashes && name == u"platform"_s) && (equals < 0 || option->attachedValue);
+        if (!qts) {
+            result.arguments.append(argument);
+            continue;
+        }
+        if (!option->valueName.isEmpty() && equals < 0 && ++i == arguments.size()) {
+            return {{}, u"Qt's option -%1 needs a value"_s.arg(option->name)};
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 QUrl AppSettings::guidePageUrl() const {
@@ -61,7 +152,12 @@ const QStringList& AppSettings::platforms() {
     return names;
 }
 
-SettingsOrExit parseAppSettings(const QStringList& arguments, const QProcessEnvironment& environment) {
+SettingsOrExit parseAppSettings(const QStringList& allArguments, const QProcessEnvironment& environment) {
+    const WithoutQtOptions ours = withoutQtOptions(allArguments);
+    if (!ours.error.isEmpty()) {
+        return {std::nullopt, ours.error, 2};
+    }
+    const QStringList& arguments = ours.arguments;
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Orbel Quirevo, the desktop client of the Dadevavarad copy and print service."_s);
     const QCommandLineOption help = parser.addHelpOption();
@@ -85,11 +181,15 @@ SettingsOrExit parseAppSettings(const QStringList& arguments, const QProcessEnvi
     if (!parser.parse(arguments)) {
         return {std::nullopt, parser.errorText(), 2};
     }
+    const QString program = QFileInfo(arguments.value(0)).fileName();
     if (parser.isSet(help)) {
-        return {std::nullopt, parser.helpText(), 0};
+        return {std::nullopt, helpText(parser, program), 0};
+    }
+    if (parser.isSet(u"help-all"_s)) {
+        return {std::nullopt, helpText(parser, program) + qtOptionsHelp(), 0};
     }
     if (parser.isSet(version)) {
-        return {std::nullopt, u"Orbel Quirevo "_s + QStringLiteral(QUIREVO_VERSION), 0};
+        return {std::nullopt, program + u' ' + QStringLiteral(QUIREVO_VERSION), 0};
     }
 
     AppSettings settings;

@@ -51,6 +51,17 @@ TEST(AppSettings, FilesOnTheCommandLineBecomeAbsolutePaths) {
     EXPECT_EQ(parsed.settings->logLevel, LogLevel::Info);
 }
 
+// Qt's own options and their values are Qt's, in either of the forms Qt reads; --platform is ours.
+TEST(AppSettings, QtOptionsAreLeftForQt) {
+    const auto parsed = parseAppSettings({u"quirevo_rx"_s, u"-platform"_s, u"offscreen"_s, u"-style=fusion"_s,
+                                          u"--reverse"_s, u"brief.pdf"_s, u"--platform"_s, u"android"_s,
+                                          u"--stylesheet"_s, u"a.qss"_s, u"-display"_s, u":1"_s},
+                                         QProcessEnvironment());
+    ASSERT_TRUE(parsed.settings) << parsed.message.toStdString();
+    EXPECT_EQ(parsed.settings->platform, u"android"_s);
+    EXPECT_EQ(parsed.settings->files, QStringList{QDir::current().absoluteFilePath(u"brief.pdf"_s)});
+}
+
 struct ExitCase {
     const char* name;
     QStringList arguments;
@@ -67,13 +78,17 @@ TEST_P(AppSettingsExit, PrintsAndEnds) {
     EXPECT_TRUE(parsed.message.contains(GetParam().messagePart)) << parsed.message.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AppSettingsExit,
-                         ::testing::Values(ExitCase{"Help", {u"--help"_s}, 0, u"--backend-host"_s},
-                                           ExitCase{"Version", {u"--version"_s}, 0, u"Orbel Quirevo "_s},
-                                           ExitCase{"UnknownOption", {u"--frobnicate"_s}, 2, u"frobnicate"_s},
-                                           ExitCase{"UnknownPlatform", {u"--platform"_s, u"amiga"_s}, 2, u"amiga"_s},
-                                           ExitCase{"UnknownLogLevel", {u"--log-level"_s, u"loud"_s}, 2, u"loud"_s}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppSettingsExit,
+    ::testing::Values(ExitCase{"Help", {u"--help"_s}, 0, u"--backend-host"_s},
+                      ExitCase{"HelpAll", {u"--help-all"_s}, 0, u"-platform <name>"_s},
+                      ExitCase{"HelpNamesTheProgram", {u"-h"_s}, 0, u"Usage: quirevo_rx [options]"_s},
+                      ExitCase{"Version", {u"--version"_s}, 0, u"quirevo_rx "_s + QStringLiteral(QUIREVO_VERSION)},
+                      ExitCase{"QtOptionWithoutValue", {u"-platform"_s}, 2, u"-platform"_s},
+                      ExitCase{"UnknownOption", {u"--frobnicate"_s}, 2, u"frobnicate"_s},
+                      ExitCase{"UnknownPlatform", {u"--platform"_s, u"amiga"_s}, 2, u"amiga"_s},
+                      ExitCase{"UnknownLogLevel", {u"--log-level"_s, u"loud"_s}, 2, u"loud"_s}),
+    test::CaseName());
 
 } // namespace
 } // namespace quirevo

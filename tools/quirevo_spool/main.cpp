@@ -72,6 +72,13 @@ QString jobStem(const char* jobId) {
     return digits ? u"job-"_s + QString::fromLatin1(id) : u"job"_s;
 }
 
+const char* const kUsage =
+    "usage: quirevo-spool [JOB-ID USER TITLE COPIES OPTIONS [FILE]]   (as CUPS runs it, with DEVICE_URI)\n"
+    "       quirevo-spool --prepare-folder FOLDER GROUP [USER]\n"
+    "       quirevo-spool --remove-folder FOLDER GROUP\n"
+    "       quirevo-spool --help | --version\n"
+    "The CUPS backend of the printer Orbel-Quirevo: puts each job into its user's folder in the spool folder.\n";
+
 int fail(const Refusal& refusal) {
     report("ERROR", refusal.message);
     return exitCode(refusal.status);
@@ -113,6 +120,15 @@ int main(int argc, char* argv[]) {
     if (argc == 1) {
         std::printf("file %s:%s \"Orbel Quirevo\" \"Orbel Quirevo (spool folder)\"\n", kScheme, kDefaultFolder);
         return exitCode(BackendStatus::Ok);
+    }
+    // CUPS never calls a backend with one argument.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("quirevo-spool " QUIREVO_VERSION);
+        return 0;
     }
     if (std::strcmp(argv[1], "--prepare-folder") == 0 || std::strcmp(argv[1], "--remove-folder") == 0) {
         return setUpFolder(argc, argv);

@@ -31,7 +31,8 @@ void registerGeneratedPlugins(PluginRegistry& registry, QMainWindow& window, con
     registry.add(u"WindowFramePlugin"_s, std::make_unique<MainWindowFrame>(window));
     registry.add(u"DropReceiverPlugin"_s, std::make_unique<WindowDropReceiver>(window));
     registry.add(u"FileSelectorPlugin"_s, std::make_unique<DialogFileSelector>(window));
-    registry.add(u"NotificationsPlugin"_s, std::make_unique<DbusNotifier>(u"Orbel Quirevo"_s));
+    registry.add(u"NotificationsPlugin"_s,
+                 std::make_unique<DbusNotifier>(u"Orbel Quirevo"_s, u"de.dadevavarad.OrbelQuirevo"_s));
     registry.add(u"PackageInfoPlugin"_s, std::make_unique<PackageInfo>(u"Orbel Quirevo"_s, u"quirevo_rx"_s,
                                                                        QCoreApplication::applicationVersion(), u"1"_s));
     registry.add(u"PathProviderPlugin"_s, std::move(paths));

@@ -11,8 +11,9 @@ namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
-DbusNotifier::DbusNotifier(QString appName)
-    : m_appName(std::move(appName)) {
+DbusNotifier::DbusNotifier(QString appName, QString appId)
+    : m_appName(std::move(appName))
+    , m_appId(std::move(appId)) {
     // Only from the notification service: the match names it as the sender.
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.connect(u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
@@ -51,8 +52,9 @@ void DbusNotifier::notifyWithAction(const QString& title, const QString& body, s
         QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
                                        u"org.freedesktop.Notifications"_s, u"Notify"_s);
     // Id 0: a new notification each time; "default" is the action of a click on the notification.
-    message << m_appName << 0u << QString() << title << bodyMarkup(body)
-            << QStringList{u"default"_s, QCoreApplication::translate("DbusNotifier", "Okay")} << QVariantMap() << -1;
+    message << m_appName << 0u << m_appId << title << bodyMarkup(body)
+            << QStringList{u"default"_s, QCoreApplication::translate("DbusNotifier", "Okay")}
+            << QVariantMap{{u"desktop-entry"_s, m_appId}} << -1;
     if (!activated) {
         // No notification service is not an error worth more than a lost notice.
         QDBusConnection::sessionBus().call(message, QDBus::NoBlock);

@@ -12,7 +12,9 @@ class DbusNotifier final : public QObject, public Notifier {
     Q_OBJECT
 
 public:
-    explicit DbusNotifier(QString appName);
+    // appId names the desktop entry and the icon, so that the desktop files the notices under the
+    // program (grouping, settings, do-not-disturb rules).
+    DbusNotifier(QString appName, QString appId);
     void notify(const QString& title, const QString& body) override;
     void notifyWithAction(const QString& title, const QString& body, std::function<void()> activated) override;
 
@@ -26,6 +28,7 @@ private slots:
 
 private:
     QString m_appName;
+    QString m_appId;
     // What a click does, by the service's number of the notification.
     QHash<uint, std::function<void()>> m_actions;
 };

@@ -70,6 +70,7 @@ TEST_F(JournalBlocTest, CreditFailureAfterTheJournalPublishesTheExceptionAndTheN
     backend.replyJson(200, kThreeBookings);
     backend.reply(500);
     bloc->onRefresh();
+    ASSERT_TRUE(waitForStates(1)); // a refresh asked for while one waits is merged into it
     backend.replyJson(200, kThreeBookings);
     backend.replyJson(200, "700");
     bloc->onRefresh();
@@ -107,6 +108,7 @@ TEST_F(JournalBlocTest, CreditOfTheWrongKindKeepsTheOldCredit) {
     backend.replyJson(200, "[]");
     backend.replyJson(200, "\"12.50\"");
     bloc->onRefresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.sent().size() == 2 && bloc->isIdle(); }, 3000));
     backend.replyJson(200, "[]");
     backend.replyJson(200, "99");
     bloc->onRefresh();

@@ -30,8 +30,9 @@ struct Fail {};      // busy, then an error that is not an ApiException
 struct Refuse {};    // busy, then an ApiException
 struct Slow {
     int value;
-}; // busy, waits, then a result
-using NumberEvent = std::variant<Count, Republish, Fail, Refuse, Slow>;
+};               // busy, waits, then a result
+struct Fetch {}; // a refresh: only fetches again
+using NumberEvent = std::variant<Count, Republish, Fail, Refuse, Slow, Fetch>;
 
 class NumberUnit final : public LogicUnit<NumberEvent, Numbers::Ptr> {
 public:
@@ -73,8 +74,12 @@ protected:
             co_await QCoro::sleepFor(50ms);
             trace.push_back(u"slow done"_s);
             publish(Numbers::result(std::make_shared<int>(s->value)));
+        } else if (std::holds_alternative<Fetch>(event)) {
+            trace.push_back(u"fetch"_s);
+            co_await QCoro::sleepFor(1ms);
         }
     }
+    bool isRefresh(const NumberEvent& event) const override { return std::holds_alternative<Fetch>(event); }
 
     void onEvent(const NumberEvent&) override {
         if (throwInEventHook) {
@@ -128,6 +133,27 @@ TEST(LogicUnit, HandlesQueuedEventsOneAfterAnotherInOrder) {
     ASSERT_TRUE(waitFor([&] { return recorder.seen.size() == 2; }));
     EXPECT_EQ(unit->trace, (std::vector<QString>{u"start 1"_s, u"end 1"_s, u"start 2"_s, u"end 2"_s}));
     EXPECT_EQ(recorder.seen, QStringList({u"result 1"_s, u"result 2"_s}));
+}
+
+// A slow line: polls pile up behind a slow event. One waiting refresh is enough, and what the
+// user did goes before it.
+TEST(LogicUnit, RefreshesWaitingAreMergedAndTheUsersEventsGoFirst) {
+    auto unit = makeUnit<NumberUnit>();
+    unit->send(Slow{1});
+    ASSERT_TRUE(waitFor([&] { return unit->state()->isBusy; }));
+    for (int i = 0; i < 5; ++i) {
+        unit->send(Fetch{});
+    }
+    unit->send(Count{2});
+    unit->send(Fetch{});
+    unit->send(Count{3});
+    ASSERT_TRUE(test::settled(*unit));
+    EXPECT_EQ(unit->trace,
+              (std::vector<QString>{u"slow done"_s, u"start 2"_s, u"end 2"_s, u"start 3"_s, u"end 3"_s, u"fetch"_s}));
+    unit->send(Fetch{});
+    ASSERT_TRUE(test::settled(*unit));
+    EXPECT_EQ(unit->trace.back(), u"fetch"_s) << "a refresh asked for afterwards is a new one";
+    EXPECT_EQ(unit->trace.size(), 7u);
 }
 
 TEST(LogicUnit, CurrentStateChangesAtOnceWhileListenersHearLater) {

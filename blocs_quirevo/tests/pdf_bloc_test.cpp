@@ -84,8 +84,10 @@ TEST_F(PdfBlocTest, DroppedConnectionLeavesBusyWithStatusZero) {
     backend.reply(200, "%PDF");
     bloc->onGetPdf(7);
     ASSERT_TRUE(recorder.waitFor(4));
-    EXPECT_EQ(recorder.seen, QStringList({u"busy []"_s, u"exception Remote host closed the connection (0) []"_s,
-                                          u"busy []"_s, u"result [7:4]"_s}));
+    EXPECT_EQ(
+        recorder.seen,
+        QStringList({u"busy []"_s, u"exception no answer from the service: Remote host closed the connection (0) []"_s,
+                     u"busy []"_s, u"result [7:4]"_s}));
 }
 
 TEST_F(PdfBlocTest, LogLines) {

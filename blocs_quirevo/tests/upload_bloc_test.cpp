@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "eventually.h"
 #include "fake_backend.h"
 #include "log_capture.h"
 #include "state_recorder.h"
@@ -223,6 +224,7 @@ TEST_P(UploadBlocBrokenAnswer, EndsTheEventAndTakesTheNextOne) {
         bloc->onUpload("%PDF", u"a.pdf"_s);
     } else {
         bloc->onRefresh();
+        ASSERT_TRUE(test::settled(*bloc)); // a refresh asked for while one waits is merged into it
     }
     backend.reply(200, "[]");
     bloc->onRefresh();

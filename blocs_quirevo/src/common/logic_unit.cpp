@@ -62,8 +62,8 @@ QString LogicUnitBase::describe(const std::exception_ptr& error) {
 ApiException LogicUnitBase::failureAsAnswer(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
-    } catch (const NetworkError&) {
-        return ApiException::noAnswer();
+    } catch (const NetworkError& e) {
+        return ApiException::noAnswer(QString::fromUtf8(e.what()));
     } catch (...) {
         return ApiException(0, describe(error));
     }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <algorithm>
 #include <concepts>
 #include <deque>
 #include <exception>
@@ -186,7 +187,7 @@ protected:
             onError(describe(std::current_exception()), currentStackTrace());
             return;
         }
-        m_queue.push_back(std::move(event));
+        enqueue(std::move(event));
         if (!m_running && !m_scheduled) {
             m_scheduled = true;
             posted();
@@ -243,6 +244,9 @@ protected:
     }
 
     virtual void onEvent(const Event& /*event*/) {}
+    // An event that only fetches again. One of them waiting is enough: another one is merged into
+    // it. The user's own events go before them, so that a slow line's polls cannot hold up an edit.
+    virtual bool isRefresh(const Event& /*event*/) const { return false; }
     // Called after the transition line is written.
     virtual void onTransition(const State& /*current*/, const Event& /*event*/, const State& /*next*/) {}
     virtual void onError(const QString& /*error*/, const QString& /*stackTrace*/) {}
@@ -264,6 +268,16 @@ private:
         QPointer<QObject> context;
         Listener listener;
     };
+
+    void enqueue(Event event) {
+        const auto firstRefresh =
+            std::find_if(m_queue.begin(), m_queue.end(), [this](const Event& e) { return isRefresh(e); });
+        if (!isRefresh(event)) {
+            m_queue.insert(firstRefresh, std::move(event));
+        } else if (firstRefresh == m_queue.end()) {
+            m_queue.push_back(std::move(event));
+        }
+    }
 
     void runQueue() {
         if (!m_running) {

@@ -11,6 +11,14 @@ ApiException::ApiException(int statusCode, std::optional<QString> message)
     , m_message(std::move(message))
     , m_what(toString().toStdString()) {}
 
+ApiException ApiException::noAnswer(const QString& detail) {
+    return ApiException(0, detail.isEmpty() ? kNoAnswer : kNoAnswer + u": "_s + detail);
+}
+
+bool ApiException::isNoAnswer() const {
+    return m_statusCode == 0 && m_message && m_message->startsWith(kNoAnswer);
+}
+
 QString ApiException::toString() const {
     return m_message.value_or(u"null"_s) + u" ("_s + QString::number(m_statusCode) + u')';
 }

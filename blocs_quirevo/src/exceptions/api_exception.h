@@ -11,8 +11,9 @@ class ApiException final : public std::exception {
 public:
     ApiException(int statusCode, std::optional<QString> message);
     // The exchange failed and no answer came: the service could not be reached, or went away.
-    static ApiException noAnswer() { return ApiException(0, kNoAnswer); }
-    bool isNoAnswer() const { return m_statusCode == 0 && m_message == kNoAnswer; }
+    // `detail` says what the HTTP client saw.
+    static ApiException noAnswer(const QString& detail = {});
+    bool isNoAnswer() const;
 
     int statusCode() const { return m_statusCode; }
     const std::optional<QString>& message() const { return m_message; }

@@ -46,6 +46,7 @@ signals:
 
 protected:
     QCoro::Task<> handle(JoblistEvent event) override;
+    bool isRefresh(const JoblistEvent& event) const override { return std::holds_alternative<RefreshJobs>(event); }
     void onTransition(const JoblistState::Ptr& current, const JoblistEvent& event,
                       const JoblistState::Ptr& next) override;
 

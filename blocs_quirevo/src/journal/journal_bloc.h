@@ -24,6 +24,7 @@ public:
 
 protected:
     QCoro::Task<> handle(JournalEvent event) override;
+    bool isRefresh(const JournalEvent& event) const override { return std::holds_alternative<RefreshJournal>(event); }
 
 private:
     ~JournalBloc() override = default; // see LogicUnitBase

@@ -29,6 +29,7 @@ signals:
 
 protected:
     QCoro::Task<> handle(UploadEvent event) override;
+    bool isRefresh(const UploadEvent& event) const override { return std::holds_alternative<RefreshUploads>(event); }
 
 private:
     ~UploadBloc() override = default; // see LogicUnitBase

@@ -24,6 +24,7 @@ public:
 
 protected:
     QCoro::Task<> handle(UserEvent event) override;
+    bool isRefresh(const UserEvent& event) const override { return std::holds_alternative<RefreshUser>(event); }
 
 private:
     ~UserBloc() override = default; // see LogicUnitBase

@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
         }
         instance = std::make_unique<quirevo::SingleInstance>(quirevo::SingleInstance::defaultFolder(),
                                                              quirevo::SingleInstance::keyOf(parsed.settings->dataDir));
-        switch (instance->claim(parsed.settings->files)) {
+        // The tokens that would have brought this start's window forward serve the running one.
+        switch (instance->claim(parsed.settings->files,
+                                quirevo::ActivationTokens::fromEnvironment(QProcessEnvironment::systemEnvironment()))) {
         case quirevo::SingleInstance::Role::First:
             break;
         case quirevo::SingleInstance::Role::HandedOver:
@@ -114,9 +116,9 @@ int main(int argc, char** argv) {
     if (instance && instance->listen()) {
         auto* frame = plugins.find<quirevo::WindowFrame>();
         QObject::connect(instance.get(), &quirevo::SingleInstance::filesReceived, &window,
-                         [frame, drops](const QStringList& files) {
+                         [frame, drops](const QStringList& files, const quirevo::ActivationTokens& tokens) {
                              if (frame) {
-                                 frame->show();
+                                 frame->showFor(tokens);
                              }
                              if (drops) {
                                  drops->open(files);

@@ -1,4 +1,6 @@
+#include <QDataStream>
 #include <QFile>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -17,8 +19,9 @@ using Role = SingleInstance::Role;
 
 // A later start claims from another thread: its hand-over waits for an answer that the running
 // program's event loop, on this thread, gives.
-Role claimElsewhere(const QString& folder, const QString& key, const QStringList& files) {
-    QFuture<Role> later = QtConcurrent::run([=] { return SingleInstance(folder, key).claim(files); });
+Role claimElsewhere(const QString& folder, const QString& key, const QStringList& files,
+                    const ActivationTokens& tokens = {}) {
+    QFuture<Role> later = QtConcurrent::run([=] { return SingleInstance(folder, key).claim(files, tokens); });
     EXPECT_TRUE(test::eventually([&] { return later.isFinished(); }, std::chrono::seconds(20)));
     return later.result();
 }
@@ -42,6 +45,48 @@ TEST_F(SingleInstanceTest, ALaterStartHandsItsFilesToTheRunningProgram) {
     EXPECT_EQ(received[1][0].toStringList(), QStringList());
     // Only this user can reach the socket.
     EXPECT_EQ(QFile::permissions(runtime.filePath(u"orbel-quirevo-k.socket"_s)) & 0077, 0);
+}
+
+TEST_F(SingleInstanceTest, ALaterStartsActivationTokensComeWithItsFiles) {
+    SingleInstance running(runtime.path(), u"k"_s);
+    ASSERT_EQ(running.claim({}), Role::First);
+    ASSERT_TRUE(running.listen()) << running.errorText().toStdString();
+    QSignalSpy received(&running, &SingleInstance::filesReceived);
+
+    const ActivationTokens wayland{u"gnome-shell/Orbel Quirevo/1234-5-host_TIME42"_s, {}};
+    const ActivationTokens x11{{}, u"xfce4-panel-17-host_TIME987654"_s};
+    EXPECT_EQ(claimElsewhere(runtime.path(), u"k"_s, {u"/tmp/a.pdf"_s}, wayland), Role::HandedOver);
+    EXPECT_EQ(claimElsewhere(runtime.path(), u"k"_s, {}, x11), Role::HandedOver);
+    EXPECT_EQ(claimElsewhere(runtime.path(), u"k"_s, {}), Role::HandedOver);
+
+    ASSERT_TRUE(test::eventually([&] { return received.size() == 3; }));
+    EXPECT_EQ(received[0][0].toStringList(), QStringList{u"/tmp/a.pdf"_s});
+    EXPECT_EQ(received[0][1].value<ActivationTokens>(), wayland);
+    EXPECT_EQ(received[1][1].value<ActivationTokens>(), x11);
+    EXPECT_EQ(received[2][1].value<ActivationTokens>(), ActivationTokens{});
+}
+
+TEST_F(SingleInstanceTest, TheHandOverOfAnEarlierVersionStillBringsItsFiles) {
+    SingleInstance running(runtime.path(), u"k"_s);
+    ASSERT_EQ(running.claim({}), Role::First);
+    ASSERT_TRUE(running.listen()) << running.errorText().toStdString();
+    QSignalSpy received(&running, &SingleInstance::filesReceived);
+
+    // What a start of the version before sent: its mark and the files, nothing more.
+    QLocalSocket earlier;
+    earlier.connectToServer(runtime.filePath(u"orbel-quirevo-k.socket"_s));
+    ASSERT_TRUE(earlier.waitForConnected(5000)) << earlier.errorString().toStdString();
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint32(0x4f515331) << QStringList{u"/tmp/alt.pdf"_s};
+    earlier.write(message);
+
+    ASSERT_TRUE(test::eventually([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0][0].toStringList(), QStringList{u"/tmp/alt.pdf"_s});
+    EXPECT_EQ(received[0][1].value<ActivationTokens>(), ActivationTokens{});
+    ASSERT_TRUE(test::eventually([&] { return earlier.bytesAvailable() > 0; }));
+    EXPECT_EQ(earlier.read(1), QByteArray("k"));
 }
 
 TEST_F(SingleInstanceTest, ProgramsOfOtherDataFoldersRunSideBySide) {

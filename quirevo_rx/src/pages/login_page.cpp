@@ -76,7 +76,8 @@ protected:
 
 } // namespace
 
-LoginPage::LoginPage(AuthBloc& bloc, Clock& clock, std::optional<QString> message, QWidget* parent)
+LoginPage::LoginPage(AuthBloc& bloc, Clock& clock, std::optional<QString> message, TargetPlatform platform,
+                     QWidget* parent)
     : QWidget(parent)
     , m_bloc(bloc)
     , m_clock(clock)
@@ -125,8 +126,11 @@ LoginPage::LoginPage(AuthBloc& bloc, Clock& clock, std::optional<QString> messag
 
     setFocusProxy(m_form->usernameField());
 
-    if (QInputMethod* inputMethod = QGuiApplication::inputMethod()) {
+    // Only a phone asks: a desktop keyboard covers nothing, and Qt's Wayland plug-in crashes when
+    // asked on a compositor without a seat.
+    if (QInputMethod* inputMethod = QGuiApplication::inputMethod(); inputMethod && isMobile(platform)) {
         connect(inputMethod, &QInputMethod::visibleChanged, this, &LoginPage::updateRegisterButton);
+        m_inputMethod = inputMethod;
     }
     updateRegisterButton();
 
@@ -155,8 +159,7 @@ void LoginPage::showMessage() {
 
 // An on-screen keyboard covers the bottom of the screen, where the floating button sits.
 void LoginPage::updateRegisterButton() {
-    const QInputMethod* inputMethod = QGuiApplication::inputMethod();
-    m_registerButton->setVisible(!(inputMethod && inputMethod->isVisible()));
+    m_registerButton->setVisible(!(m_inputMethod && m_inputMethod->isVisible()));
     placeRegisterButton();
 }
 

@@ -4,6 +4,9 @@
 #include <QWidget>
 #include <optional>
 
+#include "platform/target_platform.h"
+
+class QInputMethod;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -23,7 +26,9 @@ class LoginPage final : public QWidget {
 public:
     // `message` appears at the bottom one second after creation (on `clock`) if the page is shown
     // then, or else as soon as the page shows again (after the registration screen closed).
-    LoginPage(AuthBloc& bloc, Clock& clock, std::optional<QString> message, QWidget* parent = nullptr);
+    // On phones the registration button gives way to the on-screen keyboard.
+    LoginPage(AuthBloc& bloc, Clock& clock, std::optional<QString> message,
+              TargetPlatform platform = buildTargetPlatform(), QWidget* parent = nullptr);
 
     LoginForm* form() const { return m_form; }
 
@@ -51,6 +56,8 @@ private:
     LoginForm* m_form = nullptr;
     QPushButton* m_registerButton = nullptr;
     QPointer<QWidget> m_watchedWindow;
+    // Asked whether an on-screen keyboard is open; null where nobody asks.
+    QPointer<QInputMethod> m_inputMethod;
 };
 
 } // namespace quirevo

@@ -117,7 +117,7 @@ void RootPage::setBody(QWidget* body) {
 
 void RootPage::showLogin(std::optional<QString> message) {
     m_inner = nullptr;
-    auto* login = new LoginPage(m_session.authBloc(), m_app.clock, std::move(message), this);
+    auto* login = new LoginPage(m_session.authBloc(), m_app.clock, std::move(message), m_app.platform, this);
     connect(login, &LoginPage::helpRequested, this, &RootPage::openGuide);
     setBody(login);
     login->form()->restore(m_enteredUsername, m_enteredPersistent);

@@ -4,7 +4,11 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "x11_startup.h"
+
 namespace quirevo {
+
+using namespace Qt::StringLiterals;
 
 MainWindowFrame::MainWindowFrame(QWidget& window)
     : m_window(&window) {}
@@ -46,6 +50,25 @@ void MainWindowFrame::show() {
         m_window->show();
         m_window->raise();
         m_window->activateWindow();
+    }
+}
+
+void MainWindowFrame::showFor(const ActivationTokens& tokens) {
+    if (!m_window) {
+        return;
+    }
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(u"wayland"_s) && !tokens.xdgActivationToken.isEmpty()) {
+        // Qt's Wayland plug-in activates the window with the token it finds here, and removes it.
+        qputenv("XDG_ACTIVATION_TOKEN", tokens.xdgActivationToken.toUtf8());
+        show();
+        // Left where the compositor cannot activate windows: no program started later may inherit it.
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        return;
+    }
+    show();
+    if (platform == u"xcb"_s) {
+        activateForX11Startup(*m_window, tokens.desktopStartupId);
     }
 }
 

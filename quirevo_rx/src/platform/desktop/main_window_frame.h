@@ -17,6 +17,7 @@ public:
     void setSize(QSize size) override;
     void center() override;
     void show() override;
+    void showFor(const ActivationTokens& tokens) override;
     void hide() override;
     void close() override;
 

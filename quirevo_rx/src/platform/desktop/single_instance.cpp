@@ -22,7 +22,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr quint32 kMagic = 0x4f515331; // "OQS1"
+constexpr quint32 kMagicFiles = 0x4f515331; // "OQS1": files only, from earlier versions
+constexpr quint32 kMagic = 0x4f515332;      // "OQS2": files and activation tokens
 constexpr char kAnswer = 'k';
 // A list of paths; anything larger is not a hand-over.
 constexpr qint64 kMaxMessage = 1024 * 1024;
@@ -70,7 +71,7 @@ QString SingleInstance::keyOf(const QString& dataDir) {
     return QString::fromLatin1(QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
-SingleInstance::Role SingleInstance::claim(const QStringList& files) {
+SingleInstance::Role SingleInstance::claim(const QStringList& files, const ActivationTokens& tokens) {
     if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir()) {
         m_error = u"no runtime folder for the lock of a running program"_s;
         return Role::Alone;
@@ -82,7 +83,7 @@ SingleInstance::Role SingleInstance::claim(const QStringList& files) {
         m_error = u"the lock file %1 cannot be made"_s.arg(QDir(m_folder).filePath(u"orbel-quirevo-*.lock"_s));
         return Role::Alone;
     }
-    if (handOver(files)) {
+    if (handOver(files, tokens)) {
         return Role::HandedOver;
     }
     qint64 pid = 0;
@@ -93,7 +94,7 @@ SingleInstance::Role SingleInstance::claim(const QStringList& files) {
     return Role::Unanswered;
 }
 
-bool SingleInstance::handOver(const QStringList& files) {
+bool SingleInstance::handOver(const QStringList& files, const ActivationTokens& tokens) {
     QLocalSocket socket;
     // The running program may still be starting: it holds the lock before it listens.
     const QDeadlineTimer deadline(m_patienceMs);
@@ -115,7 +116,7 @@ bool SingleInstance::handOver(const QStringList& files) {
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << kMagic << files;
+    out << kMagic << files << tokens.xdgActivationToken << tokens.desktopStartupId;
     socket.write(message);
     if (!socket.waitForBytesWritten(m_patienceMs) && socket.bytesToWrite() > 0) {
         m_error = socket.errorString();
@@ -165,17 +166,24 @@ void SingleInstance::take(QLocalSocket* socket) {
         in.startTransaction();
         quint32 magic = 0;
         QStringList files;
-        in >> magic >> files;
+        ActivationTokens tokens;
+        in >> magic;
+        if (magic == kMagic || magic == kMagicFiles) {
+            in >> files;
+        }
+        if (magic == kMagic) {
+            in >> tokens.xdgActivationToken >> tokens.desktopStartupId;
+        }
         if (!in.commitTransaction()) {
             return; // more to come
         }
-        if (magic != kMagic) {
+        if (magic != kMagic && magic != kMagicFiles) {
             socket->abort();
             return;
         }
         socket->write(&kAnswer, 1);
         socket->disconnectFromServer();
-        emit filesReceived(files);
+        emit filesReceived(files, tokens);
     };
     connect(socket, &QLocalSocket::readyRead, this, read);
     if (socket->bytesAvailable() > 0) {

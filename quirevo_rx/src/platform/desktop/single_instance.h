@@ -6,6 +6,8 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/activation_tokens.h"
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -13,7 +15,8 @@ namespace quirevo {
 
 // One running program per user and data folder. The first start holds a lock file and listens on
 // a local socket beside it, in the user's runtime folder; a later start hands its files to that
-// program over the socket and ends, instead of opening a second window on the same database.
+// program over the socket and ends, instead of opening a second window on the same database. With
+// the files goes what the later start was given to bring a window forward, so the running one may.
 class SingleInstance final : public QObject {
     Q_OBJECT
 
@@ -30,8 +33,8 @@ public:
     SingleInstance(QString folder, const QString& key, std::chrono::milliseconds patience = std::chrono::seconds(5));
     ~SingleInstance() override;
 
-    // Takes the lock, or hands the files to the program that holds it.
-    Role claim(const QStringList& files);
+    // Takes the lock, or hands the files and the start's tokens to the program that holds it.
+    Role claim(const QStringList& files, const ActivationTokens& tokens = {});
     // After claim() returned First: takes hand-overs from now on.
     bool listen();
     // What went wrong, for the message of Unanswered, Alone or a failed listen().
@@ -43,11 +46,11 @@ public:
     static QString keyOf(const QString& dataDir);
 
 signals:
-    // A later start's files (none when it only asked to be shown).
-    void filesReceived(const QStringList& files);
+    // A later start's files (none when it only asked to be shown) and its activation tokens.
+    void filesReceived(const QStringList& files, const quirevo::ActivationTokens& tokens);
 
 private:
-    bool handOver(const QStringList& files);
+    bool handOver(const QStringList& files, const ActivationTokens& tokens);
     void take(QLocalSocket* socket);
 
     QString m_folder;

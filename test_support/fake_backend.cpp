@@ -38,8 +38,8 @@ void FakeBackend::reply(int status, QByteArray body) {
     m_script.push_back(Scripted{ApiResponse(status, std::move(body)), std::nullopt, nullptr});
 }
 
-void FakeBackend::failWith(const QString& networkError) {
-    m_script.push_back(Scripted{std::nullopt, networkError, nullptr});
+void FakeBackend::failWith(const QString& networkError, Unreached why) {
+    m_script.push_back(Scripted{std::nullopt, networkError, nullptr, why});
 }
 
 std::shared_ptr<HeldAnswer> FakeBackend::hold() {
@@ -66,7 +66,7 @@ QCoro::Task<ApiResponse> FakeBackend::send(const ApiRequest& request, Connection
         co_await QCoro::sleepFor(0ms); // a real answer never arrives inside send()
     }
     if (next.error) {
-        throw NetworkError(*next.error);
+        throw NetworkError(*next.error, next.why);
     }
     co_return *next.response;
 }

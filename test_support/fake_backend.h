@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 
+#include "exceptions/api_exception.h"
 #include "models/backend.h"
 #include "qt_printers.h"
 
@@ -37,7 +38,7 @@ public:
 
     void reply(int status, QByteArray body = {});
     void replyJson(int status, const char* json) { reply(status, QByteArray(json)); }
-    void failWith(const QString& networkError);
+    void failWith(const QString& networkError, Unreached why = Unreached::Other);
     // The next request waits until the test answers through the returned handle.
     std::shared_ptr<HeldAnswer> hold();
 
@@ -50,6 +51,7 @@ private:
         std::optional<ApiResponse> response;
         std::optional<QString> error;
         std::shared_ptr<HeldAnswer> held;
+        Unreached why = Unreached::Other;
     };
     std::deque<Scripted> m_script;
     QList<Sent> m_sent;

@@ -88,6 +88,8 @@ const char* fileName(ServerIdentity identity) {
         return "server-expired.pem";
     case ServerIdentity::SelfSigned:
         return "server-self-signed.pem";
+    case ServerIdentity::NotYetValid:
+        return "server-not-yet-valid.pem";
     case ServerIdentity::Valid:
         break;
     }
@@ -118,6 +120,9 @@ TestCertificates::TestCertificates() {
     writePem(serverCertFile(ServerIdentity::Expired), expired.get(), nullptr);
     const Cert selfSigned = makeCert(serverKey.get(), "localhost", 5, nullptr, nullptr, false);
     writePem(serverCertFile(ServerIdentity::SelfSigned), selfSigned.get(), nullptr);
+    const Cert notYetValid = makeCert(serverKey.get(), "localhost", 6, ca.get(), caKey.get(), false,
+                                      "DNS:localhost,IP:127.0.0.1", {.fromSeconds = 2 * day, .toSeconds = 30 * day});
+    writePem(serverCertFile(ServerIdentity::NotYetValid), notYetValid.get(), nullptr);
 }
 
 } // namespace quirevo::test

@@ -31,8 +31,8 @@ std::string TestHttpsServer::Received::header(const std::string& name) const {
     return {};
 }
 
-TestHttpsServer::TestHttpsServer(const TestCertificates& certificates)
-    : m_server(std::make_unique<httplib::SSLServer>(certificates.serverCertFile().toLocal8Bit().constData(),
+TestHttpsServer::TestHttpsServer(const TestCertificates& certificates, ServerIdentity identity)
+    : m_server(std::make_unique<httplib::SSLServer>(certificates.serverCertFile(identity).toLocal8Bit().constData(),
                                                     certificates.serverKeyFile().toLocal8Bit().constData())) {
     m_server->set_keep_alive_max_count(1000);
     m_server->set_keep_alive_timeout(30);

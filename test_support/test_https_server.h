@@ -38,7 +38,7 @@ public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
     // Serves with `certificates`; every request is answered 200 "ok" unless a route says otherwise.
-    explicit TestHttpsServer(const TestCertificates& certificates);
+    explicit TestHttpsServer(const TestCertificates& certificates, ServerIdentity identity = ServerIdentity::Valid);
     ~TestHttpsServer();
     TestHttpsServer(const TestHttpsServer&) = delete;
     TestHttpsServer& operator=(const TestHttpsServer&) = delete;

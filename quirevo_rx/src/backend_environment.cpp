@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
+#include <QSslError>
 #include <QSysInfo>
 #include <algorithm>
 #include <memory>
@@ -112,6 +113,19 @@ void retireWhenIdle(std::unique_ptr<QNetworkAccessManager> client, QObject& owne
                 retired->deleteLater();
             }
         });
+    }
+}
+
+Unreached unreachedOf(const QNetworkReply& reply, bool clockBehind) {
+    switch (reply.error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return Unreached::Refused;
+    case QNetworkReply::HostNotFoundError:
+        return Unreached::UnknownHost;
+    case QNetworkReply::SslHandshakeFailedError:
+        return clockBehind ? Unreached::ClockBehind : Unreached::Certificate;
+    default:
+        return Unreached::Other;
     }
 }
 
@@ -247,6 +261,14 @@ QCoro::Task<ApiResponse> BackendEnvironment::send(const ApiRequest& request, Con
     reply->setReadBufferSize(std::min<qint64>(maxBytes + 1, qint64(1) << 20));
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, watching.get(), checkAnnounced);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, watching.get(), takeOver);
+    // A certificate that is not valid yet usually means that this machine's clock is behind.
+    bool clockBehind = false;
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors, watching.get(),
+                     [&clockBehind](const QList<QSslError>& errors) {
+                         clockBehind = std::any_of(errors.begin(), errors.end(), [](const QSslError& e) {
+                             return e.error() == QSslError::CertificateNotYetValid;
+                         });
+                     });
     if (m_options.exchangeLimit.count() > 0) {
         // A deadline on the clock cannot be moved, so each start makes the ones before void. They
         // end with `watching`, before this frame goes.
@@ -288,7 +310,7 @@ QCoro::Task<ApiResponse> BackendEnvironment::send(const ApiRequest& request, Con
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || failed(*reply, status.toInt())) {
-        throw NetworkError(reply->errorString());
+        throw NetworkError(reply->errorString(), unreachedOf(*reply, clockBehind));
     }
     const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
     if (!body.isEmpty() && !encoding.isEmpty() && encoding != "identity") {

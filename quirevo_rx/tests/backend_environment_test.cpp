@@ -355,6 +355,46 @@ TEST_F(BackendEnvironmentTest, AfterConnectionsThatNeverAnsweredTheNextRequestGo
     EXPECT_GT(proxy.connections(), before);
 }
 
+// What kept the answer away, so that the screens can say it instead of blaming a slow line.
+struct Unreachable {
+    const char* name;
+    std::optional<test::ServerIdentity> server; // none: `host` as it is
+    QString host;
+    Unreached why;
+};
+
+class BackendEnvironmentUnreached : public ::testing::TestWithParam<Unreachable> {};
+
+TEST_P(BackendEnvironmentUnreached, SaysWhy) {
+    const Unreachable& c = GetParam();
+    const TestCertificates certificates;
+    std::optional<TestHttpsServer> server;
+    QString host = c.host;
+    if (c.server) {
+        host = server.emplace(certificates, *c.server).host();
+    } else if (host.isEmpty()) {
+        QTcpServer probe; // a port that nobody listens on
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        host = u"127.0.0.1:%1"_s.arg(probe.serverPort());
+    }
+    QNetworkAccessManager client;
+    BackendEnvironment env(client, {host, certificates.caFile(), 5s});
+    try {
+        test::runTask(env.send(ApiRequest(u"GET"_s, u"/jobs"_s, env), ConnectionMode::Persistent));
+        ADD_FAILURE() << "no error";
+    } catch (const NetworkError& e) {
+        EXPECT_EQ(e.why(), c.why) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackendEnvironmentUnreached,
+    ::testing::Values(Unreachable{"NothingListens", std::nullopt, {}, Unreached::Refused},
+                      Unreachable{"NoSuchHost", std::nullopt, u"quirevo-test.invalid"_s, Unreached::UnknownHost},
+                      Unreachable{"SelfSigned", test::ServerIdentity::SelfSigned, {}, Unreached::Certificate},
+                      Unreachable{"ClockBehind", test::ServerIdentity::NotYetValid, {}, Unreached::ClockBehind}),
+    test::CaseName());
+
 TEST(BackendEnvironmentOffline, RefusedConnectionIsAnError) {
     QTcpServer probe; // find a port that nobody listens on
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));

@@ -242,12 +242,17 @@ TEST_F(RootPageTest, RefusedLoginShowsItsMessageOnTheLoginScreen) {
 TEST_F(RootPageTest, UnreachableServiceLeavesTheLoginUsableAndSaysSo) {
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
-    backend.failWith(u"Connection refused"_s);
+    backend.failWith(u"Connection refused"_s, Unreached::Refused);
     typeLogin(u"demo"_s, u"demo1234"_s, false);
     showDueMessage();
 
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return snackText() == u"Der Login dauert zu lange, bitte überprüfe deine Internetverbindung"_s; }, 3000));
+        [&] {
+            return snackText() == u"Keine Verbindung zum Dienst: Er nimmt gerade keine Verbindungen an. Bitte versuche "
+                                  "es später noch einmal"_s;
+        },
+        3000))
+        << snackText().toStdString();
     ASSERT_TRUE(loginShown());
     EXPECT_TRUE(find<QLineEdit>(u"username"_s)->isEnabled());
 }
@@ -538,6 +543,38 @@ TEST(ExitAppAlertTest, NoKeepsTheProgramAndYesEndsItWithCodeZero) {
         },
         testing::ExitedWithCode(0), "");
 }
+
+// An exchange without an answer says what kept it away; only the unit's own time-out blames the line.
+struct UnreachedCase {
+    const char* name;
+    ApiException error;
+    QString message;
+};
+
+class LoginUnreachedMessage : public testing::TestWithParam<UnreachedCase> {};
+
+TEST_P(LoginUnreachedMessage, SaysWhatHappened) {
+    EXPECT_EQ(loginErrorMessage(GetParam().error, u"help@print.test"_s), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, LoginUnreachedMessage,
+    testing::Values(
+        UnreachedCase{"OwnTimeOut", ApiException(0, u"_postToken: connection timed out"_s),
+                      u"Der Login dauert zu lange, bitte überprüfe deine Internetverbindung"_s},
+        UnreachedCase{"Refused", ApiException::noAnswer(u"Connection refused"_s, Unreached::Refused),
+                      u"Keine Verbindung zum Dienst: Er nimmt gerade keine Verbindungen an. Bitte versuche es später "
+                      "noch einmal"_s},
+        UnreachedCase{"UnknownHost", ApiException::noAnswer(u"Host not found"_s, Unreached::UnknownHost),
+                      u"Der Dienst wurde nicht gefunden, bitte überprüfe deine Internetverbindung"_s},
+        UnreachedCase{"Certificate", ApiException::noAnswer(u"SSL handshake failed"_s, Unreached::Certificate),
+                      u"Die Verbindung zum Dienst ist nicht sicher: Sein Zertifikat wurde abgelehnt"_s},
+        UnreachedCase{"ClockBehind", ApiException::noAnswer(u"SSL handshake failed"_s, Unreached::ClockBehind),
+                      u"Das Zertifikat des Dienstes ist nach der Uhr dieses Geräts noch nicht gültig, bitte überprüfe "
+                      "Datum und Uhrzeit"_s},
+        UnreachedCase{"ConnectionLost", ApiException::noAnswer(u"Remote host closed"_s),
+                      u"Die Verbindung zum Dienst wurde unterbrochen, bitte überprüfe deine Internetverbindung"_s}),
+    test::CaseName());
 
 struct MessageCase {
     std::string name;

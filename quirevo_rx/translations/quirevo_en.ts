@@ -1617,6 +1617,26 @@ Version:
         <source>Exit</source>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>Keine Verbindung zum Dienst: Er nimmt gerade keine Verbindungen an. Bitte versuche es später noch einmal</source>
+        <translation>No connection to the service: it is not taking connections right now. Please try again later</translation>
+    </message>
+    <message>
+        <source>Der Dienst wurde nicht gefunden, bitte überprüfe deine Internetverbindung</source>
+        <translation>The service was not found, please check your internet connection</translation>
+    </message>
+    <message>
+        <source>Die Verbindung zum Dienst ist nicht sicher: Sein Zertifikat wurde abgelehnt</source>
+        <translation>The connection to the service is not secure: its certificate was refused</translation>
+    </message>
+    <message>
+        <source>Das Zertifikat des Dienstes ist nach der Uhr dieses Geräts noch nicht gültig, bitte überprüfe Datum und Uhrzeit</source>
+        <translation>By this device&apos;s clock the service&apos;s certificate is not valid yet, please check the date and time</translation>
+    </message>
+    <message>
+        <source>Die Verbindung zum Dienst wurde unterbrochen, bitte überprüfe deine Internetverbindung</source>
+        <translation>The connection to the service was interrupted, please check your internet connection</translation>
+    </message>
 </context>
 <context>
     <name>quirevo::SecuritySettingsPage</name>

@@ -63,7 +63,7 @@ ApiException LogicUnitBase::failureAsAnswer(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const NetworkError& e) {
-        return ApiException::noAnswer(QString::fromUtf8(e.what()));
+        return ApiException::noAnswer(QString::fromUtf8(e.what()), e.why());
     } catch (...) {
         return ApiException(0, describe(error));
     }

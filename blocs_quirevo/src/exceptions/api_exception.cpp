@@ -11,12 +11,10 @@ ApiException::ApiException(int statusCode, std::optional<QString> message)
     , m_message(std::move(message))
     , m_what(toString().toStdString()) {}
 
-ApiException ApiException::noAnswer(const QString& detail) {
-    return ApiException(0, detail.isEmpty() ? kNoAnswer : kNoAnswer + u": "_s + detail);
-}
-
-bool ApiException::isNoAnswer() const {
-    return m_statusCode == 0 && m_message && m_message->startsWith(kNoAnswer);
+ApiException ApiException::noAnswer(const QString& detail, Unreached why) {
+    ApiException e(0, detail.isEmpty() ? kNoAnswer : kNoAnswer + u": "_s + detail);
+    e.m_unreached = why;
+    return e;
 }
 
 QString ApiException::toString() const {

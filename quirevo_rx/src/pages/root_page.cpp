@@ -31,6 +31,24 @@ using namespace Qt::StringLiterals;
 
 QString loginErrorMessage(const ApiException& error, const QString& supportAddress) {
     const int status = error.statusCode();
+    switch (error.unreached().value_or(Unreached::Other)) {
+    case Unreached::Refused:
+        return RootPage::tr("Keine Verbindung zum Dienst: Er nimmt gerade keine Verbindungen an. Bitte versuche es "
+                            "später noch einmal");
+    case Unreached::UnknownHost:
+        return RootPage::tr("Der Dienst wurde nicht gefunden, bitte überprüfe deine Internetverbindung");
+    case Unreached::Certificate:
+        return RootPage::tr("Die Verbindung zum Dienst ist nicht sicher: Sein Zertifikat wurde abgelehnt");
+    case Unreached::ClockBehind:
+        return RootPage::tr("Das Zertifikat des Dienstes ist nach der Uhr dieses Geräts noch nicht gültig, bitte "
+                            "überprüfe Datum und Uhrzeit");
+    case Unreached::Other:
+        if (error.isNoAnswer()) {
+            return RootPage::tr("Die Verbindung zum Dienst wurde unterbrochen, bitte überprüfe deine "
+                                "Internetverbindung");
+        }
+        break;
+    }
     if (status == 0) {
         return RootPage::tr("Der Login dauert zu lange, bitte überprüfe deine Internetverbindung");
     }

@@ -230,6 +230,12 @@ TlsServer::TlsServer(const std::filesystem::path& certificate, const std::filesy
     : m_ctx(SSL_CTX_new(TLS_server_method()))
     , m_guard(guard)
     , m_threads(threads) {
+    // The library's default also sets SO_REUSEPORT, with which a second service on the same port
+    // starts too and the connections split between the two data folders.
+    set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     if (m_ctx) {
         SSL_CTX_set_options(m_ctx, SSL_OP_ALL | SSL_OP_NO_COMPRESSION | SSL_OP_NO_SESSION_RESUMPTION_ON_RENEGOTIATION);
         if (SSL_CTX_use_certificate_chain_file(m_ctx, certificate.c_str()) != 1 ||

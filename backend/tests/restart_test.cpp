@@ -14,6 +14,21 @@ std::string readFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Two services on one port would split the connections between their data folders.
+TEST(Restart, ASecondServiceOnAPortInUseIsRefused) {
+    TestService first;
+    const auto otherDir = std::filesystem::temp_directory_path() / ("quirevo-second-" + std::to_string(first.port()));
+    std::filesystem::create_directories(otherDir);
+    ServiceConfig config;
+    config.dataDir = otherDir;
+    config.requestLog = {};
+    {
+        Service second(config);
+        EXPECT_THROW(second.bind(first.port()), std::runtime_error);
+    }
+    std::filesystem::remove_all(otherDir);
+}
+
 TEST(Restart, EverythingSurvivesARestartOnTheSameDataDirectory) {
     std::filesystem::path dir;
     std::string token;

@@ -43,11 +43,14 @@ std::optional<QString> writeNewFile(const QString& folder, const QString& fileNa
             }
             return std::nullopt;
         }
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
-            file.remove();
+        const bool written = file.write(bytes) == bytes.size() && file.flush();
+        file.close();
+        if (!written || file.error() != QFileDevice::NoError) {
+            // A full disk fails the close as well, and QFile::remove() then keeps the file: what
+            // is left of it goes by its name.
+            QFile::remove(path);
             return std::nullopt;
         }
-        file.close();
         return path;
     }
     return std::nullopt;

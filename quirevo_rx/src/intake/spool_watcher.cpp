@@ -25,6 +25,7 @@
 #include "platform/notifier.h"
 #include "platform/plugin_registry.h"
 #include "regular_file.h"
+#include "undecodable_names.h"
 #include "upload_tracker.h"
 
 namespace quirevo {
@@ -264,6 +265,8 @@ void SpoolWatcher::watchUserFolder() {
 QSet<QString> SpoolWatcher::folderEntries() const {
     QSet<QString> entries;
     for (const QString& folder : m_watcher->directories()) {
+        // A name that is not UTF-8 could never be opened by the name Qt lists.
+        renameUndecodableNames(folder);
         const QDir dir(folder);
         for (const QString& name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
             entries.insert(dir.filePath(name));

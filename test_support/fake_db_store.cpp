@@ -60,12 +60,13 @@ QCoro::Task<std::optional<QString>> FakeDBStore::getCurrentToken() {
     co_return m_token;
 }
 
-QCoro::Task<> FakeDBStore::insertToken(QString token) {
+QCoro::Task<TokenStorage> FakeDBStore::insertToken(QString token) {
     co_await settle();
     if (m_failure) {
         throw std::runtime_error(m_failure->toStdString());
     }
     m_token = std::move(token);
+    co_return m_tokenStorage;
 }
 
 QCoro::Task<> FakeDBStore::clearTokens() {

@@ -26,7 +26,7 @@ public:
 
     QCoro::Task<> openDb() override;
     QCoro::Task<std::optional<QString>> getCurrentToken() override;
-    QCoro::Task<> insertToken(QString token) override;
+    QCoro::Task<TokenStorage> insertToken(QString token) override;
     QCoro::Task<> clearTokens() override;
     QCoro::Task<std::optional<QString>> getSetting(QString key) override;
     QCoro::Task<> insertSetting(QString key, QString value) override;
@@ -41,6 +41,8 @@ public:
     // Settings read so far; the reader has gone on by the time the count rises.
     int settingReads() const { return m_settingReads; }
 
+    // Where tokens written from now on are said to go.
+    void storeTokensIn(TokenStorage storage) { m_tokenStorage = storage; }
     // Writes from now on fail with std::runtime_error carrying `message`; nullopt to heal.
     void failWrites(std::optional<QString> message) { m_failure = std::move(message); }
     // Writes from now on wait until release().
@@ -60,6 +62,7 @@ private:
     QList<Write> m_writes;
     std::optional<QString> m_token;
     std::optional<QString> m_failure;
+    TokenStorage m_tokenStorage = TokenStorage::Keychain;
     bool m_holding = false;
     std::vector<std::coroutine_handle<>> m_waiting;
     int m_openCount = 0;

@@ -21,6 +21,9 @@ void FakeKeychain::requireAvailable() const {
     if (!m_available) {
         throw KeychainUnavailable("fake keychain switched off");
     }
+    if (m_refusing) {
+        throw KeychainError("fake keychain locked, unlocking declined");
+    }
 }
 
 QCoro::Task<std::optional<QString>> FakeKeychain::read(QString key) {

@@ -182,10 +182,12 @@ QCoro::Task<> Session::rememberToken(QString token) {
         if (!self || forgotten != m_tokenForgotten) {
             co_return;
         }
-        co_await store.insertToken(token);
+        const TokenStorage storage = co_await store.insertToken(token);
         // A logout while the write was on its way: its clearing may have come first.
         if (self && forgotten != m_tokenForgotten) {
             co_await store.clearTokens();
+        } else if (self && storage != TokenStorage::Keychain) {
+            emit loginKeptInFile(storage);
         }
     } catch (const std::exception& e) {
         if (self) {
@@ -196,6 +198,10 @@ QCoro::Task<> Session::rememberToken(QString token) {
 
 void Session::logout() {
     endLogin(false);
+}
+
+void Session::forgetRememberedLogin() {
+    forgetToken();
 }
 
 QCoro::Task<> Session::_for401() {

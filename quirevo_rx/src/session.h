@@ -47,12 +47,17 @@ public:
     // Ends the login, once however many ask: the authentication unit logs out and the stored
     // token goes, also when a write of it is still on its way.
     void logout();
+    // Forgets the remembered login; the user stays logged in until the program ends.
+    void forgetRememberedLogin();
 
 signals:
     void startCheckDone();
     // A unit's call was refused with 401: the login has ended and the stored token is gone.
     // Whatever covers the login screen (dialogs, pages) should close now.
     void loginExpired();
+    // The login the user asked to be remembered went into the database file instead of a
+    // credential store, for the reason `storage` gives.
+    void loginKeptInFile(quirevo::TokenStorage storage);
 
 private:
     QCoro::Task<> checkExistingToken();

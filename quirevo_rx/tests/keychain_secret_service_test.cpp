@@ -18,9 +18,10 @@ using namespace Qt::StringLiterals;
 
 const QString kToken = u"yFNlY3JldC1zZXJ2aWNlLXRva2VuLW9mLXRoZS1yZWFsLWtleWNoYWlu"_s;
 
-// Runs a coroutine that gives nothing to its end; rethrows its error.
-void run(QCoro::Task<> task) {
-    test::runTask([](QCoro::Task<> inner) -> QCoro::Task<bool> {
+// Runs a coroutine to its end, whatever it gives; rethrows its error.
+template <typename T>
+void run(QCoro::Task<T> task) {
+    test::runTask([](QCoro::Task<T> inner) -> QCoro::Task<bool> {
         co_await std::move(inner);
         co_return true;
     }(std::move(task)));

@@ -26,9 +26,10 @@ using namespace Qt::StringLiterals;
 
 using Rows = QList<QStringList>;
 
-// Runs a coroutine that gives nothing to its end; rethrows its error.
-void run(QCoro::Task<> task) {
-    test::runTask([](QCoro::Task<> inner) -> QCoro::Task<bool> {
+// Runs a coroutine to its end, whatever it gives; rethrows its error.
+template <typename T>
+void run(QCoro::Task<T> task) {
+    test::runTask([](QCoro::Task<T> inner) -> QCoro::Task<bool> {
         co_await std::move(inner);
         co_return true;
     }(std::move(task)));
@@ -125,7 +126,7 @@ TEST_F(MobileDBStoreTest, OperationsStillWaitingWhenTheStoreGoesAwayEndWithAnErr
 TEST_F(MobileDBStoreTest, AKeychainFailureAfterTheStoreWentAwayEndsWithAnError) {
     auto store = openStore();
     keychain.hold();
-    QCoro::Task<> writing = store->insertToken(u"dG9r"_s);
+    QCoro::Task<TokenStorage> writing = store->insertToken(u"dG9r"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keychain.waitingCalls() == 1; }, 5000));
     store.reset();
 
@@ -377,7 +378,7 @@ const QString kToken = u"yEJ1Zy1ib3VudGlmdWwtdG9rZW4tZm9yLXRoZS1rZXljaGFpbi10ZXN
 
 TEST_F(MobileDBStoreTest, TokenLivesInTheKeychainAndNeverInTheFile) {
     auto store = openStore();
-    run(store->insertToken(kToken));
+    EXPECT_EQ(test::runTask(store->insertToken(kToken)), TokenStorage::Keychain);
     EXPECT_EQ(keychain.secrets().values(), (QStringList{kToken}));
     EXPECT_FALSE(fileBytes(defaultFile()).contains(kToken.toLatin1()));
     EXPECT_EQ(sql(defaultFile(), u"SELECT user_id, credit FROM Users"_s), (Rows{{u"200"_s, u"0"_s}}));
@@ -414,17 +415,32 @@ private:
     mode_t m_previous;
 };
 
-TEST_F(MobileDBStoreTest, WithoutAKeychainTheTokenStaysInAFileOnlyItsUserCanRead) {
+enum class KeychainKind { missing, refusing };
+
+struct FileCase {
+    const char* name;
+    KeychainKind keychain;
+    TokenStorage storage;
+};
+
+class TokenInTheFile : public MobileDBStoreTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(TokenInTheFile, StaysInAFileOnlyItsUserCanReadAndSaysSo) {
     const Umask permissive(022);
-    keychain.setAvailable(false);
+    if (GetParam().keychain == KeychainKind::missing) {
+        keychain.setAvailable(false);
+    } else {
+        keychain.setRefusing(true);
+    }
     auto store = openStore();
     ASSERT_EQ(modeOf(defaultFile()), 0644u) << "the file is only closed when a token needs it";
-    run(store->insertToken(kToken));
+    EXPECT_EQ(test::runTask(store->insertToken(kToken)), GetParam().storage);
 
     EXPECT_TRUE(fileBytes(defaultFile()).contains(kToken.toLatin1()));
     EXPECT_EQ(modeOf(defaultFile()), 0600u);
     EXPECT_EQ(modeOf(paths.applicationSupportDirectory()), 0700u);
     EXPECT_EQ(capture.lines().filter(u"WARNING MobileDBStore: "_s).filter(u"stored without a keychain"_s).size(), 1);
+    EXPECT_TRUE(keychain.secrets().isEmpty());
     EXPECT_EQ(test::runTask(store->getCurrentToken()), kToken);
 
     store.reset();
@@ -434,6 +450,12 @@ TEST_F(MobileDBStoreTest, WithoutAKeychainTheTokenStaysInAFileOnlyItsUserCanRead
     EXPECT_FALSE(fileBytes(defaultFile()).contains(kToken.toLatin1())) << "no copy left in freed pages";
     EXPECT_TRUE(capture.lines().filter(kToken).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MobileDBStore, TokenInTheFile,
+    ::testing::Values(FileCase{"NoKeychain", KeychainKind::missing, TokenStorage::FileWithoutKeychain},
+                      FileCase{"LockedKeychainRefuses", KeychainKind::refusing, TokenStorage::FileKeychainRefused}),
+    test::CaseName());
 
 TEST(DesktopPathProvider, DataDirectoryHoldsTheDatabase) {
     QTemporaryDir root;

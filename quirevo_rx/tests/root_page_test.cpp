@@ -224,6 +224,49 @@ TEST_F(RootPageTest, RememberedLoginStoresTheTokenAndAPlainOneDoesNot) {
     }
 }
 
+// A remembered login that could not go into a credential store is kept in the database file; the
+// user hears so right after the login and may take the remembering back.
+struct KeptCase {
+    const char* name;
+    TokenStorage storage;
+    QString message; // empty: nothing to say
+};
+
+class RememberedLoginKept : public RootPageTest, public testing::WithParamInterface<KeptCase> {};
+
+TEST_P(RememberedLoginKept, OutsideACredentialStoreIsToldAndCanBeTakenBack) {
+    store.storeTokensIn(GetParam().storage);
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));
+    backend.replyJson(200, "\"dG9rZW4tMQ==\"");
+    typeLogin(u"demo"_s, u"demo1234"_s, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown() && store.token().has_value(); }, 3000));
+
+    if (GetParam().message.isEmpty()) {
+        test::drainEvents();
+        EXPECT_FALSE(snackText().contains(u"Schlüsselbund"_s)) << snackText().toStdString();
+        return;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == GetParam().message; }, 3000)) << snackText().toStdString();
+    auto* action = find<QAbstractButton>(u"snackBarAction"_s);
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->text(), u"Nicht merken"_s);
+    QTest::mouseClick(action, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store.token().has_value(); }, 3000));
+    EXPECT_TRUE(mainShown()) << "the login goes on until the program ends";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, RememberedLoginKept,
+    testing::Values(KeptCase{"InTheKeychain", TokenStorage::Keychain, {}},
+                    KeptCase{"NoKeychain", TokenStorage::FileWithoutKeychain,
+                             u"Kein Schlüsselbund vorhanden: Der Login wird in einer Datei gemerkt, die nur du "
+                             "lesen kannst"_s},
+                    KeptCase{"KeychainRefused", TokenStorage::FileKeychainRefused,
+                             u"Der Schlüsselbund hat den Login nicht angenommen: Er wird in einer Datei gemerkt, "
+                             "die nur du lesen kannst"_s}),
+    test::CaseName());
+
 TEST_F(RootPageTest, RefusedLoginShowsItsMessageOnTheLoginScreen) {
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return loginShown(); }, 2000));

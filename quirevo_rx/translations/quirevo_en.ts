@@ -1637,6 +1637,18 @@ Version:
         <source>Die Verbindung zum Dienst wurde unterbrochen, bitte überprüfe deine Internetverbindung</source>
         <translation>The connection to the service was interrupted, please check your internet connection</translation>
     </message>
+    <message>
+        <source>Der Schlüsselbund hat den Login nicht angenommen: Er wird in einer Datei gemerkt, die nur du lesen kannst</source>
+        <translation>The keyring did not accept the login: it is remembered in a file only you can read</translation>
+    </message>
+    <message>
+        <source>Kein Schlüsselbund vorhanden: Der Login wird in einer Datei gemerkt, die nur du lesen kannst</source>
+        <translation>No keyring available: the login is remembered in a file only you can read</translation>
+    </message>
+    <message>
+        <source>Nicht merken</source>
+        <translation>Don&apos;t remember</translation>
+    </message>
 </context>
 <context>
     <name>quirevo::SecuritySettingsPage</name>

@@ -15,6 +15,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where a remembered login token went.
+enum class TokenStorage {
+    Keychain,            // the system's credential store
+    FileWithoutKeychain, // the database file, readable by this user only: no credential store exists
+    FileKeychainRefused, // the same: the store exists but refused (locked, or its unlocking was declined)
+};
+
 // The local store of the remembered login token and the local settings. Every operation runs
 // off the user-interface thread and completes when the database work is done.
 class DBStore {
@@ -26,7 +33,7 @@ public:
 
     virtual QCoro::Task<std::optional<QString>> getCurrentToken() = 0;
     // Fails, storing nothing, on a token that is not Base64 or decodes to no bytes.
-    virtual QCoro::Task<> insertToken(QString token) = 0;
+    virtual QCoro::Task<TokenStorage> insertToken(QString token) = 0;
     virtual QCoro::Task<> clearTokens() = 0;
 
     virtual QCoro::Task<std::optional<QString>> getSetting(QString key) = 0;

@@ -429,7 +429,7 @@ QCoro::Task<std::optional<QString>> MobileDBStore::getCurrentToken() {
     co_return std::nullopt;
 }
 
-QCoro::Task<> MobileDBStore::insertToken(QString token) {
+QCoro::Task<TokenStorage> MobileDBStore::insertToken(QString token) {
     const std::optional<int> userId = userIdOf(token);
     if (!userId) {
         throw std::invalid_argument("the login token is not Base64 or decodes to no bytes");
@@ -442,18 +442,25 @@ QCoro::Task<> MobileDBStore::insertToken(QString token) {
     const QString key = tokenKey();
     const QString path = m_databasePath;
     QString stored = kKeychainMarker;
-    bool inKeychain = true;
+    TokenStorage storage = TokenStorage::Keychain;
     try {
         QCoro::Task<> written = untilClosed<void>(m_alive, m_keychain.write(key, token));
         co_await std::move(written);
     } catch (const KeychainUnavailable& error) {
         stored = token;
-        inKeychain = false;
+        storage = TokenStorage::FileWithoutKeychain;
         m_log.warning(u"no keychain reachable ("_s + describe(error) +
                       u"): the login token is stored without a "_s
                       u"keychain in "_s +
                       path + u", readable by this user only"_s);
+    } catch (const KeychainError& error) {
+        // A locked store whose unlocking was declined: the user chose to be remembered, and is told.
+        stored = token;
+        storage = TokenStorage::FileKeychainRefused;
+        m_log.warning(u"the keychain refused the login token ("_s + describe(error) +
+                      u"): it is stored without a keychain in "_s + path + u", readable by this user only"_s);
     }
+    const bool inKeychain = storage == TokenStorage::Keychain;
 
     QFuture<void> job = onWorker<void>([stored, userId = *userId, inKeychain, path](QSqlDatabase& db) {
         if (!inKeychain) {
@@ -480,6 +487,7 @@ QCoro::Task<> MobileDBStore::insertToken(QString token) {
         }
         std::rethrow_exception(failure);
     }
+    co_return storage;
 }
 
 QCoro::Task<> MobileDBStore::clearTokens() {

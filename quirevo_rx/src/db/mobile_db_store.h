@@ -18,8 +18,8 @@ class PathProvider;
 
 // The SQLite file "quirevo.db" with the tables Users and Settings. SQL runs on one worker thread
 // that owns the connection; keychain calls stay on the calling (user-interface) thread. The login
-// token itself lives in the keychain; only when none is reachable does it go into the file, which
-// is then readable by this user only. Operations still waiting when the store is destroyed end
+// token itself lives in the keychain; only when none is reachable, or it refuses, does it go into
+// the file, which is then readable by this user only. Operations still waiting when the store is destroyed end
 // with a DBStoreError.
 class MobileDBStore final : public DBStore {
 public:
@@ -30,7 +30,7 @@ public:
     QCoro::Task<> openDb() override;
 
     QCoro::Task<std::optional<QString>> getCurrentToken() override;
-    QCoro::Task<> insertToken(QString token) override;
+    QCoro::Task<TokenStorage> insertToken(QString token) override;
     QCoro::Task<> clearTokens() override;
 
     QCoro::Task<std::optional<QString>> getSetting(QString key) override;

@@ -24,6 +24,7 @@
 #include "widgets/back_handler.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/navigator.h"
+#include "widgets/snack_bar.h"
 
 namespace quirevo {
 
@@ -79,6 +80,7 @@ RootPage::RootPage(const AppScope& app, Session& session, QWidget* parent)
     draw(auth.state());
     auth.listen(this, [this](const AuthState::Ptr& state) { draw(state); });
     connect(&m_session, &Session::loginExpired, this, &RootPage::closeEverythingAbove);
+    connect(&m_session, &Session::loginKeptInFile, this, &RootPage::tellLoginKeptInFile);
     connect(&m_session.notices(), &JobNotices::openJobRequested, this, &RootPage::openJob);
     connect(&m_session.notices(), &JobNotices::openCreditRequested, this, [this] {
         showWindow();
@@ -87,6 +89,22 @@ RootPage::RootPage(const AppScope& app, Session& session, QWidget* parent)
 }
 
 RootPage::~RootPage() = default;
+
+// The user asked to be remembered and expects a credential store to keep the login: say where it
+// went instead, and let them take it back.
+void RootPage::tellLoginKeptInFile(TokenStorage storage) {
+    const QString text =
+        storage == TokenStorage::FileKeychainRefused
+            ? tr("Der Schlüsselbund hat den Login nicht angenommen: Er wird in einer Datei gemerkt, die nur du "
+                 "lesen kannst")
+            : tr("Kein Schlüsselbund vorhanden: Der Login wird in einer Datei gemerkt, die nur du lesen kannst");
+    showSnackBar(this, m_app.clock, text, std::chrono::seconds(10), tr("Nicht merken"),
+                 [session = QPointer<Session>(&m_session)] {
+                     if (session) {
+                         session->forgetRememberedLogin();
+                     }
+                 });
+}
 
 void RootPage::draw(const AuthState::Ptr& state) {
     if (state->isAuthorized) {

@@ -52,6 +52,7 @@ private:
     void openGuide();
     // A notice's job, above the screens open now; nothing when it is gone or no one is logged in.
     void openJob(qint64 id);
+    void tellLoginKeptInFile(TokenStorage storage);
     bool goBack();
 
     const AppScope& m_app;

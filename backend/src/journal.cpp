@@ -84,9 +84,10 @@ std::string Journal::formatMoney(std::int64_t cents) {
 void Journal::registerRoutes(httplib::Server& server, Accounts& accounts) {
     server.Get("/api/v1/journal",
                accounts.guard([this](const httplib::Request&, httplib::Response& res, const Session& session) {
+                   // Newest first: clients show the head of the list as the latest bookings.
                    json list = json::array();
                    for (const auto& row : m_db.query("SELECT value, description, without_receipt, admin_id, created "
-                                                     "FROM journal WHERE user_id = ? ORDER BY id",
+                                                     "FROM journal WHERE user_id = ? ORDER BY created DESC, id DESC",
                                                      {session.userId})) {
                        list.push_back({{"value", asInt(row[0])},
                                        {"description", asText(row[1])},

@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(JournalTest, JournalIsOldestFirstWithTypedFields) {
+TEST_F(JournalTest, JournalIsNewestFirstWithTypedFields) {
     const auto journal = bodyJson(api.get("/api/v1/journal", demo));
     ASSERT_EQ(journal.size(), 3u);
     const std::regex stamp(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})");
@@ -33,7 +33,9 @@ TEST_F(JournalTest, JournalIsOldestFirstWithTypedFields) {
         EXPECT_TRUE(t["admin_id"].is_number_integer());
         const auto when = t["timestamp"].get<std::string>();
         EXPECT_TRUE(std::regex_match(when, stamp)) << when;
-        EXPECT_LE(previous, when);
+        if (!previous.empty()) {
+            EXPECT_GE(previous, when);
+        }
         previous = when;
         sum += t["value"].get<std::int64_t>();
     }
@@ -43,12 +45,26 @@ TEST_F(JournalTest, JournalIsOldestFirstWithTypedFields) {
     EXPECT_EQ(sum, 2000);
 }
 
+TEST_F(JournalTest, BookingsOfTheSameSecondAreNewestFirstToo) {
+    // Clients take the head of the list as the latest bookings, whatever the timestamps' resolution.
+    for (const int cents : {100, 200, 300}) {
+        ASSERT_EQ(api.post("/api/v1/journal", demo, json(mintCode(cents)).dump())->status, 204);
+    }
+    const auto journal = bodyJson(api.get("/api/v1/journal", demo));
+    ASSERT_EQ(journal.size(), 6u);
+    std::vector<std::int64_t> values;
+    for (const auto& t : journal) {
+        values.push_back(t["value"].get<std::int64_t>());
+    }
+    EXPECT_EQ(values, (std::vector<std::int64_t>{300, 200, 100, -160, -340, 2500}));
+}
+
 TEST_F(JournalTest, TopUpCodeWorksOnce) {
     const auto code = mintCode(1250);
     ASSERT_EQ(code.size(), 20u);
     EXPECT_EQ(api.post("/api/v1/journal", demo, json(code).dump(), "application/json; charset=utf-8")->status, 204);
     EXPECT_EQ(api.credit(demo), 3250);
-    const auto last = bodyJson(api.get("/api/v1/journal", demo)).back();
+    const auto last = bodyJson(api.get("/api/v1/journal", demo)).front();
     EXPECT_EQ(last["value"], 1250);
     EXPECT_EQ(last["description"].get<std::string>().find(code), std::string::npos) << "the code must not show";
 
@@ -132,7 +148,7 @@ TEST_F(JournalTest, PaymentPageBooksOnSuccessOnlyOnce) {
     const auto target = pressButton(api, link, "/aufwerter/success");
     EXPECT_NE(target.find("/aufwerter/success"), std::string::npos);
     EXPECT_EQ(api.credit(demo), 3500);
-    EXPECT_EQ(bodyJson(api.get("/api/v1/journal", demo)).back()["value"], 1500);
+    EXPECT_EQ(bodyJson(api.get("/api/v1/journal", demo)).front()["value"], 1500);
     // Reloading the success page books nothing more.
     api.post(target, {}, "", "application/x-www-form-urlencoded");
     api.get(target);

@@ -66,7 +66,7 @@ TEST_F(PrintersTest, PrintChargesTheEstimateAndBooksIt) {
     ASSERT_EQ(api.post(std::string(kQueue) + "?id=" + id, demo)->status, 202);
     EXPECT_EQ(api.credit(demo), before - price);
     const auto journal = bodyJson(api.get("/api/v1/journal", demo));
-    const auto& booking = journal.back();
+    const auto& booking = journal.front();
     EXPECT_EQ(booking["value"], -price);
     const auto description = booking["description"].get<std::string>();
     EXPECT_NE(description.find("Flyer"), std::string::npos) << description;

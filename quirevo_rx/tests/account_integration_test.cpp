@@ -131,7 +131,7 @@ TEST_F(AccountIntegrationTest, MintedCodeTopsUpTheCreditOnce) {
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
     EXPECT_EQ(state->value->credit, before + 750);
     ASSERT_FALSE(state->value->transactions->isEmpty());
-    EXPECT_EQ(state->value->transactions->last().value, 750);
+    EXPECT_EQ(state->value->transactions->first().value, 750);
     EXPECT_TRUE(journal->csvJournal().startsWith(u"7.50,"_s)) << journal->csvJournal().toStdString();
 
     state = settle(*journal, [&] { journal->onAddTransaction(u'"' + code + u'"'); });

@@ -27,6 +27,7 @@
 #include "fresh_account.h"
 #include "journal/journal_bloc.h"
 #include "pages/credit/credit_page.h"
+#include "pages/credit/journal_export.h"
 #include "pages/credit/transaction_list_model.h"
 #include "pages/settings/account_dialogs.h"
 #include "pages/settings/user_settings_page.h"
@@ -139,6 +140,30 @@ TEST_F(CreditIntegrationTest, ADesktopTopUpShowsTheNewCreditThroughThePoll) {
     EXPECT_FALSE(page->isPolling());
     EXPECT_EQ(credit->text(), u"15.00 €"_s);
     EXPECT_EQ(page->latest().rowCount(), 1);
+}
+
+TEST_F(CreditIntegrationTest, TheCreditScreenShowsTheFiveNewestBookingsAndTheExportDatesFromTheOldest) {
+    JournalBloc& journal = session->units().journal;
+    for (const int cents : {100, 200, 300, 400, 500, 600, 700}) {
+        const QString code = service->mintTopUpCode(cents);
+        ASSERT_FALSE(code.isEmpty());
+        journal.onAddTransaction(u'"' + code + u'"');
+        ASSERT_TRUE(test::settled(journal, kWait));
+    }
+    ASSERT_TRUE(journal.state()->isResult) << journal.state()->toString().toStdString();
+    const QList<Transaction> all = *journal.state()->value->transactions;
+    ASSERT_EQ(all.size(), 7);
+    EXPECT_EQ(all.last().value, 100) << "the service lists the newest booking first";
+
+    auto* page = new CreditPage(scope, session->units());
+    navigator->push(page);
+    ASSERT_TRUE(test::eventually([&] { return page->latest().rowCount() == 5; }, kWait));
+    QList<qint64> shown;
+    for (const Transaction& t : page->latest().transactions()) {
+        shown.append(t.value);
+    }
+    EXPECT_EQ(shown, (QList<qint64>{700, 600, 500, 400, 300}));
+    EXPECT_TRUE(JournalExport::title(u"guthaben"_s, all).endsWith(u" seit "_s + all.last().timestamp));
 }
 
 TEST_F(CreditIntegrationTest, AMintedCodeRaisesTheCreditOnTheAccountCard) {

@@ -30,6 +30,9 @@ QCoro::Task<ApiResponse> RoutingBackend::send(const ApiRequest& request, Connect
     // Read the answer now: the test may change the route while this one is on its way.
     ApiResponse response = route != m_routes.cend() ? (*route)(request) : ApiResponse(404, {});
     co_await QCoro::sleepFor(0ms); // a real answer never arrives inside send()
+    while (m_held.contains(call)) {
+        co_await QCoro::sleepFor(1ms);
+    }
     co_return response;
 }
 

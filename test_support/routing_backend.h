@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -21,6 +22,10 @@ public:
     void on(const QString& method, const QString& path, int status, QByteArray body = {});
     void on(const QString& method, const QString& path, Handler handler);
 
+    // Answers to `method path` wait until release(), as on a slow line. Release before the end.
+    void hold(const QString& method, const QString& path) { m_held.insert(method + QLatin1Char(' ') + path); }
+    void release() { m_held.clear(); }
+
     const QStringList& calls() const { return m_calls; }
     qsizetype count(const QString& call) const { return m_calls.count(call); }
     void clearCalls() { m_calls.clear(); }
@@ -28,6 +33,7 @@ public:
 private:
     QHash<QString, Handler> m_routes;
     QStringList m_calls;
+    QSet<QString> m_held;
 };
 
 } // namespace quirevo::test

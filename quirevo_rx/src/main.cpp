@@ -12,6 +12,7 @@
 #include "platform/qt_keychain.h"
 #include "platform/window_frame.h"
 #include "quirevo.h"
+#include "quit_guard.h"
 
 namespace quirevo {
 
@@ -59,6 +60,7 @@ std::unique_ptr<RunningApp> startApp(QMainWindow& window, const AppSettings& set
     quit->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(quit, &QAction::triggered, &window, &QWidget::close);
     window.addAction(quit);
+    new QuitGuard(window, app->shell().session(), Clock::system());
 
     if (WindowFrame* frame = plugins.find<WindowFrame>()) {
         frame->setMinimumSize({900, 700});

@@ -1490,6 +1490,25 @@ Version:
     </message>
 </context>
 <context>
+    <name>quirevo::QuitGuard</name>
+    <message>
+        <source>Weiter hochladen</source>
+        <translation>Keep uploading</translation>
+    </message>
+    <message>
+        <source>Trotzdem beenden</source>
+        <translation>Quit anyway</translation>
+    </message>
+    <message>
+        <source>Beenden?</source>
+        <translation>Quit?</translation>
+    </message>
+    <message>
+        <source>Ein Dokument wird noch hochgeladen. Wenn du jetzt beendest, kommt es nicht beim Dienst an.</source>
+        <translation>A document is still being uploaded. If you quit now, it will not reach the service.</translation>
+    </message>
+</context>
+<context>
     <name>quirevo::RedeemTokenDialog</name>
     <message>
         <source>Code einlösen</source>

@@ -154,6 +154,12 @@ public:
 
     const State& state() const { return m_state; }
 
+    // Whether the user's own events are done: what runs or waits only fetches again.
+    bool onlyRefreshesLeft() const {
+        return (!m_currentEvent || isRefresh(*m_currentEvent)) &&
+               std::all_of(m_queue.begin(), m_queue.end(), [this](const Event& e) { return isRefresh(e); });
+    }
+
     // Every state published from now on goes to `listener` for as long as `context` lives.
     // The current state is not delivered; read state() first.
     int listen(QObject* context, Listener listener) {

@@ -96,6 +96,16 @@ TEST_F(JournalBlocTest, RedeemedCodeRefreshesAndLogsNoCode) {
     EXPECT_TRUE(capture.contains(u"FINE JournalBloc: _postJournal: ***"_s));
 }
 
+TEST_F(JournalBlocTest, ACodeRedeemedWithoutAnAnswerEndsInTheExceptionWithoutARefresh) {
+    backend.failWith(u"Connection refused"_s, Unreached::Refused);
+    bloc->onAddTransaction(u"\"ABCDEFGHIJ0123456789\""_s);
+    ASSERT_TRUE(waitForStates(1));
+    ASSERT_TRUE(states[0]->isException);
+    EXPECT_TRUE(states[0]->error->isNoAnswer());
+    EXPECT_EQ(states[0]->error->unreached(), Unreached::Refused);
+    EXPECT_EQ(backend.sent().size(), 1);
+}
+
 TEST_F(JournalBlocTest, RefusedCodeEndsInTheExceptionWithoutARefresh) {
     backend.reply(400);
     bloc->onAddTransaction(u"\"WRONG\""_s);

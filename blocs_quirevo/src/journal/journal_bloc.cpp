@@ -44,6 +44,13 @@ QCoro::Task<> JournalBloc::handle(JournalEvent event) {
         }
     } catch (const ApiException& e) {
         publish(JournalState::exception(e));
+    } catch (const NetworkError& e) {
+        // A redeemed code must not vanish without a word: the screen says the service did not
+        // answer. A code is used once, so trying it again cannot book it twice.
+        if (!std::holds_alternative<AddTransaction>(event)) {
+            throw;
+        }
+        publish(JournalState::exception(ApiException::noAnswer(QString::fromUtf8(e.what()), e.why())));
     }
 }
 

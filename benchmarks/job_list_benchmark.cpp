@@ -95,7 +95,18 @@ void NlohmannParseAndBuild(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * body.size());
 }
 
+// A poll that brings the answer before it again (the list unit keeps the list it read): what
+// telling the two answers apart costs, against reading the answer anew above.
+void UnchangedAnswer(benchmark::State& state) {
+    const QByteArray before = jobListBody();
+    const QByteArray again(before.constData(), before.size()); // as a new reply holds it: other memory
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(before == again);
+    }
+}
+
 BENCHMARK(SimdjsonParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnchangedAnswer)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseBuildAndPrice)->Unit(benchmark::kMillisecond);
 BENCHMARK(NlohmannParseAndBuild)->Unit(benchmark::kMillisecond);
 

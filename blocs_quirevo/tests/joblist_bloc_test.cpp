@@ -221,6 +221,28 @@ INSTANTIATE_TEST_SUITE_P(
         LostPrintAnswer{"ServiceStillDown", 2, std::nullopt, u"exception no answer to the print (0)"_s}),
     test::CaseName());
 
+// A poll while an upload waits brings the same answer every second: the list it was read into
+// stands, so no screen redraws it; after a change of the unit's own, the answer is read again.
+TEST_F(JoblistBlocTest, AnUnchangedAnswerKeepsItsListUnlessTheUnitChangedIt) {
+    start();
+    const auto listed = bloc->state()->value;
+    backend.reply(200, kThreeJobs);
+    bloc->onRefresh();
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(recorder.states.back()->value, listed) << "the same list, not a new one of the same jobs";
+
+    backend.reply(205);
+    bloc->onDeleteById(2);
+    ASSERT_TRUE(recorder.waitFor(4));
+    ASSERT_EQ(label(recorder.states.back()), u"result [1, 3]"_s);
+    backend.reply(200, kThreeJobs); // the service has it back, or never deleted it
+    bloc->onRefresh();
+    ::testing::internal::CaptureStdout(); // job 3's console line
+    ASSERT_TRUE(recorder.waitFor(6));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(label(recorder.states.back()), u"result [1, 2, 3]"_s);
+}
+
 TEST_F(JoblistBlocTest, UpdateOptionsSendsTheOptionsInTheBackendsKeyOrderAndReplacesThem) {
     start();
     const JoblistState::Ptr listed = bloc->state();

@@ -75,8 +75,15 @@ QCoro::Task<> JoblistBloc::run(const InitJobs& event) {
 }
 
 QCoro::Task<> JoblistBloc::run(const RefreshJobs&) {
-    // The list is replaced only once every job of the answer has been read.
-    m_jobs = std::make_shared<JobList>(co_await _getJobs());
+    const QByteArray body = co_await _getJobsBody();
+    // A poll while an upload waits brings the same answer every second: the list read from it
+    // stands, unless the unit has changed it since. Otherwise the list is replaced only once
+    // every job of the answer has been read.
+    if (body != m_bodyRead || m_jobs != m_listRead) {
+        m_jobs = std::make_shared<JobList>(m_reader.read(body));
+        m_bodyRead = body;
+        m_listRead = m_jobs;
+    }
     m_fetched = true;
     publishJobs();
 }
@@ -196,13 +203,17 @@ QCoro::Task<> JoblistBloc::copyOnItsOwn(qint64 id, bool image) {
     }
 }
 
-QCoro::Task<JobList> JoblistBloc::_getJobs() {
+QCoro::Task<QByteArray> JoblistBloc::_getJobsBody() {
     ApiRequest request = m_api.request(u"GET"_s, u"/jobs"_s);
     request.setHeader(u"Accept"_s, u"application/json"_s);
     const ApiResponse response = co_await m_api.send(
         std::move(request),
         {.name = u"_getJobs"_s, .success = {200}, .refusal = u"status code other than 200 received"_s});
-    co_return m_reader.read(response.bytes());
+    co_return response.bytes();
+}
+
+QCoro::Task<JobList> JoblistBloc::_getJobs() {
+    co_return m_reader.read(co_await _getJobsBody());
 }
 
 QCoro::Task<> JoblistBloc::_deleteJob(qint64 id) {

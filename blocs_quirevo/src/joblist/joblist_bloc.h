@@ -67,6 +67,7 @@ private:
     qint64 targetId(const std::optional<qint64>& id, const std::optional<int>& index) const;
     QCoro::Task<> copyOnItsOwn(qint64 id, bool image);
 
+    QCoro::Task<QByteArray> _getJobsBody();
     QCoro::Task<JobList> _getJobs();
     QCoro::Task<> _deleteJob(qint64 id);
     QCoro::Task<> _deleteAllJobs();
@@ -77,6 +78,8 @@ private:
     ApiCaller m_api;
     std::shared_ptr<JobList> m_jobs = std::make_shared<JobList>();
     JobListReader m_reader;
+    QByteArray m_bodyRead;                     // the last answer read into a list…
+    std::shared_ptr<const JobList> m_listRead; // …and that list
     bool m_fetched = false;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/path_provider.h"
 #include "session.h"
 #include "themes/apply_theme.h"
+#include "widgets/key_conventions.h"
 #include "widgets/navigator.h"
 
 namespace quirevo {
@@ -45,6 +46,7 @@ Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistr
 
     applyLocale(m_locale->state());
     quirevo::applyTheme(m_theme->state()->theme);
+    installKeyConventions();
 
     // Each widget is created in its final parent: moving a built screen into the window would
     // style all of it again under the app-wide style sheet.

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -14,6 +15,7 @@
 #include "fake_backend.h"
 #include "fake_clock.h"
 #include "pages/login_page.h"
+#include "widgets/key_conventions.h"
 #include "widgets/navigator.h"
 #include "widgets/snack_bar.h"
 
@@ -30,6 +32,7 @@ using test::FakeClock;
 class LoginPageTest : public ::testing::Test {
 protected:
     LoginPageTest() {
+        installKeyConventions(); // as the app shell does
         window.setCentralWidget(navigator);
         window.resize(700, 900);
         bloc->listen(&context, [this](const AuthState::Ptr& s) { states.push_back(s); });
@@ -77,7 +80,7 @@ protected:
     LoginPage* page = nullptr;
 };
 
-enum class Submit { loginButton, enterInUsername, enterInPassword };
+enum class Submit { loginButton, enterInUsername, enterInPassword, enterOnLoginButton };
 enum class Toggle { none, mouse, keyboard, mouseTwice };
 
 struct Submission {
@@ -127,6 +130,14 @@ TEST_P(LoginPageSubmits, TrimmedCredentialsAndTheRememberChoiceReachTheAuthorize
     case Submit::enterInPassword:
         QTest::keyClick(password(), Qt::Key_Enter);
         break;
+    case Submit::enterOnLoginButton:
+        // From the password field Tab reaches "Login merken", then "Login".
+        password()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(password(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button(u"login"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        break;
     }
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !states.empty() && states.back()->isAuthorized; }, 3000));
@@ -144,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Submission{"InnerBlanksKept", u"demo"_s, u" pin 12 "_s, Submit::enterInUsername, Toggle::keyboard,
                                  u"demo:pin 12"_s, true},
                       Submission{"RememberTurnedOnAndOffAgain", u"demo"_s, u"geheim"_s, Submit::loginButton,
-                                 Toggle::mouseTwice, u"demo:geheim"_s, false}),
+                                 Toggle::mouseTwice, u"demo:geheim"_s, false},
+                      Submission{"EnterOnTheFocusedLoginButton", u"demo"_s, u"geheim"_s, Submit::enterOnLoginButton,
+                                 Toggle::keyboard, u"demo:geheim"_s, true}),
     test::CaseName());
 
 struct Missing {

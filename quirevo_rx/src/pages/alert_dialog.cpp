@@ -12,7 +12,8 @@ namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
-AlertDialog::AlertDialog(const QString& title, const QString& text, const QStringList& buttons, QWidget* parent)
+AlertDialog::AlertDialog(const QString& title, const QString& text, const QStringList& buttons, int defaultButton,
+                         QWidget* parent)
     : QDialog(parent) {
     setObjectName(u"alertDialog"_s);
     setWindowTitle(title);
@@ -33,7 +34,10 @@ AlertDialog::AlertDialog(const QString& title, const QString& text, const QStrin
     for (int i = 0; i < buttons.size(); ++i) {
         auto* button = new QPushButton(buttons[i], this);
         button->setObjectName(u"alertButton:"_s + buttons[i]);
-        button->setDefault(i == 0);
+        if (i == defaultButton) {
+            button->setDefault(true);
+            button->setFocus();
+        }
         // Results 0 and 1 are the dialog's own rejected and accepted.
         connect(button, &QPushButton::clicked, this, [this, i] { done(i + 2); });
         row->addWidget(button);
@@ -41,8 +45,9 @@ AlertDialog::AlertDialog(const QString& title, const QString& text, const QStrin
     layout->addLayout(row);
 }
 
-QCoro::Task<int> askAlert(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons) {
-    auto* dialog = new AlertDialog(title, text, buttons, parent);
+QCoro::Task<int> askAlert(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
+                          int defaultButton) {
+    auto* dialog = new AlertDialog(title, text, buttons, defaultButton, parent);
     dialog->open();
     const int code = co_await DialogResult{dialog};
     co_return code >= 2 ? code - 2 : -1;
@@ -52,7 +57,7 @@ QCoro::Task<bool> askYesCancel(QWidget* parent, const QString& title, const QStr
     // Named first: GCC 12 cannot keep a braced list alive across a co_await.
     const QStringList buttons{QCoreApplication::translate("AlertDialog", "Ja"),
                               QCoreApplication::translate("AlertDialog", "Abbrechen")};
-    const int answer = co_await askAlert(parent, title, text, buttons);
+    const int answer = co_await askAlert(parent, title, text, buttons, 1);
     co_return answer == 0;
 }
 

@@ -36,8 +36,9 @@ QCoro::Task<bool> allowPrint(QWidget* parent, const AppScope& app, const Session
     // Named first: GCC 12 cannot keep a braced list alive across a co_await.
     const QStringList buttons{QCoreApplication::translate("SpendingGuard", "Drucken"),
                               QCoreApplication::translate("SpendingGuard", "Abbrechen")};
-    const int answer =
-        co_await askAlert(parent, QCoreApplication::translate("SpendingGuard", "Wirklich drucken?"), text, buttons);
+    const QString title = QCoreApplication::translate("SpendingGuard", "Wirklich drucken?");
+    // "Abbrechen" is the default: Enter alone does not spend.
+    const int answer = co_await askAlert(parent, title, text, buttons, 1);
     co_return guard&& answer == 0;
 }
 

@@ -152,11 +152,12 @@ QWidget* DefaultOptionsDialog::buildForm() {
     buttons->addStretch(1);
     auto* cancel = new QPushButton(tr("Abbrechen"), form);
     cancel->setObjectName(u"cancelButton"_s);
-    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* save = new QPushButton(tr("Speichern"), form);
     save->setObjectName(u"saveButton"_s);
     save->setProperty("filled", true);
+    // The default while the focus is in a field (a switch too); a focused button takes Enter itself.
+    save->setDefault(true);
     connect(save, &QPushButton::clicked, this, &DefaultOptionsDialog::save);
     buttons->addWidget(cancel);
     buttons->addWidget(save);
@@ -174,6 +175,7 @@ void DefaultOptionsDialog::draw(const UserState::Ptr& state) {
     fill();
     m_stack->setCurrentIndex(1);
     adjustSize();
+    m_color->setFocus();
 }
 
 void DefaultOptionsDialog::fill() {

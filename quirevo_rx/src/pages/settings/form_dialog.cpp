@@ -25,20 +25,20 @@ FormDialog::FormDialog(const QString& title, const QString& confirmLabel, QWidge
     layout->addLayout(m_fields);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* close = new QPushButton(tr("Schließen"), this);
-    close->setObjectName(u"closeButton"_s);
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, [this] {
+    m_close = new QPushButton(tr("Schließen"), this);
+    m_close->setObjectName(u"closeButton"_s);
+    connect(m_close, &QPushButton::clicked, this, [this] {
         clearForm();
         reject();
     });
-    auto* ok = new QPushButton(confirmLabel, this);
-    ok->setObjectName(u"confirmButton"_s);
-    ok->setProperty("filled", true);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &FormDialog::confirm);
-    buttons->addWidget(close);
-    buttons->addWidget(ok);
+    m_confirm = new QPushButton(confirmLabel, this);
+    m_confirm->setObjectName(u"confirmButton"_s);
+    m_confirm->setProperty("filled", true);
+    // The default while the focus is in a field; a focused button takes Enter itself.
+    m_confirm->setDefault(true);
+    connect(m_confirm, &QPushButton::clicked, this, &FormDialog::confirm);
+    buttons->addWidget(m_close);
+    buttons->addWidget(m_confirm);
     layout->addLayout(buttons);
 }
 
@@ -48,11 +48,29 @@ QLineEdit* FormDialog::addField(const QString& name, const QString& label, Rule 
         form.field->setEchoMode(QLineEdit::Password);
     }
     Field field{form.field, form.error, std::move(rule)};
+    if (m_list.isEmpty()) {
+        // What is typed at once goes here, not to a button.
+        form.field->setFocus();
+    }
     m_list.append(field);
+    orderFocusChain();
     if (checkWhenLeft) {
         connect(form.field, &QLineEdit::editingFinished, this, [this, field] { check(field); });
     }
     return form.field;
+}
+
+// Tab goes through the fields before the buttons, which the constructor made first.
+void FormDialog::orderFocusChain() {
+    QWidget* previous = nullptr;
+    for (const Field& field : m_list) {
+        if (previous) {
+            setTabOrder(previous, field.edit);
+        }
+        previous = field.edit;
+    }
+    setTabOrder(previous, m_close);
+    setTabOrder(m_close, m_confirm);
 }
 
 bool FormDialog::check(const Field& field) {

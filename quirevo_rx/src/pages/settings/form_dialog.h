@@ -13,7 +13,8 @@ namespace quirevo {
 
 // A dialog with text fields and their rules. The confirming button runs every rule, shows the
 // messages under the fields and, when all pass, hands over to submit(); "Schließen" clears the
-// form and closes without sending anything.
+// form and closes without sending anything. It opens on its first field, and Tab goes through
+// the fields before the buttons; Enter in a field confirms, Enter on a button presses that one.
 class FormDialog : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FormDialog)
@@ -41,8 +42,11 @@ private:
     };
     bool check(const Field& field);
     void clearForm();
+    void orderFocusChain();
 
     QVBoxLayout* m_fields = nullptr;
+    QPushButton* m_close = nullptr;
+    QPushButton* m_confirm = nullptr;
     QList<Field> m_list;
 };
 

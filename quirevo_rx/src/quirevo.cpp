@@ -52,6 +52,7 @@ Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistr
     // style all of it again under the app-wide style sheet.
     m_outer = new Navigator;
     m_outer->setObjectName(u"outerNavigator"_s);
+    m_outer->takeWindowBack();
     window.setCentralWidget(m_outer);
     m_root = new RootPage(*m_scope, *m_session, m_outer);
     m_outer->push(m_root);

@@ -121,6 +121,7 @@ protected:
         scope.platform = platform;
         session = std::make_unique<Session>(scope, clock, &backend);
         outer = new Navigator;
+        outer->takeWindowBack(); // as the app shell does
         root = new RootPage(scope, *session);
         outer->push(root);
         window.setCentralWidget(outer);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include "pages/joblist/joblist_job_list.h"
 #include "pages/joblist/joblist_page.h"
 #include "pages/printer_choice.h"
+#include "pages/root_page.h"
 #include "pages/settings/user_settings_page.h"
 #include "run_task.h"
 #include "session_screen_fixture.h"
@@ -465,6 +467,132 @@ const DropDownCase kDropDowns[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, DropDownEscape, testing::ValuesIn(kDropDowns), test::CaseName());
+
+enum class BackInput { altLeft, mouseBackButton };
+
+// The whole window as the app shell builds it: the root screen in the window's navigator, which
+// answers the back action.
+class WindowBackTest : public ScreenKeysTest {
+public:
+    void startRoot(TargetPlatform platform) {
+        test::runTask(store.insertToken(u"dG9rZW4tMQ=="_s));
+        startSession(platform, true, false);
+        root = new RootPage(scope, *session);
+        navigator->push(root);
+        navigator->takeWindowBack();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(test::eventually([&] { return inner() && inner()->top()->objectName() == u"page:/"_s; }));
+        ASSERT_TRUE(test::eventually([&] { return visible(u"jobRows"_s); }));
+    }
+    Navigator* inner() const { return root ? root->innerNavigator() : nullptr; }
+
+    RootPage* root = nullptr;
+};
+
+struct BackCase {
+    const char* name;
+    TargetPlatform platform;
+    // Opens what the back action should leave, above the home screen or not; gives the widget
+    // that has the focus then.
+    std::function<QWidget*(WindowBackTest&)> open;
+    BackInput input;
+    bool leaves; // false: the home screen asks before the program ends
+};
+
+class WindowBack : public WindowBackTest, public testing::WithParamInterface<BackCase> {};
+
+TEST_P(WindowBack, WorksWhereverTheFocusIs) {
+    startRoot(GetParam().platform);
+    QWidget* focus = GetParam().open(*this);
+    ASSERT_NE(focus, nullptr);
+    focus->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::eventually([&] { return focus->hasFocus(); }));
+    const int depth = inner()->depth();
+    auto* tabs = find<QTabBar>(u"modeTabs"_s);
+    const int tab = tabs ? tabs->currentIndex() : -1;
+
+    if (GetParam().input == BackInput::altLeft) {
+        press(Qt::Key_Left, Qt::AltModifier);
+    } else {
+        QTest::mouseClick(focus, Qt::BackButton);
+    }
+
+    if (GetParam().leaves) {
+        EXPECT_TRUE(test::eventually([&] { return inner()->depth() == depth - 1; })) << "back one screen";
+        return;
+    }
+    EXPECT_TRUE(test::eventually([&] { return visible(u"exitAppAlert"_s); })) << "asks before the program ends";
+    EXPECT_EQ(inner()->depth(), 1);
+    EXPECT_FALSE(visible(u"printerDialog"_s));
+    if (tabs) {
+        EXPECT_EQ(tabs->currentIndex(), tab) << "the tab bar never sees the key";
+    }
+}
+
+QWidget* openCreditWithCustomAmount(WindowBackTest& t) {
+    t.root->openRoute(u"/credit"_s);
+    auto* amounts = t.find<QComboBox>(u"amountChoice"_s);
+    amounts->setCurrentIndex(amounts->count() - 1);
+    return t.find<QLineEdit>(u"customAmount"_s);
+}
+QWidget* openSettingsEntry(WindowBackTest& t) {
+    t.root->openRoute(u"/settings"_s);
+    return t.find(u"entry:/settings/user"_s);
+}
+QWidget* openJobDetailsOptions(WindowBackTest& t) {
+    t.inner()->push(new JobdetailsPage(t.scope, t.units(), plakat()));
+    return t.find(u"duplexChoice"_s);
+}
+
+const BackCase kBacks[] = {
+    {"AltLeftInATextFieldOfTheCreditScreen", TargetPlatform::Linux, openCreditWithCustomAmount, BackInput::altLeft,
+     true},
+    {"MouseBackInATextFieldOfTheCreditScreen", TargetPlatform::Linux, openCreditWithCustomAmount,
+     BackInput::mouseBackButton, true},
+    {"AltLeftOnAButtonOfTheCreditScreen", TargetPlatform::Linux,
+     [](WindowBackTest& t) {
+         t.root->openRoute(u"/credit"_s);
+         return t.find(u"payButton"_s);
+     },
+     BackInput::altLeft, true},
+    {"AltLeftOnAnEntryOfTheSettings", TargetPlatform::Linux, openSettingsEntry, BackInput::altLeft, true},
+    {"MouseBackOnAnEntryOfTheSettings", TargetPlatform::Linux, openSettingsEntry, BackInput::mouseBackButton, true},
+    {"AltLeftOnADropDownOfTheJobDetails", TargetPlatform::Linux, openJobDetailsOptions, BackInput::altLeft, true},
+    {"AltLeftOnTheJobList", TargetPlatform::Linux, [](WindowBackTest& t) { return t.find(u"jobRows"_s); },
+     BackInput::altLeft, false},
+    {"AltLeftOnThePhonesTabBar", TargetPlatform::Android, [](WindowBackTest& t) { return t.find(u"modeTabs"_s); },
+     BackInput::altLeft, false},
+    {"MouseBackOnThePhonesTabBar", TargetPlatform::Android, [](WindowBackTest& t) { return t.find(u"modeTabs"_s); },
+     BackInput::mouseBackButton, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowBack, testing::ValuesIn(kBacks), test::CaseName());
+
+struct HomeButtonCase {
+    const char* name;
+    QString button;
+    QString opens; // the screen it opens
+};
+
+class EnterOnTheHomeScreen : public WindowBackTest, public testing::WithParamInterface<HomeButtonCase> {};
+
+// The home screen opens its list's current job with Enter; a focused button keeps Enter for itself.
+TEST_P(EnterOnTheHomeScreen, PressesTheFocusedButton) {
+    startRoot(TargetPlatform::Linux);
+    auto* button = find(GetParam().button);
+    ASSERT_NE(button, nullptr);
+    button->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(test::eventually([&] { return inner()->top()->objectName() == GetParam().opens; }))
+        << inner()->top()->objectName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, EnterOnTheHomeScreen,
+                         testing::Values(HomeButtonCase{"TheCredit", u"creditText"_s, u"page:/credit"_s},
+                                         HomeButtonCase{"ADrawerEntry", u"drawer:Einstellungen"_s,
+                                                        u"page:/settings"_s}),
+                         test::CaseName());
 
 } // namespace
 } // namespace quirevo

@@ -136,11 +136,10 @@ RegisterPage::RegisterPage(AuthBloc& bloc, Clock& clock, QWidget* parent)
         });
         connect(f->edit, &QLineEdit::returnPressed, this, &RegisterPage::onPressedButton);
     }
-    for (const QKeySequence& key : {QKeySequence(QKeySequence::Back), QKeySequence(Qt::Key_Escape)}) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &RegisterPage::closePage);
-    }
+    // The back keys are the window's (Navigator::takeWindowBack); Escape closes the screen too.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &RegisterPage::closePage);
     setFocusProxy(m_username.edit);
 
     validate();

@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -21,7 +19,6 @@
 #include "platform/window_frame.h"
 #include "routes.h"
 #include "session.h"
-#include "widgets/back_handler.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/navigator.h"
 #include "widgets/snack_bar.h"
@@ -225,36 +222,8 @@ void RootPage::openJob(qint64 id) {
     }
 }
 
-bool RootPage::goBack() {
-    // The first screen may decide itself (the home screen asks before the program ends).
-    if (m_inner && m_inner->isVisible() && m_inner->depth() == 1) {
-        if (auto* handler = dynamic_cast<BackHandler*>(m_inner->top()); handler && handler->onBack()) {
-            return true;
-        }
-    }
-    if (m_inner && m_inner->pop()) {
-        return true;
-    }
-    Navigator* outer = Navigator::of(this);
-    return outer && outer->pop();
-}
-
-void RootPage::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Back || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier)) {
-        goBack();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void RootPage::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::BackButton) {
-        goBack();
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
+bool RootPage::onBack() {
+    return m_inner && m_inner->isVisible() && m_inner->goBack();
 }
 
 void RootPage::setUpTray() {

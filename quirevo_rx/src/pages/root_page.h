@@ -6,6 +6,7 @@
 
 #include "app_scope.h"
 #include "auth/auth_state.h"
+#include "widgets/back_handler.h"
 
 class QStackedLayout;
 
@@ -17,7 +18,7 @@ class Session;
 
 // The one screen of the app shell: draws the session's login state as the login screen, a
 // progress screen or, after login, the navigation of the program's screens.
-class RootPage final : public QWidget {
+class RootPage final : public QWidget, public BackHandler {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RootPage)
 
@@ -35,10 +36,9 @@ public:
     Navigator* innerNavigator() const { return m_inner; }
     // Opens a route of the table on top of the inner navigation.
     bool openRoute(const QString& name);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    // The back action goes to the inner navigation first; its first page may decide (the home
+    // screen asks before the program ends). False at the login and on the inner first page.
+    bool onBack() override;
 
 private:
     void showWindow();
@@ -53,7 +53,6 @@ private:
     // A notice's job, above the screens open now; nothing when it is gone or no one is logged in.
     void openJob(qint64 id);
     void tellLoginKeptInFile(TokenStorage storage);
-    bool goBack();
 
     const AppScope& m_app;
     Session& m_session;

@@ -146,7 +146,6 @@ WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& u
         std::function<void()> run;
     } shortcuts[] = {
         {QKeySequence(QKeySequence::Refresh), [this] { perform(WebviewPageAction::refresh); }},
-        {QKeySequence(QKeySequence::Back), [this] { perform(WebviewPageAction::back); }},
         {QKeySequence(Qt::Key_Escape), [this] { closePage(); }},
     };
     for (const auto& s : shortcuts) {
@@ -188,6 +187,14 @@ void WebviewPage::perform(WebviewPageAction action) {
         m_urlOpener.openUrl(m_currentAddress);
         break;
     }
+}
+
+bool WebviewPage::onBack() {
+    if (!m_created || !m_view->canGoBack()) {
+        return false;
+    }
+    m_view->back();
+    return true;
 }
 
 void WebviewPage::closePage() {

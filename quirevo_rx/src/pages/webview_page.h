@@ -3,6 +3,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "widgets/back_handler.h"
+
 class QMenu;
 class QToolButton;
 
@@ -18,7 +20,7 @@ enum class WebviewPageAction { back, refresh, open };
 
 // A web page inside the app, with a title bar and a small menu: back in the page's history,
 // reload, and open the page in the system's browser.
-class WebviewPage final : public QWidget {
+class WebviewPage final : public QWidget, public BackHandler {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WebviewPage)
 
@@ -31,6 +33,8 @@ public:
     QUrl currentAddress() const { return m_currentAddress; }
 
     void perform(WebviewPageAction action);
+    // The back action goes back in the page's history; on its first page it leaves the page.
+    bool onBack() override;
 
 private:
     void onCreated();

@@ -18,6 +18,13 @@ public:
     bool pop();
     // Removes every page above the first.
     void popToFirst();
+    // The back action: the top page may take it itself (BackHandler), otherwise the top page is
+    // removed. False when nothing happened.
+    bool goBack();
+    // Makes this navigator answer the window's back action wherever the focus is: the desktop's
+    // Back keys (Alt+Left), the Back key and the mouse's back button. For the window's outermost
+    // navigator; they reach no widget of the window then (a tab bar would switch its tab).
+    void takeWindowBack();
     int depth() const { return count(); }
     QWidget* top() const { return currentWidget(); }
 

@@ -109,11 +109,10 @@ JobdetailsPage::JobdetailsPage(const AppScope& app, const SessionUnits& units, J
     cards->addStretch();
     m_scroll->setWidget(body);
     layout->addWidget(m_scroll, 1);
-    for (const QKeySequence& key : {QKeySequence(QKeySequence::Back), QKeySequence(Qt::Key_Escape)}) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &JobdetailsPage::closePage);
-    }
+    // The back keys are the window's (Navigator::takeWindowBack); Escape closes the screen too.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &JobdetailsPage::closePage);
     arrange();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/desktop/dialog_file_selector.h"
 #include "platform/desktop/local_crash_reporter.h"
 #include "platform/desktop/main_window_frame.h"
+#include "platform/desktop/portal_color_scheme.h"
 #include "platform/desktop/qt_system_tray.h"
 #include "platform/desktop/window_drop_receiver.h"
 #include "platform/desktop_path_provider.h"
@@ -45,6 +46,8 @@ void registerGeneratedPlugins(PluginRegistry& registry, QMainWindow& window, con
     // Services the app library needs beyond the eleven above: the printer's QR code and opening saved files.
     registry.add(u"QrScannerPlugin"_s, std::make_unique<CameraQrScannerLoader>(window));
     registry.add(u"FileOpenerPlugin"_s, std::make_unique<DesktopFileOpener>());
+    // The desktop's light or dark preference, for the theme that follows it.
+    registry.add(u"ColorSchemePlugin"_s, std::make_unique<PortalColorScheme>());
 }
 
 } // namespace quirevo

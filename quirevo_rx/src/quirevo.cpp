@@ -14,6 +14,7 @@
 #include "db/mobile_db_store.h"
 #include "pages/root_page.h"
 #include "platform/path_provider.h"
+#include "platform/system_color_scheme.h"
 #include "session.h"
 #include "themes/apply_theme.h"
 #include "widgets/key_conventions.h"
@@ -38,14 +39,15 @@ Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistr
     }
     m_store = std::make_unique<MobileDBStore>(*paths, platform, keychain);
     _initLocale();
-    m_theme = makeUnit<ThemeBloc>(*m_store);
+    m_theme = makeUnit<ThemeBloc>(*m_store, plugins.find<SystemColorScheme>());
     m_camera = makeUnit<CameraBloc>(*m_store);
     m_scope = std::make_unique<AppScope>(
         AppScope{settings, platform, plugins, DBStoreProvider(*m_store), *m_theme, *m_camera, *m_locale, clock});
     m_session = std::make_unique<Session>(*m_scope, clock, backend);
 
     applyLocale(m_locale->state());
-    quirevo::applyTheme(m_theme->state()->theme);
+    m_shownTheme = m_theme->state();
+    quirevo::applyTheme(m_shownTheme->theme);
     installKeyConventions();
 
     // Each widget is created in its final parent: moving a built screen into the window would
@@ -57,7 +59,7 @@ Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistr
     m_root = new RootPage(*m_scope, *m_session, m_outer);
     m_outer->push(m_root);
 
-    m_theme->listen(this, [this](const ThemeState::Ptr&) { onThemeChanged(); });
+    m_theme->listen(this, [this](const ThemeState::Ptr& state) { onThemeChanged(state); });
     m_locale->listen(this, [this](const QString& code) {
         applyLocale(code);
         redraw();
@@ -107,9 +109,15 @@ QCoro::Task<> Quirevo::_initLocale() {
     m_localeInitialised = true;
 }
 
-void Quirevo::onThemeChanged() {
-    quirevo::applyTheme(m_theme->state()->theme);
-    redraw();
+void Quirevo::onThemeChanged(const ThemeState::Ptr& state) {
+    // The desktop turning dark or light leaves the user where they are; a choice of theme starts
+    // the navigation afresh.
+    const bool byDesktop = m_shownTheme->followsSystem && state->followsSystem && m_shownTheme->id != state->id;
+    m_shownTheme = state;
+    quirevo::applyTheme(state->theme);
+    if (!byDesktop) {
+        redraw();
+    }
 }
 
 void Quirevo::applyLocale(const QString& code) {

@@ -8,6 +8,7 @@
 
 #include "app_scope.h"
 #include "app_translator.h"
+#include "blocs/theme_state.h"
 #include "common/logger.h"
 #include "common/logic_unit.h"
 
@@ -52,7 +53,7 @@ public:
 
 private:
     QCoro::Task<> _initLocale();
-    void onThemeChanged();
+    void onThemeChanged(const ThemeState::Ptr& state);
     void applyLocale(const QString& code);
     void redraw();
 
@@ -60,6 +61,7 @@ private:
     UnitPtr<LocaleBloc> m_locale;
     std::unique_ptr<MobileDBStore> m_store;
     UnitPtr<ThemeBloc> m_theme;
+    ThemeState::Ptr m_shownTheme;
     UnitPtr<CameraBloc> m_camera;
     std::unique_ptr<AppScope> m_scope;
     // Declared after everything it uses, so it goes first.

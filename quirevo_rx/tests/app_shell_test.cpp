@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -12,10 +13,12 @@
 #include "blocs/locale_bloc.h"
 #include "blocs/theme_bloc.h"
 #include "db/db_store.h"
+#include "eventually.h"
 #include "fake_backend.h"
 #include "fake_clock.h"
 #include "fake_keychain.h"
 #include "fake_path_provider.h"
+#include "fake_system_color_scheme.h"
 #include "pages/root_page.h"
 #include "pages/settings/settings_tile.h"
 #include "platform/plugin_registry.h"
@@ -196,6 +199,29 @@ TEST_F(AppShellTest, ChangingTheThemeReturnsToTheFirstPageAndKeepsTheLogin) {
     EXPECT_EQ(shell->outerNavigator()->depth(), 1);
     EXPECT_EQ(shell->session().authBloc().token(), u"dG9rZW4tMQ=="_s);
     EXPECT_EQ(test::runTask(shell->store().getSetting(u"theme"_s)), u"dark"_s);
+}
+
+TEST_F(AppShellTest, WhileFollowingTheDesktopItsTurnToDarkRecoloursWithoutLeavingTheScreen) {
+    auto desktopPlugin = std::make_unique<test::FakeSystemColorScheme>(SystemColorScheme::Scheme::Light);
+    test::FakeSystemColorScheme* desktop = desktopPlugin.get();
+    plugins.add(u"ColorSchemePlugin"_s, std::move(desktopPlugin));
+    QMainWindow window;
+    auto shell = startShell(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->session().isStartCheckDone(); }, 3000));
+    shell->session().authBloc().onTokenLogin(u"dG9rZW4tMQ=="_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainShown(*shell); }, 3000));
+    shell->themeBloc().onSetSystemTheme();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->themeBloc().state()->followsSystem; }, 3000));
+    ASSERT_TRUE(test::settled(shell->themeBloc()));
+    const QColor light = QApplication::palette().color(QPalette::Window);
+    shell->rootPage()->openRoute(u"/settings"_s);
+    ASSERT_EQ(shell->rootPage()->innerNavigator()->depth(), 2);
+
+    desktop->set(SystemColorScheme::Scheme::Dark);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::palette().color(QPalette::Window) != light; }, 3000));
+    EXPECT_EQ(shell->themeBloc().state()->id, QuirevoTheme::dark);
+    EXPECT_EQ(shell->rootPage()->innerNavigator()->depth(), 2) << "the user stays where they were";
+    EXPECT_EQ(test::runTask(shell->store().getSetting(u"theme"_s)), u"system"_s);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/plugin_registry.h"
 #include "platform/qr_scanner.h"
 #include "platform/share_sheet.h"
+#include "platform/system_color_scheme.h"
 #include "platform/system_tray.h"
 #include "platform/url_opener.h"
 #include "platform/window_frame.h"
@@ -35,7 +36,7 @@ TEST(PluginRegistryTest, DesktopRegistersItsElevenServicesInOrderThenItsOwn) {
               (QStringList{u"WindowFramePlugin"_s, u"DropReceiverPlugin"_s, u"FileSelectorPlugin"_s,
                            u"NotificationsPlugin"_s, u"PackageInfoPlugin"_s, u"PathProviderPlugin"_s,
                            u"CrashReportPlugin"_s, u"ShareSheetPlugin"_s, u"SqlDatabasePlugin"_s, u"SystemTrayPlugin"_s,
-                           u"UrlOpenerPlugin"_s, u"QrScannerPlugin"_s, u"FileOpenerPlugin"_s}));
+                           u"UrlOpenerPlugin"_s, u"QrScannerPlugin"_s, u"FileOpenerPlugin"_s, u"ColorSchemePlugin"_s}));
     ASSERT_NE(registry.find<PathProvider>(), nullptr);
     EXPECT_EQ(registry.find<PathProvider>()->applicationSupportDirectory(), dir.path());
     EXPECT_NE(registry.find<WindowFrame>(), nullptr);
@@ -45,6 +46,7 @@ TEST(PluginRegistryTest, DesktopRegistersItsElevenServicesInOrderThenItsOwn) {
     EXPECT_NE(registry.find<ShareSheet>(), nullptr);
     EXPECT_NE(registry.find<QrScanner>(), nullptr);
     EXPECT_NE(registry.find<FileOpener>(), nullptr);
+    EXPECT_NE(registry.find<SystemColorScheme>(), nullptr);
 }
 
 TEST(EnvironmentConfigTest, GivesTheSixBuildSettingsInOrder) {

@@ -9,6 +9,7 @@
 #include "case_name.h"
 #include "eventually.h"
 #include "fake_db_store.h"
+#include "fake_system_color_scheme.h"
 #include "log_capture.h"
 #include "orbel_theme/dark_theme.h"
 #include "orbel_theme/orbel_theme.h"
@@ -82,8 +83,79 @@ INSTANTIATE_TEST_SUITE_P(
         ThemeRestoreCase{"BrixIsNeutral", u"brix"_s, QuirevoTheme::neutral, neutralTheme, {{u"theme"_s, u"brix"_s}}},
         ThemeRestoreCase{"NeutralByItsOwnNameIsUnknown", u"neutral"_s, QuirevoTheme::orbel, orbelTheme, {}},
         ThemeRestoreCase{"OtherCaseIsUnknown", u"Dark"_s, QuirevoTheme::orbel, orbelTheme, {}},
-        ThemeRestoreCase{"NoRow", std::nullopt, QuirevoTheme::orbel, orbelTheme, {}}),
+        ThemeRestoreCase{"NoRow", std::nullopt, QuirevoTheme::orbel, orbelTheme, {}},
+        ThemeRestoreCase{"SystemWithoutADesktopPreference", u"system"_s, QuirevoTheme::orbel, orbelTheme,
+                         {{u"theme"_s, u"system"_s}}}),
     test::CaseName());
+
+using Scheme = SystemColorScheme::Scheme;
+
+struct SystemCase {
+    const char* name;
+    Scheme scheme;
+    QuirevoTheme expected;
+    const ThemeDefinition& (*definition)();
+};
+
+void PrintTo(const SystemCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SystemTheme : public ::testing::TestWithParam<SystemCase> {};
+
+TEST_P(SystemTheme, FollowsTheDesktopsPreferenceAndStoresSystem) {
+    const auto& row = GetParam();
+    FakeDBStore store;
+    test::FakeSystemColorScheme desktop(row.scheme);
+    auto bloc = makeUnit<ThemeBloc>(store, &desktop);
+    test::StateRecorder<ThemeBloc> seen(*bloc);
+
+    bloc->onSetSystemTheme();
+    ASSERT_TRUE(seen.waitFor(1));
+    EXPECT_TRUE(bloc->state()->followsSystem);
+    EXPECT_EQ(bloc->state()->id, row.expected);
+    EXPECT_EQ(&bloc->state()->theme, &row.definition());
+    EXPECT_EQ(store.writes(), (QList<Write>{{u"theme"_s, u"system"_s}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, SystemTheme,
+                         ::testing::Values(SystemCase{"Dark", Scheme::Dark, QuirevoTheme::dark, darkTheme},
+                                           SystemCase{"Light", Scheme::Light, QuirevoTheme::orbel, orbelTheme},
+                                           SystemCase{"NoPreference", Scheme::NoPreference, QuirevoTheme::orbel,
+                                                      orbelTheme}),
+                         test::CaseName());
+
+TEST(ThemeBloc, WhileFollowingTheDesktopItsChangesArePublishedAndNotStored) {
+    FakeDBStore store({{u"theme"_s, u"system"_s}});
+    test::FakeSystemColorScheme desktop(Scheme::Light);
+    auto bloc = makeUnit<ThemeBloc>(store, &desktop);
+    test::StateRecorder<ThemeBloc> seen(*bloc);
+    bloc->onStart();
+    ASSERT_TRUE(seen.waitFor(1));
+    EXPECT_EQ(bloc->state()->id, QuirevoTheme::orbel);
+
+    desktop.set(Scheme::Dark);
+    ASSERT_TRUE(seen.waitFor(2));
+    EXPECT_EQ(bloc->state()->id, QuirevoTheme::dark);
+    EXPECT_TRUE(bloc->state()->followsSystem);
+    desktop.set(Scheme::NoPreference);
+    ASSERT_TRUE(seen.waitFor(3));
+    EXPECT_EQ(bloc->state()->id, QuirevoTheme::orbel);
+    // Light after no preference is the same theme: nothing new to show.
+    desktop.set(Scheme::Light);
+    settle(*bloc);
+    EXPECT_EQ(seen.states.size(), 3u);
+    EXPECT_EQ(store.writes(), (QList<Write>{{u"theme"_s, u"system"_s}}));
+
+    // A theme of its own ends the following.
+    bloc->onSetCopyshopTheme();
+    ASSERT_TRUE(seen.waitFor(4));
+    desktop.set(Scheme::Dark);
+    settle(*bloc);
+    EXPECT_EQ(seen.states.size(), 4u);
+    EXPECT_EQ(bloc->state()->id, QuirevoTheme::copyshop);
+    EXPECT_FALSE(bloc->state()->followsSystem);
+}
 
 TEST(ThemeBloc, PublishesOnlyAfterTheWriteHasFinished) {
     FakeDBStore store;

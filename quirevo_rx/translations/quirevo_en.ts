@@ -275,6 +275,10 @@
         <source>ausgewählt</source>
         <translation>selected</translation>
     </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
 </context>
 <context>
     <name>quirevo::ChangeEmailDialog</name>

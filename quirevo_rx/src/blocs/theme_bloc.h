@@ -7,14 +7,17 @@
 namespace quirevo {
 
 class DBStore;
+class SystemColorScheme;
 
 // The colour theme of the whole app. Every choice is stored in the "theme" setting before it is
-// published.
+// published. Following the desktop ("system") shows the dark theme while the desktop prefers
+// dark windows and the Orbel theme otherwise, and changes with the desktop's preference.
 class ThemeBloc final : public LogicUnit<ThemeEvent, ThemeState::Ptr> {
     Q_OBJECT
 
 public:
-    explicit ThemeBloc(DBStore& store);
+    // Without `system` the desktop is taken to prefer light windows.
+    explicit ThemeBloc(DBStore& store, SystemColorScheme* system = nullptr);
 
     // Chooses the theme stored in the settings read at opening; an unknown or missing value
     // keeps the Orbel theme and stores nothing.
@@ -24,6 +27,7 @@ public:
     void onSetOrbelTheme();
     void onSetDarkTheme();
     void onSetCopyshopTheme();
+    void onSetSystemTheme();
 
 protected:
     QCoro::Task<> handle(ThemeEvent event) override;
@@ -31,7 +35,10 @@ protected:
 private:
     ~ThemeBloc() override = default; // see LogicUnitBase
 
+    ThemeState::Ptr systemState() const;
+
     DBStore& m_store;
+    SystemColorScheme* m_system = nullptr;
 };
 
 } // namespace quirevo

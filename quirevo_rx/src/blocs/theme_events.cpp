@@ -16,5 +16,11 @@ QString ActivateDarkTheme::toString() const {
 QString ActivateCopyshopTheme::toString() const {
     return u"[ActivateCopyshopTheme]"_s;
 }
+QString ActivateSystemTheme::toString() const {
+    return u"[ActivateSystemTheme]"_s;
+}
+QString SystemSchemeChanged::toString() const {
+    return u"[SystemSchemeChanged]"_s;
+}
 
 } // namespace quirevo

@@ -17,6 +17,15 @@ struct ActivateDarkTheme {
 struct ActivateCopyshopTheme {
     QString toString() const;
 };
-using ThemeEvent = std::variant<ActivateNeutralTheme, ActivateOrbelTheme, ActivateDarkTheme, ActivateCopyshopTheme>;
+// Follow the desktop's light or dark preference.
+struct ActivateSystemTheme {
+    QString toString() const;
+};
+// The desktop's preference changed.
+struct SystemSchemeChanged {
+    QString toString() const;
+};
+using ThemeEvent = std::variant<ActivateNeutralTheme, ActivateOrbelTheme, ActivateDarkTheme, ActivateCopyshopTheme,
+                                ActivateSystemTheme, SystemSchemeChanged>;
 
 } // namespace quirevo

@@ -34,9 +34,16 @@ ThemeState::Ptr ThemeState::copyshopTheme(const ThemeDefinition& theme) {
     return std::make_shared<ThemeState>(theme, QuirevoTheme::copyshop);
 }
 
+ThemeState::Ptr ThemeState::systemTheme(const ThemeDefinition& theme, QuirevoTheme which) {
+    return std::make_shared<ThemeState>(theme, which, true);
+}
+
 TextMap ThemeState::toMap() const {
     TextMap map;
     map.text(u"theme", theme.toString()).text(u"id", quirevo::toString(id));
+    if (followsSystem) {
+        map.flag(u"follows_system", true);
+    }
     return map;
 }
 

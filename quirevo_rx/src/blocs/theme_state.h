@@ -19,19 +19,24 @@ class ThemeState final {
 public:
     using Ptr = std::shared_ptr<const ThemeState>;
 
-    ThemeState(const ThemeDefinition& definition, QuirevoTheme which)
+    ThemeState(const ThemeDefinition& definition, QuirevoTheme which, bool system = false)
         : theme(definition)
-        , id(which) {}
+        , id(which)
+        , followsSystem(system) {}
 
     static Ptr orbelTheme(const ThemeDefinition& theme);
     static Ptr darkTheme(const ThemeDefinition& theme);
     static Ptr neutralTheme(const ThemeDefinition& theme);
     static Ptr copyshopTheme(const ThemeDefinition& theme);
+    // The Orbel or the dark theme as the desktop's preference chose it.
+    static Ptr systemTheme(const ThemeDefinition& theme, QuirevoTheme which);
 
     const ThemeDefinition& theme;
     const QuirevoTheme id;
+    // The user chose to follow the desktop, which chose `id`.
+    const bool followsSystem;
 
-    // {theme, id}
+    // {theme, id}, and follows_system: true when it does
     TextMap toMap() const;
     QString toString() const { return toMap().toString(); }
 };

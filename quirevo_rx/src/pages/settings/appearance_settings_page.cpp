@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "blocs/theme_bloc.h"
 #include "console.h"
@@ -32,22 +33,29 @@ AppearanceSettingsPage::AppearanceSettingsPage(const AppScope& app, QWidget* par
     frame.column->addSpacing(12);
 
     const struct {
-        QuirevoTheme theme;
+        std::optional<QuirevoTheme> theme;
         QString name;
     } themes[] = {
         {QuirevoTheme::orbel, tr("Orbel")},
         {QuirevoTheme::dark, tr("Orbel Dunkel")},
         {QuirevoTheme::neutral, tr("Orbel Alternativ")},
         {QuirevoTheme::copyshop, tr("Dadevavarad")},
+        {std::nullopt, tr("System")},
     };
     for (const auto& entry : themes) {
         auto* tile = new SettingsTile(entry.name, {}, frame.content);
-        tile->setObjectName(u"theme:"_s + toString(entry.theme).section(u'.', 1));
+        tile->setObjectName(u"theme:"_s + (entry.theme ? toString(*entry.theme).section(u'.', 1) : u"system"_s));
         auto* check = new QLabel;
         check->setPixmap(icons::material(kCheck).pixmap(24, 24));
         check->setFixedSize(24, 24);
         tile->setTrailing(check);
-        connect(tile, &SettingsTile::clicked, this, [this, theme = entry.theme] { onTapTheme(theme); });
+        connect(tile, &SettingsTile::clicked, this, [this, theme = entry.theme] {
+            if (theme) {
+                onTapTheme(*theme);
+            } else {
+                onTapSystemTheme();
+            }
+        });
         m_rows.append(Row{entry.theme, tile, check});
         frame.column->addWidget(tile);
         frame.column->addWidget(new Divider(Qt::Horizontal, frame.content));
@@ -60,7 +68,8 @@ AppearanceSettingsPage::AppearanceSettingsPage(const AppScope& app, QWidget* par
 
 void AppearanceSettingsPage::draw(const ThemeState::Ptr& state) {
     for (const Row& row : m_rows) {
-        const bool current = state && row.theme == state->id;
+        const bool current =
+            state && (row.theme ? !state->followsSystem && *row.theme == state->id : state->followsSystem);
         // Keeps its room when hidden, so the rows do not jump.
         QSizePolicy policy = row.check->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
@@ -77,6 +86,16 @@ std::optional<QuirevoTheme> AppearanceSettingsPage::checkedTheme() const {
         }
     }
     return std::nullopt;
+}
+
+bool AppearanceSettingsPage::systemChecked() const {
+    return std::any_of(m_rows.cbegin(), m_rows.cend(),
+                       [](const Row& row) { return !row.theme && !row.check->isHidden(); });
+}
+
+void AppearanceSettingsPage::onTapSystemTheme() {
+    writeConsole(u"switching to theme system"_s);
+    m_app.themeBloc.onSetSystemTheme();
 }
 
 void AppearanceSettingsPage::onTapTheme(QuirevoTheme theme) {

@@ -12,7 +12,7 @@ namespace quirevo {
 
 class SettingsTile;
 
-// The colour theme: four themes, the current one checked.
+// The colour theme: four themes and following the desktop ("System"), the current choice checked.
 class AppearanceSettingsPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppearanceSettingsPage)
@@ -21,15 +21,17 @@ public:
     AppearanceSettingsPage(const AppScope& app, QWidget* parent = nullptr);
 
     void onTapTheme(QuirevoTheme theme);
-    // The theme whose row carries the check mark.
+    void onTapSystemTheme();
+    // The theme whose row carries the check mark; nullopt also while "System" carries it.
     std::optional<QuirevoTheme> checkedTheme() const;
+    bool systemChecked() const;
 
 private:
     void draw(const ThemeState::Ptr& state);
 
     const AppScope& m_app;
     struct Row {
-        QuirevoTheme theme;
+        std::optional<QuirevoTheme> theme; // nullopt: following the desktop
         SettingsTile* tile;
         QLabel* check;
     };

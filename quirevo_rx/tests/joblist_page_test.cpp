@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QListView>
@@ -267,6 +268,29 @@ TEST_F(JoblistPageTest, DeleteKeyDeletesTheSelectionAndEscapeClearsIt) {
     QTest::keyClick(rows(), Qt::Key_Escape);
     EXPECT_TRUE(waitForSelection(0));
     EXPECT_EQ(backend.count(u"DELETE /jobs/2"_s), 0);
+}
+
+TEST_F(JoblistPageTest, TabGoesThroughTheScreenAsItReads) {
+    open();
+    ASSERT_TRUE(showsRows(3));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    find<QWidget>(u"refresh"_s)->setFocus(Qt::TabFocusReason);
+    QStringList order;
+    do {
+        order.append(QApplication::focusWidget()->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } while (QApplication::focusWidget()->objectName() != u"refresh"_s && order.size() < 50);
+    // The top bar, the drawer beside the list, the list's credit and rows, the floating button.
+    const QStringList reading{u"refresh"_s,    u"joblistMenu"_s, u"drawer:Guthaben"_s, u"drawer:Logout"_s,
+                              u"creditText"_s, u"jobRows"_s,     u"uploadFab"_s};
+    QStringList seen;
+    for (const QString& name : order) {
+        if (reading.contains(name)) {
+            seen.append(name);
+        }
+    }
+    EXPECT_EQ(seen, reading) << order.join(u", "_s).toStdString();
 }
 
 TEST_F(JoblistPageTest, DeleteAllDismissedDeletesNothingAndJaDeletesAll) {

@@ -82,6 +82,7 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
     auto* drawer = new MainDrawer(app, units, this);
     connect(drawer, &MainDrawer::routeRequested, this, &JoblistPage::openRoute);
     body->addWidget(drawer);
+    m_drawer = drawer;
     body->addWidget(new Divider(Qt::Vertical, this));
     m_intake = new DocumentIntake(app, units, *this);
     auto* column = new QVBoxLayout;
@@ -386,7 +387,32 @@ void JoblistPage::drawMode() {
     if (m_tabs) {
         m_tabs->setCurrentIndex(static_cast<int>(m_mode));
     }
+    orderFocusChain();
     drawSelection();
+}
+
+// Tab goes through the screen as it reads: the top bar, the drawer beside the list, the upload
+// queue, the current list (its credit, then its rows), the floating buttons over it and, on
+// phones, the tab bar at the bottom. A list made anew would otherwise come last.
+void JoblistPage::orderFocusChain() {
+    QList<QWidget*> chain;
+    for (QWidget* part : {m_appBar, m_drawer, static_cast<QWidget*>(m_uploadQueue), m_lists->currentWidget(),
+                          m_floating, static_cast<QWidget*>(m_tabs)}) {
+        if (!part) {
+            continue;
+        }
+        // The part's own order stays: its widgets as the chain holds them now.
+        QWidget* widget = part;
+        do {
+            if ((widget == part || part->isAncestorOf(widget)) && (widget->focusPolicy() & Qt::TabFocus)) {
+                chain.append(widget);
+            }
+            widget = widget->nextInFocusChain();
+        } while (widget != part);
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        setTabOrder(chain[i - 1], chain[i]);
+    }
 }
 
 void JoblistPage::resizeEvent(QResizeEvent* event) {

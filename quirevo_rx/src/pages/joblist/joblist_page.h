@@ -77,6 +77,7 @@ private:
     void drawSelection();
     void drawMode();
     void placeFloatingButtons();
+    void orderFocusChain();
     void openJob(qint64 id);
     void leadingAction(qint64 id);
     QCoro::Task<> printOne(qint64 id);
@@ -109,6 +110,7 @@ private:
     QToolButton* m_selectAll = nullptr;
     QToolButton* m_refreshButton = nullptr;
     QToolButton* m_menuButton = nullptr;
+    QWidget* m_drawer = nullptr;
     QStackedWidget* m_lists = nullptr;
     QPointer<JoblistJobList> m_printList;
     QWidget* m_floating = nullptr;

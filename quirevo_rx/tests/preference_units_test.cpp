@@ -84,7 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         ThemeRestoreCase{"NeutralByItsOwnNameIsUnknown", u"neutral"_s, QuirevoTheme::orbel, orbelTheme, {}},
         ThemeRestoreCase{"OtherCaseIsUnknown", u"Dark"_s, QuirevoTheme::orbel, orbelTheme, {}},
         ThemeRestoreCase{"NoRow", std::nullopt, QuirevoTheme::orbel, orbelTheme, {}},
-        ThemeRestoreCase{"SystemWithoutADesktopPreference", u"system"_s, QuirevoTheme::orbel, orbelTheme,
+        ThemeRestoreCase{"SystemWithoutADesktopPreference",
+                         u"system"_s,
+                         QuirevoTheme::orbel,
+                         orbelTheme,
                          {{u"theme"_s, u"system"_s}}}),
     test::CaseName());
 

@@ -4,19 +4,16 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
-#include <QSslError>
 #include <QSysInfo>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
 
-#include <qcoro/qcoronetworkreply.h>
-#include <qcoro/qcorotimer.h>
-
 #include "common/clock.h"
 #include "exceptions/api_exception.h"
 #include "models/client_type.h"
 #include "send_once_body.h"
+#include "service_exchange.h"
 #include "tls_library.h"
 
 namespace quirevo {
@@ -26,26 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kMaxRedirects = 5;
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
-
-// Qt turns an answer's 4xx or 5xx status into an error of its own: that is still an answer.
-// Any other error (connection lost, body cut short, a body that does not inflate) means the
-// exchange failed, whatever status came before it.
-bool failed(const QNetworkReply& reply, int status) {
-    const QNetworkReply::NetworkError error = reply.error();
-    if (error == QNetworkReply::NoError) {
-        return false;
-    }
-    const bool fromStatus =
-        (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-        (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError) ||
-        error == QNetworkReply::ProxyAuthenticationRequiredError ||
-        error == QNetworkReply::ProtocolInvalidOperationError; // what Qt makes of a 400
-    return !(fromStatus && status >= 400);
-}
 
 // A request that may create or charge something goes out once; what only reads or sets a value
 // may be sent again.
@@ -114,23 +91,6 @@ void retireWhenIdle(std::unique_ptr<QNetworkAccessManager> client, QObject& owne
             }
         });
     }
-}
-
-Unreached unreachedOf(const QNetworkReply& reply, bool clockBehind) {
-    switch (reply.error()) {
-    case QNetworkReply::ConnectionRefusedError:
-        return Unreached::Refused;
-    case QNetworkReply::HostNotFoundError:
-        return Unreached::UnknownHost;
-    case QNetworkReply::SslHandshakeFailedError:
-        return clockBehind ? Unreached::ClockBehind : Unreached::Certificate;
-    default:
-        return Unreached::Other;
-    }
-}
-
-bool timedOut(const QNetworkReply& reply) {
-    return reply.error() == QNetworkReply::OperationCanceledError || reply.error() == QNetworkReply::TimeoutError;
 }
 
 } // namespace
@@ -216,114 +176,15 @@ QNetworkReply* BackendEnvironment::start(const ApiRequest& request, ConnectionMo
 }
 
 QCoro::Task<ApiResponse> BackendEnvironment::send(const ApiRequest& request, ConnectionMode mode) {
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(start(request, mode));
-    if (request.uploadProgress()) {
-        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
-                         [progress = request.uploadProgress()](qint64 sent, qint64 total) {
-                             if (total > 0) { // Qt says 0 of 0 once the body is out
-                                 progress(sent, total);
-                             }
-                         });
-    }
-    // Why the environment ended the exchange itself; empty while the client runs it.
-    QString stopped;
-    // Ends the watchers below before the reply goes: they look at this frame.
-    const auto watching = std::make_unique<QObject>();
-    const auto stop = [&stopped, raw = reply.get()](QString why) {
-        if (stopped.isEmpty()) {
-            stopped = std::move(why);
-            // At once: data that already waits in the event queue would otherwise come first.
-            // The reply finishes within this call; see below for the frame.
-            raw->abort();
-        }
-    };
-    // The body is taken over as it arrives and counted, so that an answer larger than the limit
-    // ends the exchange instead of filling memory.
-    const qint64 maxBytes = m_options.maxAnswerBytes;
-    QByteArray body;
-    const auto tooLarge = [maxBytes, &stop] { stop(u"the answer is larger than %1 bytes"_s.arg(maxBytes)); };
-    const auto checkAnnounced = [raw = reply.get(), maxBytes, &tooLarge] {
-        const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
-        if (announced.isValid() && announced.toLongLong() > maxBytes) {
-            tooLarge();
-        }
-    };
-    const auto takeOver = [raw = reply.get(), maxBytes, &body, &tooLarge, &stopped] {
-        if (stopped.isEmpty()) {
-            body += raw->readAll();
-            if (body.size() > maxBytes) {
-                body.clear();
-                tooLarge();
-            }
-        }
-    };
-    // Qt stops reading from the connection while this much waits to be taken over.
-    reply->setReadBufferSize(std::min<qint64>(maxBytes + 1, qint64(1) << 20));
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, watching.get(), checkAnnounced);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, watching.get(), takeOver);
-    // A certificate that is not valid yet usually means that this machine's clock is behind.
-    bool clockBehind = false;
-    QObject::connect(reply.get(), &QNetworkReply::sslErrors, watching.get(),
-                     [&clockBehind](const QList<QSslError>& errors) {
-                         clockBehind = std::any_of(errors.begin(), errors.end(), [](const QSslError& e) {
-                             return e.error() == QSslError::CertificateNotYetValid;
-                         });
-                     });
-    if (m_options.exchangeLimit.count() > 0) {
-        // A deadline on the clock cannot be moved, so each start makes the ones before void. They
-        // end with `watching`, before this frame goes.
-        Clock& clock = m_options.clock ? *m_options.clock : Clock::system();
-        auto armed = std::make_shared<int>(0);
-        const auto startDeadline = [&clock, armed, context = watching.get(), &stop, limit = m_options.exchangeLimit] {
-            const int mine = ++*armed;
-            clock.callAfter(limit, context, [armed, mine, &stop, limit] {
-                if (*armed == mine) {
-                    stop(u"no complete answer within %1 ms"_s.arg(limit.count()));
-                }
-            });
-        };
-        startDeadline();
-        // A large document on a slow line may take longer than the limit to go out: while the
-        // service takes it in, the limit counts from the last piece sent.
-        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, watching.get(),
-                         [startDeadline](qint64 sent, qint64) {
-                             if (sent > 0) {
-                                 startDeadline();
-                             }
-                         });
-    }
-
-    co_await qCoro(reply.get()).waitForFinished();
-    if (!stopped.isEmpty() || timedOut(*reply)) {
+    ServiceExchange exchange(start(request, mode), request.uploadProgress(),
+                             {.maxAnswerBytes = m_options.maxAnswerBytes,
+                              .exchangeLimit = m_options.exchangeLimit,
+                              .clock = m_options.clock});
+    co_await exchange.finished();
+    if (exchange.timedOut()) {
         dropHungConnections();
     }
-    if (!stopped.isEmpty()) {
-        // The abort resumed this frame inside one of the handlers above, which must return
-        // before the frame (and the objects they belong to) goes.
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        throw NetworkError(stopped);
-    }
-    takeOver();
-    if (!stopped.isEmpty()) {
-        throw NetworkError(stopped);
-    }
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || failed(*reply, status.toInt())) {
-        throw NetworkError(reply->errorString(), unreachedOf(*reply, clockBehind));
-    }
-    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-    if (!body.isEmpty() && !encoding.isEmpty() && encoding != "identity") {
-        throw NetworkError(
-            u"the answer is encoded as \"%1\", which was not asked for"_s.arg(QString::fromLatin1(encoding)));
-    }
-    HeaderList headers;
-    for (const auto& [name, value] : reply->rawHeaderPairs()) {
-        headers.append({QString::fromLatin1(name), QString::fromLatin1(value)});
-    }
-    co_return ApiResponse(status.toInt(), std::move(body),
-                          reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
-                          std::move(headers));
+    co_return exchange.answer();
 }
 
 } // namespace quirevo

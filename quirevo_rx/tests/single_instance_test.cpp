@@ -1,4 +1,5 @@
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -124,6 +125,42 @@ TEST_F(SingleInstanceTest, AProgramThatHoldsTheLockButDoesNotAnswerIsReported) {
     });
     ASSERT_TRUE(test::eventually([&] { return later.isFinished(); }));
     EXPECT_TRUE(later.result().contains(u"does not answer"_s)) << later.result().toStdString();
+}
+
+// A program that cannot listen keeps no lock: later starts would wait for an answer that never comes.
+TEST_F(SingleInstanceTest, AProgramThatCannotListenLetsGoOfTheLock) {
+    SingleInstance first(runtime.path(), u"k"_s);
+    ASSERT_EQ(first.claim({}), Role::First);
+    // Something in the socket's place that is not a socket left by an ended program.
+    ASSERT_TRUE(QDir(runtime.path()).mkdir(u"orbel-quirevo-k.socket"_s));
+    ASSERT_FALSE(first.listen());
+    EXPECT_FALSE(first.errorText().isEmpty());
+
+    QFuture<Role> later = QtConcurrent::run([folder = runtime.path()] {
+        return SingleInstance(folder, u"k"_s, std::chrono::milliseconds(300)).claim({u"/tmp/x.pdf"_s});
+    });
+    ASSERT_TRUE(test::eventually([&] { return later.isFinished(); }));
+    EXPECT_EQ(later.result(), Role::First);
+}
+
+// A socket's address holds about a hundred bytes; a deeper runtime folder takes no socket.
+TEST_F(SingleInstanceTest, InARuntimeFolderTooDeepForASocketEveryStartRunsAlone) {
+    QString deep = runtime.path();
+    while (deep.size() < 103) {
+        deep += u"/ordner"_s;
+    }
+    deep = deep.left(103);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    SingleInstance first(deep, SingleInstance::keyOf(u"/home/a/daten"_s));
+    EXPECT_EQ(first.claim({}), Role::Alone);
+    EXPECT_FALSE(first.errorText().isEmpty());
+
+    QFuture<Role> later = QtConcurrent::run([deep] {
+        return SingleInstance(deep, SingleInstance::keyOf(u"/home/a/daten"_s), std::chrono::milliseconds(300))
+            .claim({u"/tmp/x.pdf"_s});
+    });
+    ASSERT_TRUE(test::eventually([&] { return later.isFinished(); }));
+    EXPECT_EQ(later.result(), Role::Alone);
 }
 
 TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheProgramRunsAlone) {

@@ -4,6 +4,7 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -13,6 +14,7 @@
 
 #ifdef Q_OS_LINUX
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -41,6 +43,16 @@ bool peerIsThisUser(const QLocalSocket& socket) {
     return peer.uid == ::geteuid();
 #else
     Q_UNUSED(socket);
+    return true;
+#endif
+}
+
+// A local socket's address is a short fixed field; a deeper folder cannot hold one.
+bool fitsASocketAddress(const QString& path) {
+#ifdef Q_OS_LINUX
+    return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path));
+#else
+    Q_UNUSED(path);
     return true;
 #endif
 }
@@ -74,6 +86,10 @@ QString SingleInstance::keyOf(const QString& dataDir) {
 SingleInstance::Role SingleInstance::claim(const QStringList& files, const ActivationTokens& tokens) {
     if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir()) {
         m_error = u"no runtime folder for the lock of a running program"_s;
+        return Role::Alone;
+    }
+    if (!fitsASocketAddress(m_socketPath)) {
+        m_error = u"the runtime folder's path is too long for the socket of a running program"_s;
         return Role::Alone;
     }
     if (m_lock.tryLock(0)) {
@@ -137,6 +153,8 @@ bool SingleInstance::listen() {
     if (!m_server->listen(m_socketPath)) {
         m_error = m_server->errorString();
         m_server.reset();
+        // Without a socket the lock would only make later starts wait for an answer: they run too.
+        m_lock.unlock();
         return false;
     }
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {

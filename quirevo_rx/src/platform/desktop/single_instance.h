@@ -25,7 +25,7 @@ public:
         First,      // this start runs the program; call listen() once the event loop can run
         HandedOver, // a running program took the files
         Unanswered, // a running program holds the lock but does not answer
-        Alone,      // no lock could be taken (no runtime folder): run without hand-overs
+        Alone,      // no lock could be taken (no runtime folder, or one too deep for a socket): run alone
     };
 
     // folder: where the lock and the socket live; key: what tells programs apart (keyOf());
@@ -35,7 +35,8 @@ public:
 
     // Takes the lock, or hands the files and the start's tokens to the program that holds it.
     Role claim(const QStringList& files, const ActivationTokens& tokens = {});
-    // After claim() returned First: takes hand-overs from now on.
+    // After claim() returned First: takes hand-overs from now on. When it cannot, the lock goes
+    // too, and the program runs alone.
     bool listen();
     // What went wrong, for the message of Unanswered, Alone or a failed listen().
     QString errorText() const { return m_error; }

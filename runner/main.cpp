@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
             break;
         case quirevo::SingleInstance::Role::HandedOver:
             return 0;
+        case quirevo::SingleInstance::Role::Unconfirmed:
+            std::fprintf(stderr, "quirevo_rx: %s\n", qPrintable(instance->errorText()));
+            return 0;
         case quirevo::SingleInstance::Role::Unanswered:
             std::fprintf(stderr, "quirevo_rx: %s\n", qPrintable(instance->errorText()));
             return 1;

@@ -116,6 +116,44 @@ TEST_F(SingleInstanceTest, TheNextProgramTakesOverWhatAnEndedOneLeft) {
     EXPECT_TRUE(test::eventually([&] { return received.size() == 1; }));
 }
 
+// 2,200 long names are more than the running program takes in one message: they go in parts.
+TEST_F(SingleInstanceTest, AVeryLongListOfFilesArrivesWholeInItsOrder) {
+    SingleInstance running(runtime.path(), u"k"_s);
+    ASSERT_EQ(running.claim({}), Role::First);
+    ASSERT_TRUE(running.listen()) << running.errorText().toStdString();
+    QSignalSpy received(&running, &SingleInstance::filesReceived);
+    QStringList files;
+    for (int i = 0; i < 2200; ++i) {
+        files.append(u"/home/anna/Dokumente/"_s + QString(260, u'x') + QString::number(i) + u".pdf"_s);
+    }
+    EXPECT_EQ(claimElsewhere(runtime.path(), u"k"_s, files), Role::HandedOver);
+    QStringList arrived;
+    EXPECT_TRUE(test::eventually([&] {
+        arrived.clear();
+        for (const auto& part : received) {
+            arrived += part[0].toStringList();
+        }
+        return arrived.size() >= files.size();
+    }));
+    EXPECT_EQ(arrived, files);
+    EXPECT_GT(received.size(), 1) << "in parts";
+}
+
+// A running program that is stopped (SIGSTOP) takes the files once it runs on: the later start
+// says so instead of "does not answer", which would make the user start again and get them twice.
+TEST_F(SingleInstanceTest, FilesHandedToAStoppedProgramAreReportedAsNotYetConfirmed) {
+    SingleInstance running(runtime.path(), u"k"_s);
+    ASSERT_EQ(running.claim({}), Role::First);
+    ASSERT_TRUE(running.listen()) << running.errorText().toStdString();
+    QSignalSpy received(&running, &SingleInstance::filesReceived);
+    // On this thread, which the running program's event loop shares: it cannot answer meanwhile.
+    SingleInstance later(runtime.path(), u"k"_s, std::chrono::milliseconds(300));
+    EXPECT_EQ(later.claim({u"/tmp/x.pdf"_s}), Role::Unconfirmed);
+    EXPECT_TRUE(later.errorText().contains(u"not confirmed"_s)) << later.errorText().toStdString();
+    ASSERT_TRUE(test::eventually([&] { return received.size() == 1; })) << "it takes them once it runs on";
+    EXPECT_EQ(received[0][0].toStringList(), QStringList{u"/tmp/x.pdf"_s});
+}
+
 TEST_F(SingleInstanceTest, AProgramThatHoldsTheLockButDoesNotAnswerIsReported) {
     SingleInstance silent(runtime.path(), u"k"_s);
     ASSERT_EQ(silent.claim({}), Role::First);

@@ -99,18 +99,51 @@ SingleInstance::Role SingleInstance::claim(const QStringList& files, const Activ
         m_error = u"the lock file %1 cannot be made"_s.arg(QDir(m_folder).filePath(u"orbel-quirevo-*.lock"_s));
         return Role::Alone;
     }
-    if (handOver(files, tokens)) {
+    const Sent sent = handOver(files, tokens);
+    if (sent == Sent::Taken) {
         return Role::HandedOver;
     }
     qint64 pid = 0;
     QString host;
     QString program;
     m_lock.getLockInfo(&pid, &host, &program);
+    if (sent == Sent::Unconfirmed) {
+        m_error =
+            u"the files were handed to the program already running (process %1), which has not confirmed "
+            u"them yet: it takes them as soon as it runs on. Starting again would hand them over twice"_s.arg(pid);
+        return Role::Unconfirmed;
+    }
     m_error = u"the program already running (process %1) does not answer: %2"_s.arg(pid).arg(m_error);
     return Role::Unanswered;
 }
 
-bool SingleInstance::handOver(const QStringList& files, const ActivationTokens& tokens) {
+// A long list goes in parts, each well below what the running program takes in one message.
+SingleInstance::Sent SingleInstance::handOver(const QStringList& files, const ActivationTokens& tokens) {
+    constexpr qint64 kPartBytes = kMaxMessage / 4;
+    QStringList part;
+    qint64 partBytes = 0;
+    bool first = true;
+    for (qsizetype i = 0; i <= files.size(); ++i) {
+        const qint64 next = i < files.size() ? 2 * files[i].size() + 4 : 0;
+        if (i == files.size() || (!part.isEmpty() && partBytes + next > kPartBytes)) {
+            // The tokens go with the first part: that one brings the window forward.
+            const Sent sent = handOverPart(part, first ? tokens : ActivationTokens{});
+            if (sent != Sent::Taken) {
+                return sent;
+            }
+            first = false;
+            part.clear();
+            partBytes = 0;
+        }
+        if (i < files.size()) {
+            part.append(files[i]);
+            partBytes += next;
+        }
+    }
+    return Sent::Taken;
+}
+
+SingleInstance::Sent SingleInstance::handOverPart(const QStringList& files, const ActivationTokens& tokens) {
     QLocalSocket socket;
     // The running program may still be starting: it holds the lock before it listens.
     const QDeadlineTimer deadline(m_patienceMs);
@@ -121,13 +154,13 @@ bool SingleInstance::handOver(const QStringList& files, const ActivationTokens& 
         }
         if (deadline.hasExpired()) {
             m_error = socket.errorString();
-            return false;
+            return Sent::Failed;
         }
         QThread::msleep(50);
     }
     if (!peerIsThisUser(socket)) {
         m_error = u"the socket belongs to another user"_s;
-        return false;
+        return Sent::Failed;
     }
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
@@ -136,13 +169,17 @@ bool SingleInstance::handOver(const QStringList& files, const ActivationTokens& 
     socket.write(message);
     if (!socket.waitForBytesWritten(m_patienceMs) && socket.bytesToWrite() > 0) {
         m_error = socket.errorString();
-        return false;
+        return Sent::Failed;
     }
-    if (!socket.waitForReadyRead(m_patienceMs) || socket.read(1) != QByteArray(1, kAnswer)) {
+    if (!socket.waitForReadyRead(m_patienceMs)) {
+        // The whole message is in the socket: a program that is only stopped reads it later.
+        return socket.state() == QLocalSocket::ConnectedState ? Sent::Unconfirmed : Sent::Failed;
+    }
+    if (socket.read(1) != QByteArray(1, kAnswer)) {
         m_error = u"no answer"_s;
-        return false;
+        return Sent::Failed;
     }
-    return true;
+    return Sent::Taken;
 }
 
 bool SingleInstance::listen() {

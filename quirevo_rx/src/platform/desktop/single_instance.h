@@ -22,10 +22,11 @@ class SingleInstance final : public QObject {
 
 public:
     enum class Role {
-        First,      // this start runs the program; call listen() once the event loop can run
-        HandedOver, // a running program took the files
-        Unanswered, // a running program holds the lock but does not answer
-        Alone,      // no lock could be taken (no runtime folder, or one too deep for a socket): run alone
+        First,       // this start runs the program; call listen() once the event loop can run
+        HandedOver,  // a running program took the files
+        Unconfirmed, // the files went to a running program that has not answered yet (it may be stopped)
+        Unanswered,  // a running program holds the lock but does not answer
+        Alone,       // no lock could be taken (no runtime folder, or one too deep for a socket): run alone
     };
 
     // folder: where the lock and the socket live; key: what tells programs apart (keyOf());
@@ -38,7 +39,7 @@ public:
     // After claim() returned First: takes hand-overs from now on. When it cannot, the lock goes
     // too, and the program runs alone.
     bool listen();
-    // What went wrong, for the message of Unanswered, Alone or a failed listen().
+    // What went wrong, for the message of Unconfirmed, Unanswered, Alone or a failed listen().
     QString errorText() const { return m_error; }
 
     // The user's runtime folder (XDG_RUNTIME_DIR, private to the user).
@@ -51,7 +52,9 @@ signals:
     void filesReceived(const QStringList& files, const quirevo::ActivationTokens& tokens);
 
 private:
-    bool handOver(const QStringList& files, const ActivationTokens& tokens);
+    enum class Sent { Taken, Unconfirmed, Failed };
+    Sent handOver(const QStringList& files, const ActivationTokens& tokens);
+    Sent handOverPart(const QStringList& files, const ActivationTokens& tokens);
     void take(QLocalSocket* socket);
 
     QString m_folder;

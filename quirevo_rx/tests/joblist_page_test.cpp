@@ -185,13 +185,16 @@ TEST_F(JoblistPageTest, ShowsTheJobsNewestFirstWithTheirTitlesCountsAndTheCredit
     EXPECT_EQ(model.index(2).data().toString(), u"Bericht"_s);
     EXPECT_EQ(printedPageCount(*model.jobAt(0)), 6);
     EXPECT_EQ(find<QLabel>(u"jobsSubtitle"_s)->text(), u"3 Jobs in der Liste"_s);
-    // The credit comes with the user refresh every 20 seconds.
+    // The credit comes with the user refresh every 20 seconds; until then nothing reads as a fact.
     EXPECT_EQ(backend.count(u"GET /user"_s), 0);
+    EXPECT_TRUE(find<QLabel>(u"drawerCredit"_s)->isHidden());
+    EXPECT_TRUE(find<QLabel>(u"drawerEmail"_s)->isHidden());
     clock.advance(20s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return find<CreditText>(u"creditText"_s)->creditText() == u"12.50€"_s; }, 2000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return find<QLabel>(u"drawerCredit"_s)->text() == u"Restliches Guthaben: 12.50€"_s; }, 2000));
     EXPECT_EQ(find<QLabel>(u"drawerEmail"_s)->text(), u"Keine E-Mail eingestellt"_s);
+    EXPECT_FALSE(find<QLabel>(u"drawerEmail"_s)->isHidden());
 }
 
 TEST_F(JoblistPageTest, OneJobKeepsThePluralInTheHeaderAndAnEmptyListSaysSo) {

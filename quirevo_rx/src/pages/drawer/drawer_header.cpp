@@ -37,7 +37,11 @@ DrawerHeader::DrawerHeader(UserBloc& user, QWidget* parent)
     }
     m_email->setProperty("textStyle", u"bodyLarge"_s);
     m_credit->setProperty("textStyle", u"bodyLarge"_s);
-    m_name->hide();
+    // Until the account has been loaded (offline, say), only the spinner shows: no e-mail and a
+    // credit of 0 would read as facts.
+    for (QLabel* label : {m_name, m_email, m_credit}) {
+        label->hide();
+    }
     m_email->setText(tr("Keine E-Mail eingestellt"));
     m_credit->setText(tr("Restliches Guthaben: %1").arg(euroText(0)));
 
@@ -48,7 +52,9 @@ DrawerHeader::DrawerHeader(UserBloc& user, QWidget* parent)
         const User& account = *state->value;
         m_spinner->hide();
         m_name->setText(account.name);
-        m_name->show();
+        for (QLabel* label : {m_name, m_email, m_credit}) {
+            label->show();
+        }
         m_email->setText(account.email.isEmpty() ? tr("Keine E-Mail eingestellt") : account.email);
         m_credit->setText(tr("Restliches Guthaben: %1").arg(euroText(account.credit)));
     };

@@ -100,15 +100,53 @@ class UserBlocPassword : public UserBlocTest, public ::testing::WithParamInterfa
 
 TEST_P(UserBlocPassword, SendsBothPasswordsAndAcceptsOnly204) {
     loadDemo();
+    std::vector<std::pair<quint64, std::optional<ApiException>>> answers;
+    QObject::connect(
+        bloc.get(), &UserBloc::passwordAnswered, &context,
+        [&](quint64 request, const std::optional<ApiException>& refusal) { answers.emplace_back(request, refusal); });
     backend.reply(GetParam().status);
-    bloc->onChangePassword(u"alt"_s, u"neu"_s);
+    const quint64 request = bloc->onChangePassword(u"alt"_s, u"neu"_s);
     ASSERT_TRUE(waitForStates(1));
     EXPECT_EQ(backend.lastRequest().body(), QByteArray(R"({"password":{"old":"alt","new":"neu"}})"));
     EXPECT_EQ(states[0]->isResult, GetParam().accepted);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].first, request);
+    EXPECT_EQ(answers[0].second.has_value(), !GetParam().accepted);
     if (!GetParam().accepted) {
         EXPECT_EQ(states[0]->error->toString(),
                   u"_putPassword: received response code other than 204 (%1)"_s.arg(GetParam().status));
+        EXPECT_EQ(answers[0].second->statusCode(), GetParam().status);
     }
+}
+
+// The dialog waits for its own change: a refresh's result in between is not its answer, and an
+// exchange that fails without an answer (no state at all) is answered too.
+TEST_F(UserBlocTest, APasswordChangeLearnsItsOwnAnswerAlsoWhenNoneCame) {
+    loadDemo();
+    std::vector<std::pair<quint64, std::optional<ApiException>>> answers;
+    QObject::connect(
+        bloc.get(), &UserBloc::passwordAnswered, &context,
+        [&](quint64 request, const std::optional<ApiException>& refusal) { answers.emplace_back(request, refusal); });
+    const auto refresh = backend.hold();
+    backend.failWith(u"Connection refused"_s, Unreached::Refused);
+    bloc->onRefresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refresh->isWaiting(); }, 3000));
+    const quint64 first = bloc->onChangePassword(u"alt"_s, u"neu"_s);
+    refresh->answer(200, kDemo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.empty() && bloc->isIdle(); }, 3000));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].first, first);
+    ASSERT_TRUE(answers[0].second.has_value());
+    EXPECT_EQ(answers[0].second->statusCode(), 0);
+    EXPECT_TRUE(answers[0].second->isNoAnswer());
+    EXPECT_EQ(bloc->state()->value->name, u"demo"_s) << "the refresh still shows the user";
+
+    backend.reply(204);
+    const quint64 second = bloc->onChangePassword(u"alt"_s, u"neu"_s);
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2 && bloc->isIdle(); }, 3000));
+    EXPECT_EQ(answers[1].first, second);
+    EXPECT_FALSE(answers[1].second.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UserBlocPassword,

@@ -30,6 +30,7 @@
 #include "pages/settings/user_settings_page.h"
 #include "run_task.h"
 #include "session_screen_fixture.h"
+#include "session_settled.h"
 #include "snack_bar_log.h"
 #include "tokens/tokens_bloc.h"
 #include "widgets/snack_bar.h"
@@ -86,6 +87,7 @@ struct PasswordCase {
     QString oldError;
     QString newError;
     bool sent;
+    QString confirmationError = {};
 };
 
 class PasswordRules : public SettingsTest, public testing::WithParamInterface<PasswordCase> {};
@@ -111,6 +113,7 @@ TEST_P(PasswordRules, SendOnlyWhatPassesAndMatches) {
     ASSERT_TRUE(alive && alive->isVisible()) << "stays open";
     EXPECT_EQ(error(dialog, u"oldPassword"_s), GetParam().oldError);
     EXPECT_EQ(error(dialog, u"newPassword"_s), GetParam().newError);
+    EXPECT_EQ(error(dialog, u"newPasswordConfirmation"_s), GetParam().confirmationError);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,11 +125,159 @@ INSTANTIATE_TEST_SUITE_P(
                                  u"fuenf"_s,
                                  {},
                                  u"Das neue Passwort sollte länger als 5 Zeichen sein"_s,
-                                 false},
+                                 false,
+                                 u"Das neue Passwort sollte länger als 5 Zeichen sein"_s},
                     PasswordCase{
                         "NoOldPassword", {}, u"sechs6"_s, u"sechs6"_s, u"Altes Passwort benötigt"_s, {}, false},
-                    PasswordCase{"DifferentConfirmation", u"alt"_s, u"sechs6"_s, u"sechs7"_s, {}, {}, false}),
+                    PasswordCase{"DifferentConfirmation",
+                                 u"alt"_s,
+                                 u"sechs6"_s,
+                                 u"sechs7"_s,
+                                 {},
+                                 {},
+                                 false,
+                                 u"Die Passwörter müssen miteinander übereinstimmen"_s},
+                    PasswordCase{"ThirtyTwoCharacters", u"alt"_s, QString(32, u'x'), QString(32, u'x'), {}, {}, true},
+                    PasswordCase{"ThirtyThreeCharacters",
+                                 u"alt"_s,
+                                 QString(33, u'x'),
+                                 QString(33, u'x'),
+                                 {},
+                                 u"Das neue Passwort darf höchstens 32 Zeichen lang sein"_s,
+                                 false,
+                                 u"Das neue Passwort darf höchstens 32 Zeichen lang sein"_s},
+                    // The login form drops blanks at the ends: such a password could not be typed there.
+                    PasswordCase{"TrailingBlank",
+                                 u"alt"_s,
+                                 u"sechs6 "_s,
+                                 u"sechs6 "_s,
+                                 {},
+                                 u"Das neue Passwort darf nicht mit einem Leerzeichen beginnen oder enden"_s,
+                                 false,
+                                 u"Das neue Passwort darf nicht mit einem Leerzeichen beginnen oder enden"_s},
+                    PasswordCase{"BlankInside", u"alt"_s, u"sechs 6"_s, u"sechs 6"_s, {}, {}, true}),
     test::CaseName());
+
+struct PasswordAnswerCase {
+    const char* name;
+    int status; // 0: the exchange fails without an answer
+    bool changed;
+    QString field; // where the dialog says it; empty: its status line
+    QString message;
+};
+
+class PasswordAnswers : public SettingsTest, public testing::WithParamInterface<PasswordAnswerCase> {};
+
+// The login ends only after the service has changed the password: a logout sent earlier would
+// revoke the token the change travels with. Any other answer is said and the login stays.
+TEST_P(PasswordAnswers, TheLoginEndsOnlyAfterTheChangeWasAnswered) {
+    const PasswordAnswerCase& c = GetParam();
+    backend.on(u"PUT"_s, u"/user/password"_s, [&c](const ApiRequest&) -> ApiResponse {
+        if (c.status == 0) {
+            throw NetworkError(u"connection refused"_s, Unreached::Refused);
+        }
+        return ApiResponse(c.status, c.status == 204 ? QByteArray() : QByteArray("{}"));
+    });
+    backend.on(u"POST"_s, u"/user/logout"_s, 205);
+    test::runTask(store.insertToken(u"dG9rZW4="_s));
+    startSession();
+    session->authBloc().onTokenLogin(u"dG9rZW4="_s);
+    ASSERT_TRUE(test::eventually([&] { return units().auth.state()->isAuthorized; }));
+    ASSERT_TRUE(test::settled(user()));
+    test::SnackBarLog messages(window);
+    auto* page = push(new UserSettingsPage(scope, units()));
+    page->showPasswordDialog();
+    QPointer<ChangePasswordDialog> dialog = window.findChild<ChangePasswordDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    field(dialog, u"oldPassword"_s)->setText(u"alt-PW"_s);
+    field(dialog, u"newPassword"_s)->setText(u"sechs6"_s);
+    field(dialog, u"newPasswordConfirmation"_s)->setText(u"sechs6"_s);
+
+    backend.hold(u"PUT"_s, u"/user/password"_s);
+    dialog->confirm();
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"PUT /user/password"_s) == 1; }));
+    test::drainEvents();
+    // A failed exchange ends at once here; an answer waits while it is held.
+    if (c.status != 0) {
+        EXPECT_TRUE(dialog->isWaiting());
+        EXPECT_FALSE(dialog->findChild<QPushButton*>(u"confirmButton"_s)->isEnabled());
+        EXPECT_EQ(dialog->findChild<QLabel*>(u"passwordChangeStatus"_s)->text(), u"Das Passwort wird geändert…"_s);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog && dialog->isVisible()) << "stays while the change is on its way";
+    }
+    EXPECT_EQ(backend.count(u"POST /user/logout"_s), 0) << "no logout before the answer";
+
+    backend.release();
+    if (c.changed) {
+        EXPECT_TRUE(test::eventually([&] { return units().auth.state()->isUnauthorized; }))
+            << units().auth.state()->toString().toStdString();
+        EXPECT_TRUE(test::eventually([&] { return !store.token().has_value(); }));
+        EXPECT_EQ(backend.count(u"POST /user/logout"_s), 1);
+        EXPECT_TRUE(!dialog || !dialog->isVisible());
+        EXPECT_TRUE(messages.texts().contains(u"Passwort geändert. Bitte melde dich mit dem neuen Passwort an."_s))
+            << messages.texts().join(u" | ").toStdString();
+        EXPECT_TRUE(test::sessionSettled(units()));
+        return;
+    }
+    ASSERT_TRUE(test::settled(user()));
+    test::drainEvents();
+    ASSERT_TRUE(dialog && dialog->isVisible()) << "stays open to try again";
+    EXPECT_FALSE(dialog->isWaiting());
+    EXPECT_TRUE(dialog->findChild<QPushButton*>(u"confirmButton"_s)->isEnabled());
+    const QString shown =
+        c.field.isEmpty() ? dialog->findChild<QLabel*>(u"passwordChangeStatus"_s)->text() : error(dialog, c.field);
+    EXPECT_EQ(shown, c.message);
+    EXPECT_TRUE(units().auth.state()->isAuthorized) << "the login stays";
+    EXPECT_TRUE(store.token().has_value());
+    EXPECT_EQ(backend.count(u"POST /user/logout"_s), 0);
+    EXPECT_TRUE(test::sessionSettled(units()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PasswordAnswers,
+    testing::Values(
+        PasswordAnswerCase{"Changed", 204, true, {}, {}},
+        PasswordAnswerCase{"WrongOldPassword", 403, false, u"oldPassword"_s, u"Das alte Passwort ist falsch"_s},
+        PasswordAnswerCase{"RefusedNewPassword", 471, false, u"newPassword"_s,
+                           u"Das neue Passwort enthält unerlaubte Zeichen oder ist zu lang (> 32 Zeichen)"_s},
+        PasswordAnswerCase{"NoAnswer",
+                           0,
+                           false,
+                           {},
+                           u"Der Dienst hat nicht geantwortet, das Passwort wurde vielleicht nicht "
+                           u"geändert. Bitte versuche es noch einmal."_s},
+        PasswordAnswerCase{
+            "ServerError", 500, false, {}, u"Fehler auf dem Server, das Passwort wurde nicht geändert (500)"_s},
+        PasswordAnswerCase{"ResetContentIsNoSuccess", 205, false, {}, u"Das Passwort wurde nicht geändert (205)"_s}),
+    test::CaseName());
+
+// A refused token ends the login for every call, this one too (the root screen then closes the
+// dialog); the dialog says that nothing was changed.
+TEST_F(SettingsTest, AnExpiredLoginEndsWithoutClaimingAChange) {
+    backend.on(u"PUT"_s, u"/user/password"_s, 401, "{}");
+    backend.on(u"POST"_s, u"/user/logout"_s, 401, "{}");
+    test::runTask(store.insertToken(u"dG9rZW4="_s));
+    startSession();
+    session->authBloc().onTokenLogin(u"dG9rZW4="_s);
+    ASSERT_TRUE(test::eventually([&] { return units().auth.state()->isAuthorized; }));
+    test::SnackBarLog messages(window);
+    auto* page = push(new UserSettingsPage(scope, units()));
+    page->showPasswordDialog();
+    QPointer<ChangePasswordDialog> dialog = window.findChild<ChangePasswordDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    field(dialog, u"oldPassword"_s)->setText(u"alt-PW"_s);
+    field(dialog, u"newPassword"_s)->setText(u"sechs6"_s);
+    field(dialog, u"newPasswordConfirmation"_s)->setText(u"sechs6"_s);
+    bool expired = false;
+    QObject::connect(session.get(), &Session::loginExpired, &window, [&expired] { expired = true; });
+    dialog->confirm();
+    EXPECT_TRUE(test::eventually([&] { return expired && !store.token().has_value(); }));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->findChild<QLabel*>(u"passwordChangeStatus"_s)->text(),
+              u"Die Anmeldung ist abgelaufen, das Passwort wurde nicht geändert (401)"_s);
+    EXPECT_FALSE(messages.texts().contains(u"Passwort geändert. Bitte melde dich mit dem neuen Passwort an."_s));
+    EXPECT_TRUE(test::sessionSettled(units()));
+}
 
 TEST_F(SettingsTest, APasswordChangeEndsTheLoginHere) {
     backend.on(u"POST"_s, u"/user/logout"_s, 205);

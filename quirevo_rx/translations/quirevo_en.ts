@@ -340,6 +340,46 @@
         <source>Neues Passwort (bestätigen)</source>
         <translation>New password (confirm)</translation>
     </message>
+    <message>
+        <source>Das neue Passwort darf höchstens %1 Zeichen lang sein</source>
+        <translation>The new password may have at most %1 characters</translation>
+    </message>
+    <message>
+        <source>Das neue Passwort darf nicht mit einem Leerzeichen beginnen oder enden</source>
+        <translation>The new password must not begin or end with a blank</translation>
+    </message>
+    <message>
+        <source>Die Passwörter müssen miteinander übereinstimmen</source>
+        <translation>The passwords must match</translation>
+    </message>
+    <message>
+        <source>Das alte Passwort ist falsch</source>
+        <translation>The old password is wrong</translation>
+    </message>
+    <message>
+        <source>Das neue Passwort enthält unerlaubte Zeichen oder ist zu lang (&gt; %1 Zeichen)</source>
+        <translation>The new password contains characters that are not allowed or is too long (&gt; %1 characters)</translation>
+    </message>
+    <message>
+        <source>Der Dienst hat nicht geantwortet, das Passwort wurde vielleicht nicht geändert. Bitte versuche es noch einmal.</source>
+        <translation>The service did not answer; the password may not have been changed. Please try again.</translation>
+    </message>
+    <message>
+        <source>Die Anmeldung ist abgelaufen, das Passwort wurde nicht geändert (401)</source>
+        <translation>The login has expired, the password was not changed (401)</translation>
+    </message>
+    <message>
+        <source>Fehler auf dem Server, das Passwort wurde nicht geändert (%1)</source>
+        <translation>Error on the server, the password was not changed (%1)</translation>
+    </message>
+    <message>
+        <source>Das Passwort wurde nicht geändert (%1)</source>
+        <translation>The password was not changed (%1)</translation>
+    </message>
+    <message>
+        <source>Das Passwort wird geändert…</source>
+        <translation>Changing the password…</translation>
+    </message>
 </context>
 <context>
     <name>quirevo::CheaperOptions</name>
@@ -1919,6 +1959,10 @@ Version:
     <message>
         <source>PIN verbergen</source>
         <translation>Hide PIN</translation>
+    </message>
+    <message>
+        <source>Passwort geändert. Bitte melde dich mit dem neuen Passwort an.</source>
+        <translation>Password changed. Please log in with the new password.</translation>
     </message>
 </context>
 <context>

@@ -45,8 +45,10 @@ void UserBloc::onChangeUsername(const QString& name) {
 void UserBloc::onChangeEmail(const QString& email) {
     add(ChangeEmail{email});
 }
-void UserBloc::onChangePassword(const QString& oldPassword, const QString& newPassword) {
-    add(ChangePassword{oldPassword, newPassword});
+quint64 UserBloc::onChangePassword(const QString& oldPassword, const QString& newPassword) {
+    const quint64 request = ++m_lastPasswordRequest;
+    add(ChangePassword{oldPassword, newPassword, request});
+    return request;
 }
 void UserBloc::onGetOptions() {
     add(GetOptions{});
@@ -56,12 +58,28 @@ void UserBloc::onChangeOptions(const JobOptions& options) {
 }
 
 QCoro::Task<> UserBloc::handle(UserEvent event) {
+    // The screen that asked for a password change waits for its answer, also for one that never came.
+    const auto* password = std::get_if<ChangePassword>(&event);
+    const quint64 passwordRequest = password ? password->request : 0;
     try {
         co_await dispatch(std::move(event));
         publish(UserState::result(m_user));
+        if (passwordRequest) {
+            emit passwordAnswered(passwordRequest, std::nullopt);
+        }
     } catch (const ApiException& e) {
         log().severe(e.toString());
         publish(UserState::exception(e));
+        if (passwordRequest) {
+            emit passwordAnswered(passwordRequest, e);
+        }
+    } catch (const Closed&) {
+        throw;
+    } catch (...) {
+        if (passwordRequest) {
+            emit passwordAnswered(passwordRequest, failureAsAnswer(std::current_exception()));
+        }
+        throw;
     }
 }
 

@@ -18,9 +18,15 @@ public:
     void onRefresh();
     void onChangeUsername(const QString& name);
     void onChangeEmail(const QString& email);
-    void onChangePassword(const QString& oldPassword, const QString& newPassword);
+    // Returns the change's number, which passwordAnswered() names.
+    quint64 onChangePassword(const QString& oldPassword, const QString& newPassword);
     void onGetOptions();
     void onChangeOptions(const JobOptions& options);
+
+signals:
+    // How the password change `request` ended: no refusal when the service took it; a refusal
+    // with status 0 when the exchange failed without an answer.
+    void passwordAnswered(quint64 request, const std::optional<quirevo::ApiException>& refusal);
 
 protected:
     QCoro::Task<> handle(UserEvent event) override;
@@ -43,6 +49,7 @@ private:
 
     ApiCaller m_api;
     std::shared_ptr<User> m_user; // absent until the first load
+    quint64 m_lastPasswordRequest = 0;
 };
 
 } // namespace quirevo

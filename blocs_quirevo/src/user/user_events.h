@@ -25,6 +25,7 @@ struct ChangeEmail {
 struct ChangePassword {
     QString oldPassword;
     QString newPassword;
+    quint64 request = 0; // named by UserBloc::passwordAnswered
     QString toString() const;
 };
 struct GetOptions {

@@ -1,10 +1,16 @@
 #include "account_dialogs.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
 
 #include "journal/journal_bloc.h"
+#include "pages/form_fields.h"
 #include "string_sanitization.h"
 #include "user/user_bloc.h"
 
@@ -43,6 +49,14 @@ std::optional<QString> newPasswordRule(const QString& text) {
     if (text.size() < ChangePasswordDialog::kMinLength) {
         return ChangePasswordDialog::tr("Das neue Passwort sollte länger als 5 Zeichen sein");
     }
+    if (text.size() > ChangePasswordDialog::kMaxLength) {
+        return ChangePasswordDialog::tr("Das neue Passwort darf höchstens %1 Zeichen lang sein")
+            .arg(ChangePasswordDialog::kMaxLength);
+    }
+    // The login form drops blanks at the ends, so such a password could never be typed there.
+    if (text.front().isSpace() || text.back().isSpace()) {
+        return ChangePasswordDialog::tr("Das neue Passwort darf nicht mit einem Leerzeichen beginnen oder enden");
+    }
     return std::nullopt;
 }
 
@@ -58,16 +72,109 @@ ChangePasswordDialog::ChangePasswordDialog(UserBloc& user, QWidget* parent)
           },
           true))
     , m_new(addField(u"newPassword"_s, tr("Neues Passwort"), newPasswordRule, true))
-    , m_confirmation(addField(u"newPasswordConfirmation"_s, tr("Neues Passwort (bestätigen)"), newPasswordRule, true)) {
+    , m_confirmation(addField(
+          u"newPasswordConfirmation"_s, tr("Neues Passwort (bestätigen)"),
+          [this](const QString& text) {
+              const std::optional<QString> error = newPasswordRule(text);
+              if (!error && text != m_new->text()) {
+                  return std::optional(ChangePasswordDialog::tr("Die Passwörter müssen miteinander übereinstimmen"));
+              }
+              return error;
+          },
+          true)) {
+    m_status = new QLabel(this);
+    m_status->setObjectName(u"passwordChangeStatus"_s);
+    m_status->setWordWrap(true);
+    m_status->hide();
+    // Above the row of buttons, the layout's last item.
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout())) {
+        column->insertWidget(column->count() - 1, m_status);
+    }
+    connect(&m_user, &UserBloc::passwordAnswered, this, &ChangePasswordDialog::answered);
 }
 
 bool ChangePasswordDialog::submit() {
-    // Two different entries: nothing is sent and the dialog stays as it is.
-    if (m_new->text() != m_confirmation->text()) {
+    if (isWaiting()) {
         return false;
     }
-    m_user.onChangePassword(m_old->text(), m_new->text());
-    return true;
+    m_request = m_user.onChangePassword(m_old->text(), m_new->text());
+    setWaiting(true);
+    return false; // closed by the answer
+}
+
+void ChangePasswordDialog::answered(quint64 request, const std::optional<ApiException>& refusal) {
+    if (request != m_request) {
+        return;
+    }
+    m_request = 0;
+    setWaiting(false);
+    if (!refusal) {
+        accept();
+        return;
+    }
+    const int status = refusal->statusCode();
+    if (status == 403) {
+        say(m_old, tr("Das alte Passwort ist falsch"));
+        m_old->selectAll();
+        m_old->setFocus();
+    } else if (status == 471) {
+        say(m_new, tr("Das neue Passwort enthält unerlaubte Zeichen oder ist zu lang (> %1 Zeichen)").arg(kMaxLength));
+        m_new->setFocus();
+    } else if (refusal->isNoAnswer()) {
+        // The change may have arrived all the same; trying again tells.
+        say(nullptr, tr("Der Dienst hat nicht geantwortet, das Passwort wurde vielleicht nicht geändert. Bitte "
+                        "versuche es noch einmal."));
+    } else if (status == 401) {
+        say(nullptr, tr("Die Anmeldung ist abgelaufen, das Passwort wurde nicht geändert (401)"));
+    } else if (status >= 500 && status <= 599) {
+        say(nullptr, tr("Fehler auf dem Server, das Passwort wurde nicht geändert (%1)").arg(status));
+    } else {
+        say(nullptr, tr("Das Passwort wurde nicht geändert (%1)").arg(status));
+    }
+}
+
+// Shows `text` under `field`, or in the dialog's status line without one.
+void ChangePasswordDialog::say(QLineEdit* field, const std::optional<QString>& text) {
+    if (field) {
+        showFieldError(findChild<QLabel*>(field->objectName() + u"Error"_s), text);
+        return;
+    }
+    m_status->setText(text.value_or(QString()));
+    m_status->setVisible(text.has_value());
+    m_status->setAccessibleDescription(m_status->text());
+}
+
+void ChangePasswordDialog::setWaiting(bool waiting) {
+    if (waiting) {
+        say(nullptr, tr("Das Passwort wird geändert…"));
+    } else {
+        say(nullptr, std::nullopt);
+    }
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{m_old, m_new, m_confirmation, findChild<QPushButton*>(u"confirmButton"_s),
+                                         findChild<QPushButton*>(u"closeButton"_s)}) {
+        if (part) {
+            part->setEnabled(!waiting);
+        }
+    }
+}
+
+// While the change is on its way the user stays here: leaving would hide whether it worked. The
+// program may still close the dialog (a login that ended elsewhere).
+void ChangePasswordDialog::keyPressEvent(QKeyEvent* event) {
+    if (isWaiting() && event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    FormDialog::keyPressEvent(event);
+}
+
+void ChangePasswordDialog::closeEvent(QCloseEvent* event) {
+    if (isWaiting() && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    FormDialog::closeEvent(event);
 }
 
 RedeemTokenDialog::RedeemTokenDialog(JournalBloc& journal, QWidget* parent)

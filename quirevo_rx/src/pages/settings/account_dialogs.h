@@ -1,7 +1,9 @@
 #pragma once
 
+#include "exceptions/api_exception.h"
 #include "form_dialog.h"
 
+class QLabel;
 class QLineEdit;
 
 namespace quirevo {
@@ -41,25 +43,38 @@ private:
     QLineEdit* m_email;
 };
 
-// "Passwort ändern": the old password and the new one twice. Accepted means the change was sent,
-// after which this device logs out.
+// "Passwort ändern": the old password and the new one twice. It stays open until the service has
+// answered; accepted means the password was changed, after which this device logs out. A refusal
+// or no answer is said in the dialog, and the login stays.
 class ChangePasswordDialog final : public FormDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ChangePasswordDialog)
 
 public:
     static constexpr int kMinLength = 6;
+    static constexpr int kMaxLength = 32;
 
     ChangePasswordDialog(UserBloc& user, QWidget* parent);
 
+    // The change is on its way; the user cannot leave the dialog meanwhile.
+    bool isWaiting() const { return m_request != 0; }
+
 protected:
     bool submit() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void answered(quint64 request, const std::optional<ApiException>& refusal);
+    void setWaiting(bool waiting);
+    void say(QLineEdit* field, const std::optional<QString>& text);
+
     UserBloc& m_user;
     QLineEdit* m_old;
     QLineEdit* m_new;
     QLineEdit* m_confirmation;
+    QLabel* m_status = nullptr;
+    quint64 m_request = 0;
 };
 
 // "Code einlösen": a top-up code, typed instead of scanned.

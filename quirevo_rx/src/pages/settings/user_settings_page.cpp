@@ -23,6 +23,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/page_frame.h"
 #include "widgets/painted_icons.h"
+#include "widgets/snack_bar.h"
 
 namespace quirevo {
 
@@ -218,7 +219,10 @@ QCoro::Task<> UserSettingsPage::showPasswordDialog() {
     if (!self || result != QDialog::Accepted) {
         co_return;
     }
-    // The change ends the login here; the session's clean-up must not depend on this screen.
+    // The service has changed it: the login here ends, and the login screen asks for the new one.
+    showSnackBar(this, m_app.clock, tr("Passwort geändert. Bitte melde dich mit dem neuen Passwort an."),
+                 kPasswordChangedMessage);
+    // The session's clean-up must not depend on this screen.
     m_units.logout();
 }
 

@@ -21,6 +21,7 @@ class UserSettingsPage final : public QWidget {
 public:
     static constexpr std::chrono::seconds kPinShown{5};
     static constexpr std::chrono::seconds kRefreshAfterCode{2};
+    static constexpr std::chrono::seconds kPasswordChangedMessage{5};
 
     UserSettingsPage(const AppScope& app, const SessionUnits& units, QWidget* parent = nullptr);
 

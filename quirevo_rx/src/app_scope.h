@@ -10,6 +10,7 @@ namespace quirevo {
 class AuthBloc;
 class Backend;
 class CameraBloc;
+class DocumentIntake;
 class ExchangeLog;
 class Clock;
 class JoblistBloc;
@@ -62,6 +63,8 @@ struct SessionUnits {
     // diagnostics; null where a test builds units without a session.
     Backend* service = nullptr;
     const ExchangeLog* exchanges = nullptr;
+    // Turns the documents handed to the program into uploads, the session's for all its screens.
+    DocumentIntake* intake = nullptr;
 };
 
 } // namespace quirevo

@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -11,6 +13,7 @@
 #include "blocs/camera_bloc.h"
 #include "blocs/theme_bloc.h"
 #include "db/db_store.h"
+#include "intake/document_intake.h"
 #include "intake/spool_watcher.h"
 #include "job_notices.h"
 #include "joblist/joblist_bloc.h"
@@ -58,6 +61,22 @@ std::unique_ptr<BackendEnvironment> webEnvironmentFor(QNetworkAccessManager* cli
     return std::make_unique<BackendEnvironment>(
         *client, BackendEnvironment::Options{
                      .host = settings.webHost, .caFile = settings.caFile, .basePath = u""_s, .clock = &clock});
+}
+
+// The window whose lower edge shows the session's messages: the program's main window, also
+// while a dialog covers it or a screen of it is being built anew.
+QWidget* messageWindow() {
+    QWidget* hidden = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!qobject_cast<QMainWindow*>(widget)) {
+            continue;
+        }
+        if (widget->isVisible()) {
+            return widget;
+        }
+        hidden = hidden ? hidden : widget;
+    }
+    return hidden;
 }
 
 } // namespace
@@ -110,6 +129,9 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
         SessionUnits{*m_auth, *m_owned->joblist, *m_owned->user, *m_owned->upload, *m_owned->journal, *m_owned->preview,
                      *m_owned->pdf, *m_owned->printQueue, *m_owned->tokens, *m_owned->pdfCreation, m_webHost, m_spool,
                      [this] { logout(); }, &m_backend, &m_exchanges});
+    // Its batches and conversions outlive the screens that handed the files over.
+    m_intake = new DocumentIntake(app, *m_units, messageWindow, this);
+    m_units->intake = m_intake;
     m_notices = new JobNotices(app, *m_units, this);
     // One subscription per unit for the whole run: every state after a login passes the 401 check.
     forEachBackendUnit([this](auto& unit) { watchFor401(unit); });
@@ -122,6 +144,7 @@ Session::~Session() {
     // Units first, so that nothing answers into them; then the calls still on the wire end with an
     // error while the environment they were sent through still exists.
     delete m_notices;
+    delete m_intake;
     delete m_spool;
     m_units.reset();
     m_owned.reset();

@@ -17,6 +17,7 @@ namespace quirevo {
 
 class Backend;
 class BackendEnvironment;
+class DocumentIntake;
 class JobNotices;
 class Clock;
 class SpoolWatcher;
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<OwnedUnits> m_owned;
     std::unique_ptr<SessionUnits> m_units;
     SpoolWatcher* m_spool = nullptr;
+    DocumentIntake* m_intake = nullptr;
     JobNotices* m_notices = nullptr;
     bool m_startCheckDone = false;
     bool m_loginEnded = false;    // since the last login

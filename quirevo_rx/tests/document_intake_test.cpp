@@ -507,6 +507,43 @@ TEST_F(DocumentIntakeTest, OpenedFilesWaitForTheListAndGoOnce) {
                                   u"POST /jobs/queue?filename=abgemeldet.pdf"_s}));
 }
 
+// After a remembered login the shell builds the job list anew (the stored theme and language
+// arrive): the files opened with the program are on their way by then, and none is lost or doubled.
+TEST_F(DocumentIntakeTest, OpenedFilesAllArriveOnceWhileTheListIsBuiltAnew) {
+    QStringList paths;
+    for (int i = 1; i <= 5; ++i) {
+        paths.append(write(u"brief%1.pdf"_s.arg(i), "%PDF-1.4 brief " + QByteArray::number(i)));
+    }
+    paths.append(write(u"notiz.txt"_s, "Bitte zweimal drucken"));
+    paths.append(writeImage(u"foto.png"_s, photo(300, 200), "PNG"));
+    drops->open(paths);
+    backend.hold(u"POST"_s, u"/jobs/queue"_s);
+    open();
+    // Some on the wire, some still being read or converted.
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"POST /jobs/queue?filename=brief1.pdf"_s) == 1; }));
+    for (int rebuilt = 0; rebuilt < 2; ++rebuilt) {
+        auto* again = new Navigator;
+        page = new JoblistPage(scope, units());
+        again->push(page);
+        window.setCentralWidget(again); // the list before goes with its navigator
+        navigator = again;
+        test::drainEvents();
+    }
+    backend.release();
+    ASSERT_TRUE(waitForUploads(7));
+    ASSERT_TRUE(settledAll());
+    QStringList calls;
+    for (const Upload& upload : uploads) {
+        calls.append(upload.call);
+    }
+    calls.sort();
+    EXPECT_EQ(calls, (QStringList{u"POST /jobs/queue?filename=brief1.pdf"_s, u"POST /jobs/queue?filename=brief2.pdf"_s,
+                                  u"POST /jobs/queue?filename=brief3.pdf"_s, u"POST /jobs/queue?filename=brief4.pdf"_s,
+                                  u"POST /jobs/queue?filename=brief5.pdf"_s, u"POST /jobs/queue?filename=foto.png"_s,
+                                  u"POST /jobs/queue?filename=notiz.txt"_s}));
+    EXPECT_TRUE(messages.texts().contains(u"7 Dateien hinzugefügt"_s)) << messages.texts().join(u" | ").toStdString();
+}
+
 TEST_F(DocumentIntakeTest, AFileGoneBeforeItIsReadIsNamedInAMessage) {
     open();
     drops->drop({dir.filePath(u"weg.pdf"_s)});

@@ -61,11 +61,11 @@ bool isWholeNumber(const QString& text) {
 
 } // namespace
 
-DocumentIntake::DocumentIntake(const AppScope& app, const SessionUnits& units, QWidget& messages)
-    : QObject(&messages)
+DocumentIntake::DocumentIntake(const AppScope& app, const SessionUnits& units, MessagePlace messages, QObject* parent)
+    : QObject(parent)
     , m_app(app)
     , m_units(units)
-    , m_messages(&messages)
+    , m_messages(std::move(messages))
     , m_tracker(new UploadTracker(units.upload, this)) {
     m_units.pdfCreation.listen(this, [this](const PdfCreationState::Ptr& state) { onCreation(state); });
 }
@@ -257,17 +257,17 @@ void DocumentIntake::upload(const QByteArray& pdf, std::optional<QString> name, 
 }
 
 void DocumentIntake::offerRetry(const QByteArray& pdf, const std::optional<QString>& name) {
-    if (!m_messages) {
+    QWidget* place = m_messages ? m_messages() : nullptr;
+    if (!place) {
         return;
     }
     const QString text = name ? tr("%1 konnte nicht hochgeladen werden: Der Dienst ist nicht erreichbar.").arg(*name)
                               : tr("Das Dokument konnte nicht hochgeladen werden: Der Dienst ist nicht erreichbar.");
-    showSnackBar(m_messages, m_app.clock, text, kMessageTime, tr("Erneut versuchen"),
-                 [self = QPointer(this), pdf, name] {
-                     if (self) {
-                         self->upload(pdf, name, nullptr);
-                     }
-                 });
+    showSnackBar(place, m_app.clock, text, kMessageTime, tr("Erneut versuchen"), [self = QPointer(this), pdf, name] {
+        if (self) {
+            self->upload(pdf, name, nullptr);
+        }
+    });
 }
 
 void DocumentIntake::ended(const std::shared_ptr<Batch>& batch, const QString& name, bool added) {
@@ -300,8 +300,8 @@ void DocumentIntake::takeSharedText(const QString& text) {
 }
 
 void DocumentIntake::say(const QString& text, std::chrono::milliseconds duration) {
-    if (m_messages) {
-        showSnackBar(m_messages, m_app.clock, text, duration);
+    if (QWidget* place = m_messages ? m_messages() : nullptr) {
+        showSnackBar(place, m_app.clock, text, duration);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include <qcoro/qcorotask.h>
@@ -29,7 +30,8 @@ struct NamedPath {
 
 // Turns files and texts that the user hands over into uploads: PDF and PostScript as they are,
 // images and texts through the PDF-creation unit, each created document under the name of the
-// file it came from. Tells the user about files it cannot take.
+// file it came from. Tells the user about files it cannot take. It belongs to the session, not to
+// a screen: a batch goes on while the screens are built anew.
 class DocumentIntake final : public QObject {
     Q_OBJECT
 
@@ -37,8 +39,10 @@ public:
     static constexpr std::chrono::seconds kMessageTime{3};
     static constexpr std::chrono::seconds kSummaryTime{5};
 
-    // Messages appear in the window of `messages`.
-    DocumentIntake(const AppScope& app, const SessionUnits& units, QWidget& messages);
+    // Where messages go when one is due: a widget of the window that shows them, or none.
+    using MessagePlace = std::function<QWidget*()>;
+
+    DocumentIntake(const AppScope& app, const SessionUnits& units, MessagePlace messages, QObject* parent = nullptr);
     ~DocumentIntake() override;
 
     // Files chosen or dropped, in this order. After a batch of several files one message says how
@@ -86,7 +90,7 @@ private:
 
     const AppScope& m_app;
     SessionUnits m_units;
-    QPointer<QWidget> m_messages;
+    MessagePlace m_messages;
     Logger m_log{QStringLiteral("DocumentIntake")};
     UploadTracker* m_tracker = nullptr;
     QMap<quint64, Conversion> m_conversions; // by request id, so in the order they were asked for

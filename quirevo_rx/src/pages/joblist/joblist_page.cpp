@@ -84,7 +84,8 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
     body->addWidget(drawer);
     m_drawer = drawer;
     body->addWidget(new Divider(Qt::Vertical, this));
-    m_intake = new DocumentIntake(app, units, *this);
+    // The session's: a batch goes on when this screen is built anew meanwhile.
+    m_intake = units.intake;
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
     m_uploadQueue = new JoblistUploadQueue(units, *m_intake, this);
@@ -186,12 +187,12 @@ void JoblistPage::takeInput() {
         drops->deliverPending();
     }
     if (auto* shares = m_app.plugins.find<ShareReceiver>()) {
-        connect(shares, &ShareReceiver::textShared, m_intake, [this](const QString& text) {
+        connect(shares, &ShareReceiver::textShared, this, [this](const QString& text) {
             if (!text.isNull()) {
                 m_intake->takeSharedText(text);
             }
         });
-        connect(shares, &ShareReceiver::filesShared, m_intake,
+        connect(shares, &ShareReceiver::filesShared, this,
                 [this](const QStringList& paths) { m_intake->takeSharedFiles(paths); });
         connect(shares, &ShareReceiver::failed, this, [](ShareReceiver::Channel channel, const QString& error) {
             static const QString prefixes[] = {u"intentTextSubscription error: "_s,

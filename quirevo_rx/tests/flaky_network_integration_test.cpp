@@ -32,8 +32,10 @@ protected:
             FAIL() << "the stand-in service is not running";
         }
         proxy = std::make_unique<test::FaultProxy>(QStringView(service->host).split(u':').last().toInt());
-        environment =
-            std::make_unique<BackendEnvironment>(client, BackendEnvironment::Options{proxy->host(), service->caFile});
+        // Qt gives up on an exchange in which nothing moved for this long.
+        environment = std::make_unique<BackendEnvironment>(
+            client,
+            BackendEnvironment::Options{.host = proxy->host(), .caFile = service->caFile, .transferTimeout = 1s});
         auth = makeUnit<AuthBloc>(*environment, Clock::system());
         ASSERT_TRUE(test::registerAndLogIn(*auth, test::uniqueUserName(u"wackel"_s), u"Geheim123"_s, kWait));
         token = *auth->state()->token;
@@ -87,6 +89,51 @@ TEST_F(FlakyNetworkTest, AnUploadCutOffByAServiceThatDiesEndsFailedAndNamed) {
     EXPECT_TRUE(uploads->state()->isException);
     EXPECT_TRUE(uploads->state()->error && uploads->state()->error->isNoAnswer());
     EXPECT_EQ(jobsNamed(u"abgebrochen.pdf"_s), 0);
+}
+
+// Connections accepted and never answered, then the network is back: the list comes again
+// without a restart, on connections of its own instead of the ones that hang.
+TEST_F(FlakyNetworkTest, AfterConnectionsThatNeverAnsweredTheListComesAgain) {
+    proxy->dropAll();
+    proxy->setFault(test::FaultProxy::Fault::Stall);
+    for (int i = 0; i < 3; ++i) {
+        jobs->onRefresh();
+        ASSERT_TRUE(test::settled(*jobs, kWait));
+    }
+    EXPECT_TRUE(jobs->state()->isException);
+    EXPECT_TRUE(jobs->state()->error && jobs->state()->error->isNoAnswer());
+    proxy->setFault(test::FaultProxy::Fault::None);
+    jobs->onRefresh();
+    ASSERT_TRUE(test::settled(*jobs, 5s)) << "still waiting on a connection that hangs";
+    EXPECT_TRUE(jobs->state()->isResult) << jobs->state()->toString().toStdString();
+}
+
+// A slow line, and the polls of a waiting upload asked for every second: the user's edit goes
+// before them, and the polls asked for meanwhile are one fetch.
+TEST_F(FlakyNetworkTest, OnASlowLineAnEditGoesBeforeThePolls) {
+    auto uploads = makeUnit<UploadBloc>(*environment);
+    uploads->onStart(token);
+    uploads->onUpload(test::simplePdf(1), u"langsam.pdf"_s);
+    ASSERT_TRUE(test::eventually([&] { return jobsNamed(u"langsam.pdf"_s) == 1; }, kWait));
+    const Job job = jobs->state()->value->first();
+    proxy->setLatency(150ms);
+    int answeredAfter = -1;
+    int fetched = 0;
+    QObject context;
+    jobs->listen(&context, [&](const JoblistState::Ptr& state) { fetched += state->isResult ? 1 : 0; });
+    QObject::connect(jobs.get(), &JoblistBloc::optionsAnswered, &context,
+                     [&](qint64, const JobOptions&, bool saved) { answeredAfter = saved ? fetched : -2; });
+    jobs->onRefresh();
+    ASSERT_TRUE(test::eventually([&] { return jobs->state()->isBusy; }));
+    for (int i = 0; i < 5; ++i) {
+        jobs->onRefresh();
+    }
+    JobOptions options = job.options.value_or(JobOptions::fresh());
+    options.copies = options.copies.value_or(1) + 1;
+    jobs->onUpdateOptionsById(job.id, options);
+    ASSERT_TRUE(test::settled(*jobs, kWait));
+    EXPECT_EQ(answeredAfter, 1) << "the edit was answered right after the fetch on its way, before the waiting polls";
+    EXPECT_EQ(fetched, 3) << "the fetch on its way, the edit's list, and one fetch for the five polls";
 }
 
 } // namespace

@@ -212,7 +212,7 @@ private:
             co_return;
         }
         m_books.acceptedUploads << filename;
-        // Sets built beforehand: GCC 12 cannot keep an initializer list in a coroutine frame.
+        // GCC 12: see docs/logic_units.md, coroutine checklist (braced lists).
         std::set<qint64> skip;
         const auto job = co_await findJob(jobs, filename, skip, deadline);
         if (!job) {

@@ -138,7 +138,7 @@ void JobNotices::onCredit(qint64 credit) {
 }
 
 QCoro::Task<> JobNotices::showIfBelow(qint64 credit, std::optional<qint64> before) {
-    // Read before the first suspension: GCC 12 loses some by-value parameters of a coroutine across one.
+    // GCC 12: see docs/logic_units.md, coroutine checklist (by-value parameters).
     const qint64 now = credit;
     const qint64 was = before.value_or(0);
     QPointer self(this);
@@ -148,7 +148,7 @@ QCoro::Task<> JobNotices::showIfBelow(qint64 credit, std::optional<qint64> befor
     if (!self || !threshold || now >= *threshold || was < *threshold) {
         co_return; // off, not below, or below already
     }
-    // Named first: GCC 12 destroys temporaries of a co_await expression twice.
+    // GCC 12: see docs/logic_units.md, coroutine checklist (temporaries in a co_await).
     std::function<void()> openCredit = [self] {
         if (self) {
             emit self->openCreditRequested();
@@ -160,7 +160,7 @@ QCoro::Task<> JobNotices::showIfBelow(qint64 credit, std::optional<qint64> befor
 }
 
 QCoro::Task<> JobNotices::show(const char* key, QString title, QString body, std::function<void()> activated) {
-    // Taken before the first suspension: GCC 12 loses some by-value parameters of a coroutine across one.
+    // GCC 12: see docs/logic_units.md, coroutine checklist (by-value parameters).
     const QString setting = QString::fromLatin1(key);
     const QString heading = std::move(title);
     const QString text = std::move(body);

@@ -31,8 +31,8 @@ enum class AnswerText {
     StatusOnRequest, // "200 on GET https://…"
 };
 
-// The statuses that count as success: one, or two. (No list: GCC 12 cannot keep an
-// initializer_list in a coroutine frame, and calls are built right in the co_await.)
+// The statuses that count as success: one, or two.
+// GCC 12: see docs/logic_units.md, coroutine checklist (braced lists).
 struct Success {
     int status = 0;
     std::optional<int> orElse;

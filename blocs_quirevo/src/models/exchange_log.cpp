@@ -34,7 +34,7 @@ RecordingBackend::RecordingBackend(Backend& inner, ExchangeLog& log, Clock& cloc
     , m_clock(clock) {}
 
 QCoro::Task<ApiResponse> RecordingBackend::send(const ApiRequest& request, ConnectionMode mode) {
-    // Taken before the first suspension: GCC 12 loses some by-value parameters of a coroutine across one.
+    // GCC 12: see docs/logic_units.md, coroutine checklist (by-value parameters).
     Exchange exchange{m_clock.now(), request.method(), m_inner.basePath() + request.path()};
     // A call may end after the session that sent it, and its log, are gone.
     const QPointer<ExchangeLog> log(&m_log);

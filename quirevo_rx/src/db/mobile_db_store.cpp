@@ -334,7 +334,7 @@ QCoro::Task<> MobileDBStore::openDb() {
     m_opening = opening.future();
     opening.start();
 
-    // GCC 12 destroys some temporaries of a co_await operand twice, so each job is named first.
+    // GCC 12: see docs/logic_units.md, coroutine checklist (temporaries in a co_await).
     QFuture<OpenOutcome> job =
         onWorker<OpenOutcome>([path](QSqlDatabase& db) { return openOrRecover(db, path); }, false);
     QCoro::Task<OpenOutcome> opened = untilClosed<OpenOutcome>(m_alive, std::move(job));

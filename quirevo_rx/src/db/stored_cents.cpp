@@ -5,7 +5,7 @@
 namespace quirevo {
 
 QCoro::Task<std::optional<qint64>> readStoredCents(DBStore& store, QString key) {
-    // Taken before the first suspension: GCC 12 loses some by-value parameters of a coroutine across one.
+    // GCC 12: see docs/logic_units.md, coroutine checklist (by-value parameters).
     const QString setting = key;
     std::optional<QString> stored;
     try {

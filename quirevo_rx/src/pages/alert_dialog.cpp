@@ -54,7 +54,7 @@ QCoro::Task<int> askAlert(QWidget* parent, const QString& title, const QString& 
 }
 
 QCoro::Task<bool> askYesCancel(QWidget* parent, const QString& title, const QString& text) {
-    // Named first: GCC 12 cannot keep a braced list alive across a co_await.
+    // GCC 12: see docs/logic_units.md, coroutine checklist (braced lists).
     const QStringList buttons{QCoreApplication::translate("AlertDialog", "Ja"),
                               QCoreApplication::translate("AlertDialog", "Abbrechen")};
     const int answer = co_await askAlert(parent, title, text, buttons, 1);

@@ -84,7 +84,7 @@ QCoro::Task<std::optional<int>> getDeviceId(QWidget* screen, const AppScope& app
     Clock& clock = app.clock;
     writeConsole(u"scanning qr code"_s);
     QrScanner* scanner = app.plugins.find<QrScanner>();
-    // Not a co_await inside ?: : GCC 12 destroys the awaited result twice there.
+    // GCC 12: see docs/logic_units.md, coroutine checklist (co_await inside ?:).
     QrScanResult result = QrScanOtherError{u"no QR scanner on this system"_s};
     if (scanner) {
         result = co_await scanner->scan();

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<bool> allowPrint(QWidget* parent, const AppScope& app, const SessionUnits& units, qint64 totalCents) {
     QPointer guard(parent);
-    // Read before the first suspension: GCC 12 loses some by-value parameters of a coroutine across one.
+    // GCC 12: see docs/logic_units.md, coroutine checklist (by-value parameters).
     const qint64 total = totalCents;
     UserBloc& userUnit = units.user;
     const std::optional<qint64> from = co_await readStoredCents(app.dbStore.store(), QString::fromLatin1(kSettingKey));
@@ -33,7 +33,7 @@ QCoro::Task<bool> allowPrint(QWidget* parent, const AppScope& app, const Session
     if (user && user->value) {
         text += u'\n' + HeaderTile::creditEstimate(user->value->credit, total);
     }
-    // Named first: GCC 12 cannot keep a braced list alive across a co_await.
+    // GCC 12: see docs/logic_units.md, coroutine checklist (braced lists).
     const QStringList buttons{QCoreApplication::translate("SpendingGuard", "Drucken"),
                               QCoreApplication::translate("SpendingGuard", "Abbrechen")};
     const QString title = QCoreApplication::translate("SpendingGuard", "Wirklich drucken?");

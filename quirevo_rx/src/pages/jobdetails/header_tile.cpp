@@ -253,7 +253,7 @@ QCoro::Task<> HeaderTile::print() {
     if (!m_app.cameraBloc.state()->cameraDisabled) {
         // Whatever the code holds is taken as the printer: no check of its form here.
         QrScanner* scanner = m_app.plugins.find<QrScanner>();
-        // Not a co_await inside ?: : GCC 12 destroys the awaited result twice there.
+        // GCC 12: see docs/logic_units.md, coroutine checklist (co_await inside ?:).
         QrScanResult result = QrScanOtherError{u"no QR scanner on this system"_s};
         if (scanner) {
             result = co_await scanner->scan();

@@ -77,7 +77,7 @@ QCoro::Task<> JoblistUploadFab::chooseFiles() {
     if (!self || !intake) {
         co_return;
     }
-    // Handed over, not awaited: GCC 12 destroys the by-value argument of a co_awaited call twice.
+    // GCC 12: see docs/logic_units.md, coroutine checklist (temporaries in a co_await).
     intake->takeFiles(byName(paths));
 }
 

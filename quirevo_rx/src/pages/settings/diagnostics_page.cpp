@@ -164,7 +164,7 @@ QCoro::Task<> DiagnosticsPage::check(Backend* backend, QLabel* label, QString ro
         co_return;
     }
     QPointer self(this);
-    // Named before the first suspension: GCC 12 loses some by-value parameters of a coroutine across one.
+    // GCC 12: see docs/logic_units.md, coroutine checklist (by-value parameters).
     const QString host = role + u' ' + backend->host();
     const QPointer<QLabel> target(label);
     label->setText(tr("%1: wird geprüft …").arg(host));

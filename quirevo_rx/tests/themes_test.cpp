@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -8,8 +9,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRawFont>
+#include <QRegularExpression>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +24,7 @@
 #include "orbel_theme/orbel_fonts.h"
 #include "orbel_theme/orbel_theme.h"
 #include "orbel_theme/text_theme.h"
+#include "pages/form_fields.h"
 #include "themes/apply_theme.h"
 #include "themes/copyshop_theme.h"
 #include "themes/neutral_theme.h"
@@ -284,6 +291,298 @@ TEST(ApplyTheme, FontsAndTextRolesFollowTheTheme) {
         EXPECT_GT(sample.headline->palette().color(QPalette::WindowText).lightness(), 128)
             << "a near-black headline would vanish on the dark cards";
     }
+    qApp->setStyleSheet({});
+}
+
+// WCAG 2 contrast, worked out here on its own rather than taken from the theme package.
+double relativeLuminance(const QColor& c) {
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `top` painted over the opaque `below`.
+QColor over(const QColor& top, const QColor& below) {
+    const double a = top.alphaF();
+    auto mix = [a](double t, double b) { return t * a + b * (1 - a); };
+    return QColor::fromRgbF(float(mix(top.redF(), below.redF())), float(mix(top.greenF(), below.greenF())),
+                            float(mix(top.blueF(), below.blueF())));
+}
+
+// Declarations of a style sheet by selector as written ("QPushButton:hover"), then by property.
+using SheetRules = QMap<QString, QMap<QString, QString>>;
+
+SheetRules parseSheet(const QString& sheet) {
+    static const QRegularExpression rule(uR"(([^{}]+)\{([^{}]*)\})"_s);
+    SheetRules rules;
+    for (const QRegularExpressionMatch& match : rule.globalMatch(sheet)) {
+        for (const QString& selector : match.captured(1).split(u',')) {
+            for (const QString& declaration : match.captured(2).split(u';')) {
+                const qsizetype colon = declaration.indexOf(u':');
+                if (colon > 0) {
+                    rules[selector.simplified()][declaration.left(colon).simplified()] =
+                        declaration.mid(colon + 1).simplified();
+                }
+            }
+        }
+    }
+    return rules;
+}
+
+// The colour a declaration's value names ("#7a7a7a", "2px solid #9a9a9a", "rgba(…)", "transparent"),
+// or the ink of the image it points to.
+std::optional<QColor> colourOf(const QString& value) {
+    static const QRegularExpression hex(u"#[0-9a-fA-F]{6}\\b"_s);
+    static const QRegularExpression rgba(uR"(rgba\((\d+), *(\d+), *(\d+), *(\d+)\))"_s);
+    static const QRegularExpression url(uR"(url\(([^)]+)\))"_s);
+    if (const auto m = rgba.match(value); m.hasMatch()) {
+        return QColor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    }
+    if (const auto m = hex.match(value); m.hasMatch()) {
+        return QColor(m.captured());
+    }
+    if (value == u"transparent"_s) {
+        return QColor(0, 0, 0, 0);
+    }
+    if (const auto m = url.match(value); m.hasMatch()) {
+        const QImage image(m.captured(1));
+        QColor ink;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (!ink.isValid() || c.alpha() > ink.alpha()) {
+                    ink = c;
+                }
+            }
+        }
+        if (ink.isValid()) {
+            ink.setAlpha(255);
+            return ink;
+        }
+    }
+    return std::nullopt;
+}
+
+// A colour of the theme: a declaration of its style sheet, or a role of its palette.
+struct Source {
+    const char* selector = nullptr;
+    const char* property = nullptr;
+    QPalette::ColorRole role = QPalette::NoRole;
+    QPalette::ColorGroup group = QPalette::Active;
+};
+
+Source sheet(const char* selector, const char* property) {
+    return {selector, property};
+}
+Source role(QPalette::ColorRole which, QPalette::ColorGroup group = QPalette::Active) {
+    return {nullptr, nullptr, which, group};
+}
+
+std::optional<QColor> resolve(const Source& source, const ThemeDefinition& theme, const SheetRules& rules) {
+    if (!source.selector) {
+        return theme.palette.color(source.group, source.role);
+    }
+    const QString value = rules.value(QString::fromLatin1(source.selector)).value(QString::fromLatin1(source.property));
+    return value.isEmpty() ? std::nullopt : colourOf(value);
+}
+
+std::string describe(const Source& source) {
+    if (source.selector) {
+        return std::string(source.selector) + " { " + source.property + " }";
+    }
+    return "palette role " + std::to_string(int(source.role));
+}
+
+constexpr double kText = 4.5;
+constexpr double kControl = 3.0;
+
+struct ContrastCase {
+    const char* name;
+    Source front;               // a text's colour or a control's edge
+    std::optional<Source> back; // what it is drawn on; none, or see-through: each surface shows
+    double minimum;
+    std::optional<Source> below = {}; // under a see-through back instead of the surfaces
+};
+
+// Where texts and controls without a background of their own stand.
+const std::pair<const char*, Source> kSurfaces[] = {
+    {"page", role(QPalette::Window)},
+    {"card", sheet("QFrame[card=\"true\"]", "background")},
+    {"dialog", sheet("QDialog", "background")},
+    {"drawer", sheet("QWidget#drawer", "background")},
+    {"bottom bar", sheet("QWidget#bottomBar", "background")},
+};
+
+class DarkThemeContrast : public ::testing::TestWithParam<ContrastCase> {};
+
+TEST_P(DarkThemeContrast, ReachesTheLevel) {
+    const ContrastCase& row = GetParam();
+    const ThemeDefinition& theme = darkTheme();
+    const SheetRules rules = parseSheet(theme.styleSheet);
+    const std::optional<QColor> front = resolve(row.front, theme, rules);
+    ASSERT_TRUE(front) << "no colour set: " << describe(row.front);
+    std::optional<QColor> back;
+    if (row.back) {
+        back = resolve(*row.back, theme, rules);
+        ASSERT_TRUE(back) << "no colour set: " << describe(*row.back);
+    }
+    QList<std::pair<const char*, Source>> belows;
+    if (row.below) {
+        belows.append({"its box", *row.below});
+    } else {
+        belows = QList<std::pair<const char*, Source>>(std::begin(kSurfaces), std::end(kSurfaces));
+    }
+    for (const auto& [where, source] : belows) {
+        const std::optional<QColor> surface = resolve(source, theme, rules);
+        ASSERT_TRUE(surface && surface->alpha() == 255) << describe(source);
+        const QColor ground = back ? over(*back, *surface) : *surface;
+        const QColor ink = over(*front, ground);
+        EXPECT_GE(contrastRatio(ink, ground), row.minimum)
+            << where << ": " << ink.name().toStdString() << " on " << ground.name().toStdString();
+        if (back && back->alpha() == 255) {
+            break; // the surface does not show
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DarkThemeContrast,
+    ::testing::Values(
+        ContrastCase{"PageText", role(QPalette::WindowText), role(QPalette::Window), kText},
+        ContrastCase{"FieldText", role(QPalette::Text), role(QPalette::Base), kText},
+        ContrastCase{"Placeholder", role(QPalette::PlaceholderText), role(QPalette::Base), kText},
+        ContrastCase{"DisabledText", role(QPalette::WindowText, QPalette::Disabled), {}, kText},
+        ContrastCase{"DisabledFieldText", role(QPalette::Text, QPalette::Disabled), role(QPalette::Base), kText},
+        ContrastCase{"ButtonText", role(QPalette::ButtonText), role(QPalette::Button), kText},
+        ContrastCase{"SelectedText", role(QPalette::HighlightedText), role(QPalette::Highlight), kText},
+        ContrastCase{"ToolTipPalette", role(QPalette::ToolTipText), role(QPalette::ToolTipBase), kText},
+        ContrastCase{"ToolTip", sheet("QToolTip", "color"), sheet("QToolTip", "background"), kText},
+        ContrastCase{"Link", role(QPalette::Link), {}, kText},
+        ContrastCase{"VisitedLink", role(QPalette::LinkVisited), {}, kText},
+        ContrastCase{"TopBarTitle", sheet("QWidget#topBar QLabel", "color"), sheet("QWidget#topBar", "background"),
+                     kText},
+        ContrastCase{"TopBarButtonPressed", sheet("QWidget#topBar QToolButton", "color"),
+                     sheet("QWidget#topBar QToolButton:pressed", "background"), kText,
+                     sheet("QWidget#topBar", "background")},
+        ContrastCase{"BottomBarText", sheet("QWidget#bottomBar QLabel", "color"),
+                     sheet("QWidget#bottomBar", "background"), kText},
+        ContrastCase{"CardText", sheet("QFrame[card=\"true\"]", "color"), sheet("QFrame[card=\"true\"]", "background"),
+                     kText},
+        ContrastCase{"SnackBar", sheet("QLabel#snackBar", "color"), sheet("QLabel#snackBar", "background"), kText},
+        ContrastCase{"ErrorText", sheet("QLabel[error=\"true\"]", "color"), {}, kText},
+        ContrastCase{"ErrorTextInAField", sheet("QLabel[error=\"true\"]", "color"), role(QPalette::Base), kText},
+        ContrastCase{"TextButton", sheet("QPushButton", "color"), sheet("QPushButton", "background"), kText},
+        ContrastCase{"TextButtonHovered", sheet("QPushButton", "color"), sheet("QPushButton:hover", "background"),
+                     kText},
+        ContrastCase{"TextButtonPressed", sheet("QPushButton", "color"), sheet("QPushButton:pressed", "background"),
+                     kText},
+        ContrastCase{"TextButtonDisabled", sheet("QPushButton:disabled", "color"),
+                     sheet("QPushButton:disabled", "background"), kText},
+        ContrastCase{"FilledButton", sheet("QPushButton[filled=\"true\"]", "color"),
+                     sheet("QPushButton[filled=\"true\"]", "background"), kText},
+        ContrastCase{"FilledButtonHovered", sheet("QPushButton[filled=\"true\"]", "color"),
+                     sheet("QPushButton[filled=\"true\"]:hover", "background"), kText},
+        ContrastCase{"FilledButtonPressed", sheet("QPushButton[filled=\"true\"]", "color"),
+                     sheet("QPushButton[filled=\"true\"]:pressed", "background"), kText},
+        ContrastCase{"FilledButtonDisabled", sheet("QPushButton[filled=\"true\"]:disabled", "color"),
+                     sheet("QPushButton[filled=\"true\"]:disabled", "background"), kText},
+        ContrastCase{"FloatingButton", sheet("QPushButton[floating=\"true\"]", "color"),
+                     sheet("QPushButton[floating=\"true\"]", "background"), kText},
+        ContrastCase{"FloatingButtonPressed", sheet("QPushButton[floating=\"true\"]", "color"),
+                     sheet("QPushButton[floating=\"true\"]:pressed", "background"), kText},
+        ContrastCase{"FloatingButtonDisabled", sheet("QPushButton[floating=\"true\"]:disabled", "color"),
+                     sheet("QPushButton[floating=\"true\"]:disabled", "background"), kText},
+        ContrastCase{"LineEdit", sheet("QLineEdit", "color"), sheet("QLineEdit", "background"), kText},
+        ContrastCase{"LineEditDisabled", sheet("QLineEdit:disabled", "color"), sheet("QLineEdit", "background"), kText},
+        ContrastCase{"LineEditSelection", sheet("QLineEdit", "selection-color"),
+                     sheet("QLineEdit", "selection-background-color"), kText},
+        ContrastCase{"ComboBox", sheet("QComboBox", "color"), sheet("QComboBox", "background"), kText},
+        ContrastCase{"ComboBoxList", sheet("QComboBox QAbstractItemView", "color"),
+                     sheet("QComboBox QAbstractItemView", "background"), kText},
+        ContrastCase{"ComboBoxListSelection", sheet("QComboBox QAbstractItemView", "selection-color"),
+                     sheet("QComboBox QAbstractItemView", "selection-background-color"), kText,
+                     sheet("QComboBox QAbstractItemView", "background")},
+        ContrastCase{"Menu", sheet("QMenu", "color"), sheet("QMenu", "background"), kText},
+        ContrastCase{"MenuItemSelected", sheet("QMenu", "color"), sheet("QMenu::item:selected", "background"), kText,
+                     sheet("QMenu", "background")},
+        ContrastCase{"MenuItemDisabled", sheet("QMenu::item:disabled", "color"), sheet("QMenu", "background"), kText},
+        ContrastCase{"Tab", sheet("QTabBar::tab", "color"), sheet("QTabBar::tab", "background"), kText},
+        ContrastCase{"TabSelected", sheet("QTabBar::tab:selected", "color"), sheet("QTabBar::tab", "background"),
+                     kText},
+        ContrastCase{"TabHovered", sheet("QTabBar::tab:hover", "color"), sheet("QTabBar::tab", "background"), kText}),
+    test::CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, DarkThemeContrast,
+    ::testing::Values(
+        ContrastCase{"ButtonEdge", sheet("QPushButton", "border"), {}, kControl},
+        ContrastCase{"FocusedButtonEdge", sheet("QPushButton:focus", "border-color"), {}, kControl},
+        ContrastCase{"LineEditEdge", sheet("QLineEdit", "border"), {}, kControl},
+        ContrastCase{"LineEditEdgeOnItsField", sheet("QLineEdit", "border"), sheet("QLineEdit", "background"),
+                     kControl},
+        ContrastCase{"FocusedLineEditEdge", sheet("QLineEdit:focus", "border"), {}, kControl},
+        ContrastCase{"ComboBoxEdge", sheet("QComboBox", "border"), {}, kControl},
+        ContrastCase{"ComboBoxArrow", sheet("QComboBox::down-arrow", "image"), sheet("QComboBox", "background"),
+                     kControl},
+        ContrastCase{"SpinBoxEdge", sheet("QSpinBox", "border"), {}, kControl},
+        ContrastCase{"CheckBoxEdge", sheet("QCheckBox::indicator", "border"), {}, kControl},
+        ContrastCase{"CheckBoxEdgeOnItsFill", sheet("QCheckBox::indicator", "border"),
+                     sheet("QCheckBox::indicator", "background"), kControl},
+        ContrastCase{"FocusedCheckBoxEdge", sheet("QCheckBox::indicator:focus", "border-color"), {}, kControl},
+        ContrastCase{"TickedCheckBox", sheet("QCheckBox::indicator:checked", "background"), {}, kControl},
+        ContrastCase{"Tick", sheet("QCheckBox::indicator:checked", "image"),
+                     sheet("QCheckBox::indicator:checked", "background"), kControl},
+        ContrastCase{"SelectedTabLine", sheet("QTabBar::tab:selected", "border-bottom-color"), {}, kControl},
+        ContrastCase{"ScrollBarHandle", sheet("QScrollBar::handle", "background"), {}, kControl}),
+    test::CaseName());
+
+// A colour of a text role stays only where it reads; elsewhere the role takes the theme's text colour.
+TEST(DarkThemeColours, TextRolesKeepOnlyColoursThatRead) {
+    const ThemeDefinition& theme = darkTheme();
+    const SheetRules rules = parseSheet(theme.styleSheet);
+    for (auto it = rules.cbegin(); it != rules.cend(); ++it) {
+        if (!it.key().startsWith(u"QLabel[textStyle="_s) || !it.value().contains(u"color"_s)) {
+            continue;
+        }
+        const std::optional<QColor> colour = colourOf(it.value().value(u"color"_s));
+        ASSERT_TRUE(colour) << it.key().toStdString();
+        for (const auto& [where, source] : kSurfaces) {
+            EXPECT_GE(contrastRatio(*colour, *resolve(source, theme, rules)), kText)
+                << it.key().toStdString() << " on the " << where;
+        }
+    }
+}
+
+// The style sheet reaches the widgets: a check box's edge on a dark card, a form's error line.
+TEST(DarkThemeColours, MarkedWidgetsShowTheColours) {
+    applyTheme(darkTheme());
+    QWidget window;
+    window.resize(300, 200);
+    auto* layout = new QVBoxLayout(&window);
+    QFrame* card = makeCard(&window, 280);
+    auto* cardLayout = new QVBoxLayout(card);
+    auto* box = new QCheckBox(u"A3"_s);
+    cardLayout->addWidget(box);
+    const FormField field = addFormField(card, cardLayout, u"code"_s, u"Code"_s);
+    showFieldError(field.error, u"Code benötigt"_s);
+    layout->addWidget(card);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage image = window.grab().toImage();
+
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    const QColor cardColour = Sample::at(image, card, {card->width() / 2, 2});
+    const QColor edge = Sample::at(image, box, {indicator.left() + 1, indicator.center().y()});
+    EXPECT_GE(contrastRatio(edge, cardColour), kControl)
+        << edge.name().toStdString() << " on " << cardColour.name().toStdString();
+    EXPECT_GE(contrastRatio(field.error->palette().color(QPalette::WindowText), cardColour), kText);
     qApp->setStyleSheet({});
 }
 

@@ -20,7 +20,11 @@ const ThemeDefinition& darkTheme() {
                 .background = QColor(0x22, 0x22, 0x22),
                 .onBackground = QColor(0xEC, 0xEC, 0xEC),
                 .muted = QColor(0x9A, 0x9A, 0x9A),
-                .outline = QColor(0x40, 0x40, 0x40),
+                // Edges of controls stand out from the screen, the cards and the fields at 3 : 1; lines
+                // that only part rows stay quiet.
+                .outline = QColor(0x7A, 0x7A, 0x7A),
+                .divider = QColor(0x40, 0x40, 0x40),
+                .control = QColor(0x9A, 0x9A, 0x9A),
                 .surface = QColor(0x09, 0x09, 0x09),
                 .onSurface = QColor(0xEC, 0xEC, 0xEC),
                 .field = QColor(0x1A, 0x1A, 0x1A),
@@ -36,10 +40,13 @@ const ThemeDefinition& darkTheme() {
                 // The message has the screen's own colour: the edge sets it apart.
                 .snackBarBorder = QColor(0x48, 0x48, 0x48),
                 .accent = QColor(0xFA, 0x72, 0x68),
+                // White reads at less than 3 : 1 on the coral.
+                .onPrimary = QColor(0x1A, 0x0B, 0x09),
+                .error = QColor(0xFF, 0x8A, 0x80),
                 .filled = QColor(0xFA, 0x72, 0x68),
                 .onFilled = QColor(0x1A, 0x0B, 0x09),
                 .filledDisabled = QColor(0x36, 0x36, 0x36),
-                .onFilledDisabled = QColor(0x80, 0x80, 0x80),
+                .onFilledDisabled = QColor(0xA6, 0xA6, 0xA6),
                 .floating = QColor(0xFA, 0x72, 0x68),
                 .onFloating = QColor(0x1A, 0x0B, 0x09),
                 .cardRadius = 16,

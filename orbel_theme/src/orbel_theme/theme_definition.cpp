@@ -35,6 +35,17 @@ double contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+QColor divider(const ThemeLook& l) {
+    return l.divider.isValid() ? l.divider : l.outline;
+}
+
+QColor onPrimary(const ThemeDefinition& t) {
+    if (t.look.onPrimary.isValid()) {
+        return t.look.onPrimary;
+    }
+    return contrast(t.primary, Qt::white) >= 2.5 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 // Hover and press states move towards the text colour, so they show on light and dark alike.
 QColor shade(const QColor& c, bool dark, int step) {
     return dark ? c.lighter(100 + step) : c.darker(100 + step);
@@ -51,11 +62,11 @@ QPalette makePalette(const ThemeDefinition& t) {
         p.setColor(group, QPalette::Button, l.surface);
         p.setColor(group, QPalette::Light, shade(l.surface, !dark, 20));
         p.setColor(group, QPalette::Midlight, shade(l.surface, !dark, 10));
-        p.setColor(group, QPalette::Mid, l.outline);
+        p.setColor(group, QPalette::Mid, divider(l));
         p.setColor(group, QPalette::Dark, shade(l.outline, dark, 40));
         p.setColor(group, QPalette::Shadow, dark ? QColor(0, 0, 0) : QColor(0x60, 0x60, 0x60));
         p.setColor(group, QPalette::Highlight, t.primary);
-        p.setColor(group, QPalette::HighlightedText, contrast(t.primary, Qt::white) >= 2.5 ? Qt::white : Qt::black);
+        p.setColor(group, QPalette::HighlightedText, onPrimary(t));
         p.setColor(group, QPalette::Link, l.accent);
         p.setColor(group, QPalette::LinkVisited, shade(l.accent, dark, 20));
         p.setColor(group, QPalette::ToolTipBase, l.snackBar);
@@ -96,7 +107,7 @@ QString textRules(const ThemeDefinition& t) {
         }
         // A near-black headline would vanish on a dark background: such colours give way to the
         // theme's text colour.
-        if (style->color.isValid() && contrast(style->color, t.look.background) >= 3.0) {
+        if (style->color.isValid() && contrast(style->color, t.look.background) >= 4.5) {
             props << u"color: "_s + css(style->color);
         }
         if (!props.isEmpty()) {
@@ -126,6 +137,8 @@ QWidget#drawer QLabel { background: transparent; }
 QFrame[card="true"] { background: {surface}; color: {onSurface}; border: {cardBorder};
     border-radius: {cardRadius}px; }
 QFrame[card="true"] QLabel { background: transparent; }
+
+QLabel[error="true"] { color: {error}; }
 
 QLabel#snackBar { background: {snackBar}; color: {onSnackBar}; border: {snackBarBorder}; border-radius: 6px;
     padding: 12px 16px; }
@@ -162,7 +175,7 @@ QMenu { background: {dialog}; color: {onBackground}; border: 1px solid {outline}
 QMenu::item { padding: 7px 28px 7px 16px; background: transparent; }
 QMenu::item:selected { background: {accentHover}; }
 QMenu::item:disabled { color: {muted}; }
-QMenu::separator { height: 1px; background: {outline}; margin: 5px 0; }
+QMenu::separator { height: 1px; background: {divider}; margin: 5px 0; }
 
 QTabBar::tab { background: transparent; color: {muted}; border: none; border-bottom: 2px solid transparent;
     padding: 10px 18px; font-weight: 600; }
@@ -178,6 +191,18 @@ QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 )";
 
+// Only where the theme names an edge colour: the style's own boxes take theirs from the window
+// colour, which vanishes on a dark card.
+constexpr auto kCheckBoxRules = uR"(
+QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid {control}; border-radius: 3px;
+    background: {field}; }
+QCheckBox::indicator:hover, QCheckBox::indicator:focus { border-color: {accent}; }
+QCheckBox::indicator:checked { background: {accent}; border-color: {accent};
+    image: url(:/orbel_theme/icons/check_mark.png); }
+QCheckBox::indicator:disabled { border-color: {muted}; }
+QCheckBox::indicator:checked:disabled { background: {muted}; border-color: {muted}; }
+)";
+
 QString makeStyleSheet(const ThemeDefinition& t) {
     const ThemeLook& l = t.look;
     const bool dark = t.isDark();
@@ -187,6 +212,9 @@ QString makeStyleSheet(const ThemeDefinition& t) {
         {u"onBackground"_s, css(l.onBackground)},
         {u"muted"_s, css(l.muted)},
         {u"outline"_s, css(l.outline)},
+        {u"divider"_s, css(divider(l))},
+        {u"control"_s, css(l.control)},
+        {u"error"_s, css(l.error)},
         {u"surface"_s, css(l.surface)},
         {u"onSurface"_s, css(l.onSurface)},
         {u"cardBorder"_s, border(l.cardBorder)},
@@ -207,10 +235,11 @@ QString makeStyleSheet(const ThemeDefinition& t) {
         {u"onSnackBar"_s, css(l.onSnackBar)},
         {u"snackBarBorder"_s, border(l.snackBarBorder)},
         {u"accent"_s, css(l.accent)},
-        {u"accentHover"_s, css(withAlpha(l.accent, dark ? 40 : 22))},
-        {u"accentPressed"_s, css(withAlpha(l.accent, dark ? 64 : 40))},
+        // A stronger tint on dark grey would take the accent's text below 4.5 : 1.
+        {u"accentHover"_s, css(withAlpha(l.accent, dark ? 24 : 22))},
+        {u"accentPressed"_s, css(withAlpha(l.accent, dark ? 36 : 40))},
         {u"primary"_s, css(t.primary)},
-        {u"onPrimary"_s, css(t.palette.color(QPalette::HighlightedText))},
+        {u"onPrimary"_s, css(onPrimary(t))},
         {u"filled"_s, css(l.filled)},
         {u"onFilled"_s, css(l.onFilled)},
         {u"filledHover"_s, css(shade(l.filled, dark, 8))},
@@ -221,9 +250,12 @@ QString makeStyleSheet(const ThemeDefinition& t) {
         {u"onFloating"_s, css(l.onFloating)},
         {u"floatingHover"_s, css(shade(l.floating, dark, 8))},
         {u"floatingPressed"_s, css(shade(l.floating, dark, 18))},
-        {u"scrollHandle"_s, css(withAlpha(l.onBackground, dark ? 70 : 60))},
+        {u"scrollHandle"_s, css(withAlpha(l.onBackground, dark ? 110 : 60))},
     };
     QString sheet = QString::fromUtf16(kRules);
+    if (l.control.isValid()) {
+        sheet += QString::fromUtf16(kCheckBoxRules);
+    }
     for (const auto& [key, value] : values) {
         sheet.replace(u'{' + key + u'}', value);
     }

@@ -37,8 +37,10 @@ struct TextStyles {
 struct ThemeLook {
     QColor background;
     QColor onBackground;
-    QColor muted; // secondary text, placeholders, disabled text
-    QColor outline;
+    QColor muted;   // secondary text, placeholders, disabled text
+    QColor outline; // edges of fields and buttons
+    QColor divider; // lines between rows and sections; invalid: the outline
+    QColor control; // edges of check boxes; invalid: the style draws them from the palette
     QColor surface; // cards
     QColor onSurface;
     QColor cardBorder; // invalid: none
@@ -52,8 +54,10 @@ struct ThemeLook {
     QColor dialog; // dialogs and menus
     QColor snackBar;
     QColor onSnackBar;
-    QColor snackBarBorder; // invalid: none
-    QColor accent;         // text buttons, links, focus
+    QColor snackBarBorder;                   // invalid: none
+    QColor accent;                           // text buttons, links, focus
+    QColor onPrimary;                        // selected text; invalid: white, or black where white does not read
+    QColor error = QColor(0xB0, 0x00, 0x20); // QLabel[error="true"]: what is wrong with an entry
     QColor filled;
     QColor onFilled;
     QColor filledDisabled;

@@ -27,12 +27,9 @@ FormField addFormField(QWidget* parent, QVBoxLayout* layout, const QString& name
 
     f.error = new QLabel(parent);
     f.error->setObjectName(name + u"Error"_s);
-    f.error->setProperty("error", true);
+    f.error->setProperty("error", true); // the theme's colour for errors
     f.error->setBuddy(f.field);
     f.error->setWordWrap(true);
-    QPalette palette = f.error->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x20));
-    f.error->setPalette(palette);
     QFont small = f.error->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     f.error->setFont(small);

@@ -98,7 +98,7 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
     m_notice->setObjectName(u"creditNotice"_s);
     m_notice->setWordWrap(true);
     m_notice->setContentsMargins(16, 0, 16, 8);
-    m_notice->setStyleSheet(u"color: #d32f2f;"_s);
+    m_notice->setProperty("error", true);
     m_notice->hide();
     column->addWidget(m_notice);
     column->addWidget(new Divider(Qt::Horizontal, content));

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <tuple>
@@ -194,6 +195,54 @@ QString userName(uid_t uid) {
     const passwd* entry = ::getpwuid(uid);
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
+
+// Whether the user nobody may use `path` for `mode` (access()): asked of a child that has become
+// nobody, so every folder on the way counts, as it does for the backend.
+bool nobodyMay(const QString& path, int mode) {
+    const QByteArray encoded = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return false;
+    }
+    if (child == 0) {
+        const bool nobody = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        ::_exit(nobody && ::access(encoded.constData(), mode) == 0 ? 0 : 1);
+    }
+    int status = -1;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The backend as nobody runs it, or why it cannot: the build may lie where only its owner enters
+// (a checkout in /root). Then a copy goes into a temporary folder of its own, open to all along
+// its path, and is removed with the tests.
+struct ProgramForNobody {
+    QString path;
+    QString whyNot;
+};
+
+const ProgramForNobody& programForNobody() {
+    static std::unique_ptr<QTemporaryDir> copyFolder;
+    static const ProgramForNobody found = [] {
+        if (nobodyMay(program(), X_OK)) {
+            return ProgramForNobody{program(), {}};
+        }
+        for (const QString& parent : {QDir::tempPath(), u"/tmp"_s, u"/var/tmp"_s}) {
+            auto folder = std::make_unique<QTemporaryDir>(parent + u"/quirevo-spool-XXXXXX"_s);
+            const QString copy = folder->filePath(u"quirevo-spool"_s);
+            if (!folder->isValid() || ::chmod(QFile::encodeName(folder->path()).constData(), 0755) != 0 ||
+                !QFile::copy(program(), copy) || ::chmod(QFile::encodeName(copy).constData(), 0755) != 0 ||
+                !nobodyMay(copy, X_OK)) {
+                continue;
+            }
+            copyFolder = std::move(folder);
+            return ProgramForNobody{copy, {}};
+        }
+        return ProgramForNobody{
+            {}, u"the user nobody can neither run %1 nor a copy in a temporary folder"_s.arg(program())};
+    }();
+    return found;
+}
+
 // Whoever runs the tests prints: CUPS names the job's user.
 QString me() {
     return userName(::geteuid());
@@ -241,7 +290,7 @@ BackendRun runBackend(const QStringList& args, const QString& deviceUri, const Q
             _exit(99);
         }
     });
-    process.start(program(), args);
+    process.start(limits.asNobody ? programForNobody().path : program(), args);
     if (!process.waitForStarted()) {
         return {};
     }
@@ -438,6 +487,14 @@ TEST_P(SpoolBackendFailures, FailVisiblyAndLeaveNothingBehind) {
     case Setup::RunsAsNobody:
         limits.asNobody = true;
         break;
+    }
+    if (limits.asNobody) {
+        if (!programForNobody().whyNot.isEmpty()) {
+            GTEST_SKIP() << programForNobody().whyNot.toStdString();
+        }
+        if (!nobodyMay(target, X_OK)) {
+            GTEST_SKIP() << "the user nobody cannot enter the test's folder " << target.toStdString();
+        }
     }
     const QByteArray document = c.documentSize > 0 ? pdfOfSize(c.documentSize) : c.document;
     const BackendRun run = runBackend(job(user), address(target, c.query), document, limits);
@@ -672,6 +729,9 @@ TEST(UserFileIdentityTest, GivesTheUsersFileRightsWhileTheProcessStaysRootsAndGo
     }
     QTemporaryDir dir;
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    if (!nobodyMay(dir.path(), X_OK)) {
+        GTEST_SKIP() << "the user nobody cannot enter the test's folder " << dir.path().toStdString();
+    }
     const QByteArray secret = QFile::encodeName(dir.filePath(u"geheim"_s));
     ::close(::open(secret.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
     const QByteArray own = QFile::encodeName(dir.filePath(u"own"_s));
@@ -687,6 +747,8 @@ TEST(UserFileIdentityTest, GivesTheUsersFileRightsWhileTheProcessStaysRootsAndGo
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // Its own copy of the writing end would keep it waiting when the test ends early.
+        ::close(go[1]);
         char byte = 0;
         if (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0 ||
             ::read(go[0], &byte, 1) != 1) {

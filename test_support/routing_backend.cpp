@@ -29,8 +29,9 @@ QCoro::Task<ApiResponse> RoutingBackend::send(const ApiRequest& request, Connect
     const auto route = m_routes.constFind(call);
     // Read the answer now: the test may change the route while this one is on its way.
     ApiResponse response = route != m_routes.cend() ? (*route)(request) : ApiResponse(404, {});
-    co_await QCoro::sleepFor(0ms); // a real answer never arrives inside send()
-    while (m_held.contains(call)) {
+    const std::shared_ptr<const QSet<QString>> held = m_held; // `this` may be gone when it resumes
+    co_await QCoro::sleepFor(0ms);                            // a real answer never arrives inside send()
+    while (held->contains(call)) {
         co_await QCoro::sleepFor(1ms);
     }
     co_return response;

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "models/backend.h"
 
@@ -23,8 +24,8 @@ public:
     void on(const QString& method, const QString& path, Handler handler);
 
     // Answers to `method path` wait until release(), as on a slow line. Release before the end.
-    void hold(const QString& method, const QString& path) { m_held.insert(method + QLatin1Char(' ') + path); }
-    void release() { m_held.clear(); }
+    void hold(const QString& method, const QString& path) { m_held->insert(method + QLatin1Char(' ') + path); }
+    void release() { m_held->clear(); }
 
     const QStringList& calls() const { return m_calls; }
     qsizetype count(const QString& call) const { return m_calls.count(call); }
@@ -33,7 +34,8 @@ public:
 private:
     QHash<QString, Handler> m_routes;
     QStringList m_calls;
-    QSet<QString> m_held;
+    // Shared with the answers on their way, which may outlive the backend.
+    std::shared_ptr<QSet<QString>> m_held = std::make_shared<QSet<QString>>();
 };
 
 } // namespace quirevo::test

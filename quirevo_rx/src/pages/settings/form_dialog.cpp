@@ -42,6 +42,14 @@ FormDialog::FormDialog(const QString& title, const QString& confirmLabel, QWidge
     layout->addLayout(buttons);
 }
 
+// A focused field loses its focus while QDialog's part of the dialog goes, and says it was left:
+// this part, which would check it, is gone by then.
+FormDialog::~FormDialog() {
+    for (const Field& field : std::as_const(m_list)) {
+        disconnect(field.edit, &QLineEdit::editingFinished, this, nullptr);
+    }
+}
+
 QLineEdit* FormDialog::addField(const QString& name, const QString& label, Rule rule, bool hidden, bool checkWhenLeft) {
     const FormField form = addFormField(this, m_fields, name, label);
     if (hidden) {

@@ -27,6 +27,7 @@ public:
 
 protected:
     FormDialog(const QString& title, const QString& confirmLabel, QWidget* parent);
+    ~FormDialog() override;
 
     // `checkWhenLeft` also runs the rule when the user finishes editing, sending nothing.
     QLineEdit* addField(const QString& name, const QString& label, Rule rule, bool hidden = false,

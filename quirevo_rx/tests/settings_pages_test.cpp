@@ -325,6 +325,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, RedeemCodes,
                                          CodeCase{"QuoteInside", u"ABCDEFGH\"JKLMNOP"_s, "\"ABCDEFGH\\\"JKLMNOP\""}),
                          test::CaseName());
 
+// The dialog stays until the service has answered: a refused or unanswered code is said there,
+// and only a booked one closes it.
+struct CodeAnswerCase {
+    const char* name;
+    std::function<ApiResponse(const ApiRequest&)> answer;
+    QString reason; // empty: booked, the dialog closes
+};
+
+class RedeemAnswers : public SettingsTest, public testing::WithParamInterface<CodeAnswerCase> {};
+
+TEST_P(RedeemAnswers, AreSaidInTheDialogOrCloseIt) {
+    backend.on(u"POST"_s, u"/journal"_s, GetParam().answer);
+    startSession();
+    QPointer<RedeemTokenDialog> dialog = openDialog(new RedeemTokenDialog(journal(), &window));
+    field(dialog, u"topUpCode"_s)->setText(u"ABCDEFGHIJKLMNOP"_s);
+    dialog->confirm();
+    ASSERT_TRUE(test::settled(journal()));
+    if (GetParam().reason.isEmpty()) {
+        EXPECT_TRUE(test::eventually([&] { return !dialog || !dialog->isVisible(); }));
+        return;
+    }
+    ASSERT_TRUE(dialog && dialog->isVisible()) << "a code that was not booked keeps its dialog";
+    EXPECT_EQ(error(dialog, u"topUpCode"_s), GetParam().reason);
+    EXPECT_TRUE(field(dialog, u"topUpCode"_s)->isEnabled()) << "and may be tried again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RedeemAnswers,
+    testing::Values(CodeAnswerCase{"Booked", [](const ApiRequest&) { return ApiResponse(204, {}); }, {}},
+                    CodeAnswerCase{"UsedOrUnknown", [](const ApiRequest&) { return ApiResponse(400, {}); },
+                                   u"Der Code ist nicht gültig oder wurde schon eingelöst (400)"_s},
+                    CodeAnswerCase{"NoAnswer",
+                                   [](const ApiRequest&) -> ApiResponse {
+                                       throw NetworkError(u"Connection refused"_s, Unreached::Refused);
+                                   },
+                                   u"Der Dienst hat nicht geantwortet. Bitte versuche es noch einmal."_s}),
+    test::CaseName());
+
 TEST_F(SettingsTest, TheUserIsRefreshedTwoSecondsAfterTheCodeDialogHoweverItClosed) {
     startSession();
     auto* page = push(new UserSettingsPage(scope, units()));

@@ -1570,6 +1570,18 @@ Version:
         <source>Code ist mindestens 16-stellig</source>
         <translation>A code has at least 16 characters</translation>
     </message>
+    <message>
+        <source>Der Dienst hat nicht geantwortet. Bitte versuche es noch einmal.</source>
+        <translation>The service did not answer. Please try again.</translation>
+    </message>
+    <message>
+        <source>Der Code ist nicht gültig oder wurde schon eingelöst (400)</source>
+        <translation>The code is not valid or has already been redeemed (400)</translation>
+    </message>
+    <message>
+        <source>Der Code konnte nicht eingelöst werden (%1)</source>
+        <translation>The code could not be redeemed (%1)</translation>
+    </message>
 </context>
 <context>
     <name>quirevo::RegisterPage</name>

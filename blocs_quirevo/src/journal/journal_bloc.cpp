@@ -40,9 +40,13 @@ QCoro::Task<> JournalBloc::handle(JournalEvent event) {
             co_await refresh();
         } else {
             co_await _postJournal(std::get<AddTransaction>(event).body);
+            emit codeAnswered(std::nullopt);
             add(RefreshJournal{}); // its result shows the new credit
         }
     } catch (const ApiException& e) {
+        if (std::holds_alternative<AddTransaction>(event)) {
+            emit codeAnswered(e);
+        }
         publish(JournalState::exception(e));
     } catch (const NetworkError& e) {
         // A redeemed code must not vanish without a word: the screen says the service did not
@@ -50,7 +54,9 @@ QCoro::Task<> JournalBloc::handle(JournalEvent event) {
         if (!std::holds_alternative<AddTransaction>(event)) {
             throw;
         }
-        publish(JournalState::exception(ApiException::noAnswer(QString::fromUtf8(e.what()), e.why())));
+        const ApiException noAnswer = ApiException::noAnswer(QString::fromUtf8(e.what()), e.why());
+        emit codeAnswered(noAnswer);
+        publish(JournalState::exception(noAnswer));
     }
 }
 

@@ -22,6 +22,11 @@ public:
     // The current bookings as CSV text.
     QString csvJournal() const;
 
+signals:
+    // A code of onAddTransaction was booked (no refusal), refused, or had no answer. Before the
+    // state that shows it.
+    void codeAnswered(const std::optional<quirevo::ApiException>& refusal);
+
 protected:
     QCoro::Task<> handle(JournalEvent event) override;
     bool isRefresh(const JournalEvent& event) const override { return std::holds_alternative<RefreshJournal>(event); }

@@ -183,14 +183,52 @@ RedeemTokenDialog::RedeemTokenDialog(JournalBloc& journal, QWidget* parent)
     , m_code(addField(u"topUpCode"_s, tr("Aufladecode"), [](const QString& text) {
         return text.size() < kMinLength ? std::optional(RedeemTokenDialog::tr("Code ist mindestens 16-stellig"))
                                         : std::nullopt;
-    })) {}
+    })) {
+    connect(&m_journal, &JournalBloc::codeAnswered, this, &RedeemTokenDialog::answered);
+}
 
 bool RedeemTokenDialog::submit() {
+    if (m_waiting) {
+        return false;
+    }
     // The service takes the code as a JSON string: between double quotes, with any quote or
     // backslash in it escaped so that a typed code cannot change the body's shape.
     const std::string body = nlohmann::json(m_code->text().toStdString()).dump();
     m_journal.onAddTransaction(QString::fromStdString(body));
-    return true;
+    setWaiting(true);
+    return false; // closed by the answer, or kept with the reason
+}
+
+void RedeemTokenDialog::answered(const std::optional<ApiException>& refusal) {
+    if (!m_waiting) {
+        return;
+    }
+    setWaiting(false);
+    if (!refusal) {
+        accept();
+        return;
+    }
+    QString reason;
+    if (refusal->isNoAnswer()) {
+        // A code is booked once at most: trying it again cannot charge twice.
+        reason = tr("Der Dienst hat nicht geantwortet. Bitte versuche es noch einmal.");
+    } else if (refusal->statusCode() == 400) {
+        reason = tr("Der Code ist nicht gültig oder wurde schon eingelöst (400)");
+    } else {
+        reason = tr("Der Code konnte nicht eingelöst werden (%1)").arg(refusal->statusCode());
+    }
+    showFieldError(findChild<QLabel*>(m_code->objectName() + u"Error"_s), reason);
+    m_code->selectAll();
+    m_code->setFocus();
+}
+
+void RedeemTokenDialog::setWaiting(bool waiting) {
+    m_waiting = waiting;
+    for (QWidget* part : std::initializer_list<QWidget*>{m_code, findChild<QPushButton*>(u"confirmButton"_s)}) {
+        if (part) {
+            part->setEnabled(!waiting);
+        }
+    }
 }
 
 } // namespace quirevo

@@ -87,12 +87,19 @@ public:
 
     RedeemTokenDialog(JournalBloc& journal, QWidget* parent);
 
+    // The code is on its way; the dialog stays until the service has answered.
+    bool isWaiting() const { return m_waiting; }
+
 protected:
     bool submit() override;
 
 private:
+    void answered(const std::optional<ApiException>& refusal);
+    void setWaiting(bool waiting);
+
     JournalBloc& m_journal;
     QLineEdit* m_code;
+    bool m_waiting = false;
 };
 
 } // namespace quirevo

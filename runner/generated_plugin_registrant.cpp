@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QProcessEnvironment>
 
 #include "app_settings.h"
+#include "platform/desktop/autostart_entry.h"
 #include "platform/desktop/camera_qr_scanner_loader.h"
 #include "platform/desktop/dbus_notifier.h"
 #include "platform/desktop/desktop_file_opener.h"
@@ -48,6 +50,11 @@ void registerGeneratedPlugins(PluginRegistry& registry, QMainWindow& window, con
     registry.add(u"FileOpenerPlugin"_s, std::make_unique<DesktopFileOpener>());
     // The desktop's light or dark preference, for the theme that follows it.
     registry.add(u"ColorSchemePlugin"_s, std::make_unique<PortalColorScheme>());
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop's autostart folder, for "Beim Anmelden starten".
+    registry.add(u"AutostartPlugin"_s, std::make_unique<AutostartEntry>(
+                                           AutostartEntry::defaultFolder(QProcessEnvironment::systemEnvironment())));
+#endif
 }
 
 } // namespace quirevo

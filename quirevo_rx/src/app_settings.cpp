@@ -175,6 +175,9 @@ SettingsOrExit parseAppSettings(const QStringList& allArguments, const QProcessE
         u"upload-limit"_s,
         u"Largest document to upload, in MiB (the service's limit). Default: 64. [$QUIREVO_UPLOAD_LIMIT]"_s, u"mib"_s);
     parser.addOption(uploadLimit);
+    const QCommandLineOption hidden(
+        u"hidden"_s, u"Start in the tray without the window, as at the login; a later start shows the window."_s);
+    parser.addOption(hidden);
     parser.addPositionalArgument(u"files"_s, u"Documents to upload after the login, as if dropped on the job list."_s,
                                  u"[file...]"_s);
 
@@ -226,6 +229,7 @@ SettingsOrExit parseAppSettings(const QStringList& allArguments, const QProcessE
         }
         settings.uploadLimit = mib * 1024 * 1024;
     }
+    settings.hidden = parser.isSet(hidden);
     for (const QString& argument : parser.positionalArguments()) {
         // File managers may pass file: addresses; a path is taken as it is, relative to here.
         const QUrl url(argument);

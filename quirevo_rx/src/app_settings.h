@@ -26,6 +26,8 @@ struct AppSettings {
     qint64 uploadLimit = kDefaultUploadLimit;
     // Documents named on the command line ("Open with"), as absolute paths: uploaded after the login.
     QStringList files;
+    // Started without the window, in the tray (at the desktop login).
+    bool hidden = false;
 
     static constexpr qint64 kDefaultUploadLimit = qint64(64) * 1024 * 1024;
 

@@ -67,7 +67,10 @@ std::unique_ptr<RunningApp> startApp(QMainWindow& window, const AppSettings& set
         frame->setSize({900, 700});
         frame->center();
         frame->setTitle(u"Orbel Quirevo"_s);
-        frame->show();
+        // A hidden start waits in the tray, as after its "Hide".
+        if (!settings.hidden) {
+            frame->show();
+        }
     }
     return app;
 }

@@ -12,10 +12,13 @@
 #include "blocs/locale_bloc.h"
 #include "blocs/theme_bloc.h"
 #include "db/mobile_db_store.h"
+#include "hidden_start.h"
 #include "pages/root_page.h"
+#include "platform/desktop/autostart_entry.h"
 #include "platform/path_provider.h"
 #include "platform/system_color_scheme.h"
 #include "session.h"
+#include "start_at_login.h"
 #include "themes/apply_theme.h"
 #include "widgets/key_conventions.h"
 #include "widgets/navigator.h"
@@ -44,6 +47,12 @@ Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistr
     m_scope = std::make_unique<AppScope>(
         AppScope{settings, platform, plugins, DBStoreProvider(*m_store), *m_theme, *m_camera, *m_locale, clock});
     m_session = std::make_unique<Session>(*m_scope, clock, backend);
+    if (settings.hidden) {
+        m_hiddenStart = std::make_unique<HiddenStart>(*m_scope, window, *m_session);
+    }
+    if (auto* autostart = plugins.find<AutostartEntry>()) {
+        start_at_login::applyDefault(*m_store, *autostart, settings.spoolDir);
+    }
 
     applyLocale(m_locale->state());
     m_shownTheme = m_theme->state();

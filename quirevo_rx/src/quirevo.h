@@ -19,6 +19,7 @@ namespace quirevo {
 
 class Backend;
 class Clock;
+class HiddenStart;
 class Keychain;
 class MobileDBStore;
 class Navigator;
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<AppScope> m_scope;
     // Declared after everything it uses, so it goes first.
     std::unique_ptr<Session> m_session;
+    std::unique_ptr<HiddenStart> m_hiddenStart; // only in a start without the window
     std::unique_ptr<QTranslator> m_qtTranslator;
     AppTranslator m_appTranslator;
     QPointer<Navigator> m_outer;

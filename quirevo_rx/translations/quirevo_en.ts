@@ -840,6 +840,17 @@
     </message>
 </context>
 <context>
+    <name>quirevo::HiddenStart</name>
+    <message>
+        <source>Nicht eingeloggt</source>
+        <translation>Not logged in</translation>
+    </message>
+    <message>
+        <source>Gedruckte Dokumente warten, bis du dich einloggst.</source>
+        <translation>Printed documents wait until you log in.</translation>
+    </message>
+</context>
+<context>
     <name>quirevo::JobNotices</name>
     <message>
         <source>Ohne Titel</source>
@@ -1520,6 +1531,14 @@ Version:
     <message>
         <source>Betrag, unter dem benachrichtigt wird</source>
         <translation>Amount below which to notify</translation>
+    </message>
+    <message>
+        <source>Beim Anmelden starten</source>
+        <translation>Start at login</translation>
+    </message>
+    <message>
+        <source>Wartet unsichtbar im Infobereich, damit auf Orbel-Quirevo gedruckte Dokumente auch bei geschlossenem Fenster ankommen</source>
+        <translation>Waits hidden in the tray, so that documents printed to Orbel-Quirevo arrive while the window is closed</translation>
     </message>
 </context>
 <context>

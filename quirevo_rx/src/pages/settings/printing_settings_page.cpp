@@ -11,7 +11,10 @@
 #include "db/stored_cents.h"
 #include "job_notices.h"
 #include "pages/spending_guard.h"
+#include "platform/desktop/autostart_entry.h"
+#include "platform/plugin_registry.h"
 #include "settings_tile.h"
+#include "start_at_login.h"
 #include "widgets/divider.h"
 #include "widgets/page_frame.h"
 #include "widgets/snack_bar.h"
@@ -38,6 +41,24 @@ PrintingSettingsPage::PrintingSettingsPage(const AppScope& app, QWidget* parent)
     guardRow->setObjectName(u"guardRow"_s);
     frame.column->addWidget(guardRow);
     frame.column->addWidget(new Divider(Qt::Horizontal, frame.content));
+
+    if (auto* autostart = m_app.plugins.find<AutostartEntry>(); autostart && isDesktop(m_app.platform)) {
+        auto* tile = new SettingsTile(tr("Beim Anmelden starten"),
+                                      tr("Wartet unsichtbar im Infobereich, damit auf Orbel-Quirevo gedruckte "
+                                         "Dokumente auch bei geschlossenem Fenster ankommen"),
+                                      frame.content);
+        tile->setObjectName(u"startAtLoginRow"_s);
+        m_startAtLogin = new QCheckBox;
+        m_startAtLogin->setObjectName(u"startAtLoginSwitch"_s);
+        m_startAtLogin->setAccessibleName(tr("Beim Anmelden starten"));
+        // The entry itself tells, also when the desktop's own settings switched it off.
+        m_startAtLogin->setChecked(autostart->isEnabled());
+        tile->setTrailing(m_startAtLogin);
+        connect(tile, &SettingsTile::clicked, m_startAtLogin, &QCheckBox::click);
+        connect(m_startAtLogin, &QCheckBox::clicked, this, [this](bool on) { chooseStartAtLogin(on); });
+        frame.column->addWidget(tile);
+        frame.column->addWidget(new Divider(Qt::Horizontal, frame.content));
+    }
 
     auto* heading = new QLabel(tr("Benachrichtigungen"), frame.content);
     QFont bold = heading->font();
@@ -132,6 +153,24 @@ QCoro::Task<> PrintingSettingsPage::loadAmount(QCheckBox* box, QDoubleSpinBox* a
         target->setChecked(true);
         spin->setEnabled(true);
         spin->setValue(static_cast<double>(*cents) / 100.0);
+    }
+}
+
+QCoro::Task<> PrintingSettingsPage::chooseStartAtLogin(bool on) {
+    // GCC 12: see docs/logic_units.md, coroutine checklist (by-value parameters).
+    const bool wanted = on;
+    QPointer self(this);
+    auto* autostart = m_app.plugins.find<AutostartEntry>();
+    if (!autostart) {
+        co_return;
+    }
+    const bool done = co_await start_at_login::choose(m_app.dbStore.store(), *autostart, wanted);
+    if (!self) {
+        co_return;
+    }
+    m_startAtLogin->setChecked(autostart->isEnabled());
+    if (!done) {
+        showSnackBar(this, m_app.clock, tr("Die Einstellung konnte nicht gespeichert werden."), 4s);
     }
 }
 

@@ -26,6 +26,8 @@ public:
     QCheckBox* printNoticeSwitch() const { return m_printNotices; }
     QCheckBox* creditNoticeSwitch() const { return m_creditNotice; }
     QDoubleSpinBox* creditNoticeAmount() const { return m_creditAmount; }
+    // Null where the desktop has no autostart folder.
+    QCheckBox* startAtLoginSwitch() const { return m_startAtLogin; }
 
 private:
     // A switch of a notice, on unless "false" is stored under `key`.
@@ -36,6 +38,7 @@ private:
     QCoro::Task<> loadSwitch(QCheckBox* box, QString key);
     QCoro::Task<> loadAmount(QCheckBox* box, QDoubleSpinBox* amount, QString key);
     QCoro::Task<> store(QString key, QString value);
+    QCoro::Task<> chooseStartAtLogin(bool on);
 
     const AppScope& m_app;
     QCheckBox* m_guard = nullptr;
@@ -44,6 +47,7 @@ private:
     QCheckBox* m_printNotices = nullptr;
     QCheckBox* m_creditNotice = nullptr;
     QDoubleSpinBox* m_creditAmount = nullptr;
+    QCheckBox* m_startAtLogin = nullptr;
 };
 
 } // namespace quirevo

@@ -132,6 +132,13 @@ WithoutQtOptions withoutQtOptions(const QStringList& arguments) {
     return result;
 }
 
+// "host" or "host:port", nothing before or after it.
+bool isHostAndPort(const QString& text) {
+    const QUrl address(u"https://"_s + text, QUrl::StrictMode);
+    return address.isValid() && !address.host().isEmpty() && address.userInfo().isEmpty() && address.path().isEmpty() &&
+           !address.hasQuery() && !address.hasFragment();
+}
+
 } // namespace
 
 QUrl AppSettings::guidePageUrl() const {
@@ -175,6 +182,11 @@ SettingsOrExit parseAppSettings(const QStringList& allArguments, const QProcessE
         u"upload-limit"_s,
         u"Largest document to upload, in MiB (the service's limit). Default: 64. [$QUIREVO_UPLOAD_LIMIT]"_s, u"mib"_s);
     parser.addOption(uploadLimit);
+    const QCommandLineOption paymentHosts(u"payment-hosts"_s,
+                                          u"Hosts besides the web host whose https payment links are opened, "
+                                          "separated by commas, each optionally with :port. [$QUIREVO_PAYMENT_HOSTS]"_s,
+                                          u"hosts"_s);
+    parser.addOption(paymentHosts);
     const QCommandLineOption hidden(
         u"hidden"_s, u"Start in the tray without the window, as at the login; a later start shows the window."_s);
     parser.addOption(hidden);
@@ -228,6 +240,14 @@ SettingsOrExit parseAppSettings(const QStringList& allArguments, const QProcessE
             return {std::nullopt, u"Upload limit \"%1\" is no number of MiB from 1 to 1048576"_s.arg(limitText), 2};
         }
         settings.uploadLimit = mib * 1024 * 1024;
+    }
+    const QString hostsText =
+        parser.isSet(paymentHosts) ? parser.value(paymentHosts) : environment.value(u"QUIREVO_PAYMENT_HOSTS"_s);
+    for (const QString& host : hostsText.split(u',', Qt::SkipEmptyParts)) {
+        if (!isHostAndPort(host.trimmed())) {
+            return {std::nullopt, u"Payment host \"%1\" is no host with an optional :port"_s.arg(host.trimmed()), 2};
+        }
+        settings.paymentHosts.append(host.trimmed());
     }
     settings.hidden = parser.isSet(hidden);
     for (const QString& argument : parser.positionalArguments()) {

@@ -15,6 +15,8 @@ namespace quirevo {
 struct AppSettings {
     QString backendHost = QStringLiteral("api.dadevavarad.de");
     QString webHost = QStringLiteral("www.dadevavarad.de");
+    // Hosts besides the web host whose https payment links are opened, each with an optional ":port".
+    QStringList paymentHosts;
     QString supportAddress = QStringLiteral("support@dadevavarad.de");
     QString crashReportEndpoint; // empty: crash reports stay in the data directory
     QString caFile;              // extra CA certificates to trust, PEM

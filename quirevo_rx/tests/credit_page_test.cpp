@@ -15,9 +15,11 @@
 #include "joblist/joblist_bloc.h"
 #include "journal/journal_bloc.h"
 #include "pages/credit/credit_page.h"
+#include "pages/credit/payment_link_check.h"
 #include "pages/credit/transaction_list_model.h"
 #include "pages/credit/transactions_tile.h"
 #include "session_screen_fixture.h"
+#include "snack_bar_log.h"
 
 namespace quirevo {
 namespace {
@@ -54,6 +56,7 @@ protected:
         auto opener = std::make_unique<test::FakeUrlOpener>();
         urlOpener = opener.get();
         plugins.add(u"url_opener"_s, std::move(opener));
+        settings.webHost = u"web.test"_s;
     }
 
     void setJournal(int count, qint64 credit) {
@@ -289,6 +292,96 @@ INSTANTIATE_TEST_SUITE_P(Cases, CreditPageBadService,
                                          BadServiceCase{"NoAnswer", 0, {}}),
                          test::CaseName());
 
+// ---- Which payment links are opened ----
+
+struct LinkCase {
+    const char* name;
+    QString link;
+    PaymentLinkCheck::Verdict verdict;
+};
+
+class PaymentLinks : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(PaymentLinks, OpenOnlyHttpsToTheWebHostOrANamedPaymentHost) {
+    const PaymentLinkCheck check(u"web.test"_s, {u"pay.example.org"_s, u"kasse.example.org:8443"_s});
+    EXPECT_EQ(check.check(QUrl(GetParam().link, QUrl::StrictMode)), GetParam().verdict);
+}
+
+using Verdict = PaymentLinkCheck::Verdict;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaymentLinks,
+    testing::Values(LinkCase{"WebHost", u"https://web.test/aufwerter/pay?payment=1"_s, Verdict::Open},
+                    LinkCase{"WebHostOnItsPort", u"https://web.test:443/pay"_s, Verdict::Open},
+                    LinkCase{"HostInCapitals", u"HTTPS://WEB.Test/pay"_s, Verdict::Open},
+                    LinkCase{"NamedPaymentHost", u"https://pay.example.org/checkout?token=x"_s, Verdict::Open},
+                    LinkCase{"NamedPaymentHostWithItsPort", u"https://kasse.example.org:8443/p"_s, Verdict::Open},
+                    LinkCase{"PlainHttpToTheWebHost", u"http://web.test/pay"_s, Verdict::NotHttps},
+                    LinkCase{"PlainHttpElsewhere", u"http://evil.example/pay"_s, Verdict::NotHttps},
+                    LinkCase{"FileLink", u"file:///etc/passwd"_s, Verdict::NotAnAddress},
+                    LinkCase{"OtherScheme", u"ftp://web.test/pay"_s, Verdict::NotHttps},
+                    LinkCase{"OtherHost", u"https://evil.example/pay"_s, Verdict::OtherHost},
+                    LinkCase{"OtherPortOfTheWebHost", u"https://web.test:8443/pay"_s, Verdict::OtherHost},
+                    LinkCase{"NamedHostOnAnotherPort", u"https://kasse.example.org/p"_s, Verdict::OtherHost},
+                    LinkCase{"SubdomainOfTheWebHost", u"https://evil.web.test/pay"_s, Verdict::OtherHost},
+                    LinkCase{"WebHostAsAPrefix", u"https://web.test.evil.example/pay"_s, Verdict::OtherHost},
+                    LinkCase{"WebHostAsUserBeforeAnotherHost", u"https://web.test@evil.example/pay"_s,
+                             Verdict::NotAnAddress},
+                    LinkCase{"LookAlikeLetters", u"https://w\u0435b.test/pay"_s, Verdict::OtherHost},
+                    LinkCase{"NoHost", u"https:/pay"_s, Verdict::NotAnAddress},
+                    LinkCase{"Relative", u"/aufwerter/pay"_s, Verdict::NotAnAddress},
+                    LinkCase{"NotAnAddress", u"https://web.test/pay now"_s, Verdict::NotAnAddress}),
+    test::CaseName());
+
+struct RefusedLinkCase {
+    const char* name;
+    QByteArray link;
+    QString message;
+    TargetPlatform platform = TargetPlatform::Linux;
+};
+
+class CreditPageRefusedLinks : public CreditPageTest, public testing::WithParamInterface<RefusedLinkCase> {};
+
+// A link the top-up service should not have given is neither opened nor watched for, and the
+// user learns why nothing opens.
+TEST_P(CreditPageRefusedLinks, OpenNothingAndSayWhy) {
+    backend.on(u"POST"_s, u"/aufwerter/create/5"_s, 200, R"({"link":")" + GetParam().link + R"("})");
+    open(GetParam().platform);
+    test::SnackBarLog messages(window);
+    pay();
+    ASSERT_TRUE(test::eventually([&] { return !messages.texts().isEmpty(); }));
+    EXPECT_EQ(messages.texts(), QStringList{GetParam().message});
+    EXPECT_TRUE(urlOpener->opened().isEmpty());
+    EXPECT_EQ(navigator->top(), page) << "no payment page";
+    EXPECT_EQ(webView, nullptr);
+    EXPECT_FALSE(page->isPolling());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CreditPageRefusedLinks,
+    testing::Values(
+        RefusedLinkCase{"PlainHttp", "http://web.test/pay/5",
+                        u"Der Zahlungslink wurde nicht geöffnet: er ist nicht verschlüsselt (kein https)."_s},
+        RefusedLinkCase{"OtherHost", "https://evil.example/pay/5",
+                        u"Der Zahlungslink wurde nicht geöffnet: evil.example ist nicht der Zahlungsdienst des "
+                        "Programms."_s},
+        RefusedLinkCase{"OtherHostOnThePhone", "https://evil.example/pay/5",
+                        u"Der Zahlungslink wurde nicht geöffnet: evil.example ist nicht der Zahlungsdienst des "
+                        "Programms."_s,
+                        TargetPlatform::Android},
+        RefusedLinkCase{"NoAddress", "javascript:alert(1)",
+                        u"Der Zahlungslink wurde nicht geöffnet: er ist keine gültige Adresse."_s}),
+    test::CaseName());
+
+TEST_F(CreditPageTest, ALinkToANamedPaymentHostIsOpened) {
+    settings.paymentHosts = {u"pay.example.org"_s};
+    backend.on(u"POST"_s, u"/aufwerter/create/5"_s, 200, R"({"link":"https://pay.example.org/checkout?t=1"})");
+    open();
+    pay();
+    ASSERT_TRUE(test::eventually([&] { return page->isPolling(); }));
+    EXPECT_EQ(urlOpener->opened(), QList<QUrl>{QUrl(u"https://pay.example.org/checkout?t=1"_s)});
+}
+
 TEST_F(CreditPageTest, PhonePaymentPageClosesThreeSecondsAfterTheOutcomeThenRefreshes) {
     open(TargetPlatform::Android);
     pay();
@@ -311,6 +404,26 @@ TEST_F(CreditPageTest, PhonePaymentPageClosesThreeSecondsAfterTheOutcomeThenRefr
     clock.advance(100ms);
     ASSERT_TRUE(test::settled(journal()));
     EXPECT_EQ(journalCalls(), before + 1);
+}
+
+TEST_F(CreditPageTest, PhoneWithoutAWebEnginePaysInTheSystemBrowserAndWatchesTheJournal) {
+    open(TargetPlatform::Android);
+    // A view that shows the page's text but cannot run its form.
+    page->setWebViewFactory([] {
+        auto* view = new test::FakeWebView;
+        view->setRunsScripts(false);
+        return view;
+    });
+    pay();
+    ASSERT_TRUE(test::eventually([&] { return page->isPolling(); }));
+    EXPECT_EQ(urlOpener->opened(), QList<QUrl>{QUrl(u"https://web.test/pay/5"_s)});
+    EXPECT_EQ(navigator->top(), page) << "no in-app page whose buttons do nothing";
+    EXPECT_EQ(window.findChild<test::FakeWebView*>(), nullptr);
+
+    setJournal(4, 2500);
+    tick();
+    EXPECT_FALSE(page->isPolling());
+    EXPECT_EQ(find<QLabel>(u"creditAmount"_s)->text(), u"25.00 €"_s);
 }
 
 TEST_F(CreditPageTest, WarnsWhenTheCreditDoesNotCoverTheListedJobs) {

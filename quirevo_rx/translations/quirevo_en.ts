@@ -470,6 +470,18 @@
         <source>Das Guthaben reicht nicht für alle Jobs in der Liste (zusammen %1): es fehlen %2.</source>
         <translation>The credit does not cover all jobs in the list (%1 together): %2 is missing.</translation>
     </message>
+    <message>
+        <source>Der Zahlungslink wurde nicht geöffnet: er ist keine gültige Adresse.</source>
+        <translation>The payment link was not opened: it is not a valid address.</translation>
+    </message>
+    <message>
+        <source>Der Zahlungslink wurde nicht geöffnet: er ist nicht verschlüsselt (kein https).</source>
+        <translation>The payment link was not opened: it is not encrypted (no https).</translation>
+    </message>
+    <message>
+        <source>Der Zahlungslink wurde nicht geöffnet: %1 ist nicht der Zahlungsdienst des Programms.</source>
+        <translation>The payment link was not opened: %1 is not the program's payment service.</translation>
+    </message>
 </context>
 <context>
     <name>quirevo::CreditText</name>

@@ -21,6 +21,7 @@
 #include "journal/journal_bloc.h"
 #include "pages/joblist/job_texts.h"
 #include "payment_link.h"
+#include "payment_link_check.h"
 #include "payment_page.h"
 #include "platform/url_opener.h"
 #include "platform/web_view.h"
@@ -34,6 +35,7 @@
 #include "widgets/navigator.h"
 #include "widgets/page_frame.h"
 #include "widgets/pull_to_refresh.h"
+#include "widgets/snack_bar.h"
 
 namespace quirevo {
 
@@ -277,26 +279,53 @@ QCoro::Task<> CreditPage::topUp() {
     if (link.isEmpty()) {
         co_return;
     }
+    const QUrl address(link, QUrl::StrictMode);
+    if (const QString refusal = refusalOf(address); !refusal.isEmpty()) {
+        showSnackBar(this, m_app.clock, refusal, kRefusalTime);
+        co_return;
+    }
     if (isMobile(m_app.platform)) {
-        payInApp(link);
+        payInApp(address);
     } else {
-        payInBrowser(link);
+        payInBrowser(address);
     }
 }
 
-void CreditPage::payInApp(const QString& link) {
+QString CreditPage::refusalOf(const QUrl& link) const {
+    switch (PaymentLinkCheck(m_app.settings.webHost, m_app.settings.paymentHosts).check(link)) {
+    case PaymentLinkCheck::Verdict::Open:
+        return {};
+    case PaymentLinkCheck::Verdict::NotAnAddress:
+        return tr("Der Zahlungslink wurde nicht geöffnet: er ist keine gültige Adresse.");
+    case PaymentLinkCheck::Verdict::NotHttps:
+        return tr("Der Zahlungslink wurde nicht geöffnet: er ist nicht verschlüsselt (kein https).");
+    case PaymentLinkCheck::Verdict::OtherHost:
+        return tr("Der Zahlungslink wurde nicht geöffnet: %1 ist nicht der Zahlungsdienst des Programms.")
+            .arg(link.host(QUrl::FullyEncoded));
+    }
+    return {};
+}
+
+void CreditPage::payInApp(const QUrl& link) {
     Navigator* navigator = Navigator::of(this);
     if (!navigator) {
         return;
     }
-    auto* page = new PaymentPage(QUrl(link), m_webViews());
+    WebView* view = m_webViews();
+    // The payment page is a form with scripts: a view that only shows its text cannot pay.
+    if (!view->runsScripts()) {
+        delete view;
+        payInBrowser(link);
+        return;
+    }
+    auto* page = new PaymentPage(link, view);
     connect(page, &PaymentPage::finished, this, [this, page] { waitAndClose(page); });
     navigator->push(page);
 }
 
-void CreditPage::payInBrowser(const QString& link) {
+void CreditPage::payInBrowser(const QUrl& link) {
     if (UrlOpener* opener = m_app.plugins.find<UrlOpener>()) {
-        opener->openUrl(QUrl(link));
+        opener->openUrl(link);
     }
     // One poll at a time: a second payment starts the watch anew.
     m_pollBaseline = m_lastCount;

@@ -18,6 +18,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QStackedWidget;
+class QUrl;
 
 namespace quirevo {
 
@@ -36,6 +37,7 @@ public:
     static constexpr int kCustom = -1;
     static constexpr int kLatestCount = 5;
     static constexpr std::chrono::seconds kPollInterval{3};
+    static constexpr std::chrono::seconds kRefusalTime{5};
 
     CreditPage(const AppScope& app, const SessionUnits& units, QWidget* parent = nullptr);
     ~CreditPage() override;
@@ -56,8 +58,10 @@ private:
     void drawJournal(const JournalState::Ptr& state);
     void drawNotice();
     void chooseAmount(int index);
-    void payInApp(const QString& link);
-    void payInBrowser(const QString& link);
+    // Why the link is not opened; empty when it may be.
+    QString refusalOf(const QUrl& link) const;
+    void payInApp(const QUrl& link);
+    void payInBrowser(const QUrl& link);
     QCoro::Task<> waitAndClose(QPointer<QWidget> paymentPage);
     void openTransactions();
 

@@ -76,6 +76,18 @@ TEST(AppSettings, QtOptionsAreLeftForQt) {
     EXPECT_EQ(parsed.settings->files, QStringList{QDir::current().absoluteFilePath(u"brief.pdf"_s)});
 }
 
+// The autostart entry starts the program with --hidden; a start without it shows the window, and
+// the switch takes no value, so what follows it is still a file.
+TEST(AppSettings, HiddenIsASwitchOfTheCommandLineOnly) {
+    const auto plain = parseAppSettings({u"quirevo_rx"_s}, environment({{u"QUIREVO_HIDDEN"_s, u"1"_s}}));
+    ASSERT_TRUE(plain.settings);
+    EXPECT_FALSE(plain.settings->hidden);
+    const auto hidden = parseAppSettings({u"quirevo_rx"_s, u"--hidden"_s, u"/tmp/brief.pdf"_s}, QProcessEnvironment());
+    ASSERT_TRUE(hidden.settings) << hidden.message.toStdString();
+    EXPECT_TRUE(hidden.settings->hidden);
+    EXPECT_EQ(hidden.settings->files, QStringList{u"/tmp/brief.pdf"_s});
+}
+
 struct ExitCase {
     const char* name;
     QStringList arguments;
@@ -102,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"UnknownOption", {u"--frobnicate"_s}, 2, u"frobnicate"_s},
                       ExitCase{"UnknownPlatform", {u"--platform"_s, u"amiga"_s}, 2, u"amiga"_s},
                       ExitCase{"UnknownLogLevel", {u"--log-level"_s, u"loud"_s}, 2, u"loud"_s},
+                      ExitCase{"HelpNamesHidden", {u"--help"_s}, 0, u"--hidden"_s},
+                      ExitCase{"HiddenTakesNoValue", {u"--hidden=yes"_s}, 2, u"hidden"_s},
                       ExitCase{
                           "PaymentHostWithAPath", {u"--payment-hosts"_s, u"pay.example/x"_s}, 2, u"pay.example/x"_s},
                       ExitCase{"PaymentHostWithAScheme",

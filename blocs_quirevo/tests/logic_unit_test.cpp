@@ -92,6 +92,7 @@ protected:
         }
     }
     void onError(const QString&, const QString&) override { ++errors; }
+    void onStartOver() override { trace.push_back(u"forget"_s); }
 
 private:
     ~NumberUnit() override = default;
@@ -154,6 +155,31 @@ TEST(LogicUnit, RefreshesWaitingAreMergedAndTheUsersEventsGoFirst) {
     ASSERT_TRUE(test::settled(*unit));
     EXPECT_EQ(unit->trace.back(), u"fetch"_s) << "a refresh asked for afterwards is a new one";
     EXPECT_EQ(unit->trace.size(), 7u);
+}
+
+// A new login: what the unit was doing for the one before publishes nothing more, what was
+// queued goes, and the listeners hear the initial state at once.
+TEST(LogicUnit, StartingOverCutsOffTheRunningHandlerAndDropsTheQueue) {
+    auto unit = makeUnit<NumberUnit>();
+    Recorder recorder;
+    recorder.attach(*unit);
+    unit->send(Slow{1});
+    ASSERT_TRUE(waitFor([&] { return unit->state()->isBusy; }));
+    unit->send(Count{2});
+    unit->startOver();
+    EXPECT_TRUE(unit->state()->isInit) << "at once, before any screen reads it";
+    unit->send(Count{3});
+    ASSERT_TRUE(test::settled(*unit));
+    EXPECT_EQ(recorder.seen, QStringList({u"busy"_s, u"init"_s, u"result 3"_s}));
+    // Forgotten again once the cut-off handler ended, whatever it changed after its answer.
+    EXPECT_EQ(unit->trace, (std::vector<QString>{u"forget"_s, u"slow done"_s, u"forget"_s, u"start 3"_s, u"end 3"_s}));
+
+    unit->startOver();
+    ASSERT_TRUE(test::settled(*unit));
+    EXPECT_EQ(recorder.seen.last(), u"init"_s);
+    unit->startOver();
+    ASSERT_TRUE(test::settled(*unit));
+    EXPECT_EQ(recorder.seen.size(), 4) << "the initial state once";
 }
 
 TEST(LogicUnit, CurrentStateChangesAtOnceWhileListenersHearLater) {

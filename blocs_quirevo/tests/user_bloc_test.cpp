@@ -155,6 +155,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserBlocPassword,
                                            PasswordAnswer{"WrongOldPassword", 403, false}),
                          test::CaseName());
 
+// A new login drops or cuts off what was on its way for the one before; the change is answered
+// all the same, so that nobody waits for it.
+TEST_F(UserBlocTest, APasswordChangeCutOffByANewLoginIsAnsweredAsWithoutAnswer) {
+    loadDemo();
+    std::vector<std::pair<quint64, std::optional<ApiException>>> answers;
+    QObject::connect(
+        bloc.get(), &UserBloc::passwordAnswered, &context,
+        [&](quint64 request, const std::optional<ApiException>& refusal) { answers.emplace_back(request, refusal); });
+    const auto onItsWay = backend.hold();
+    const quint64 sent = bloc->onChangePassword(u"alt"_s, u"neu"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onItsWay->isWaiting(); }, 3000));
+    const quint64 queued = bloc->onChangePassword(u"alt"_s, u"neu2"_s);
+    bloc->startOver();
+    onItsWay->answer(204);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->isIdle(); }, 3000));
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].first, sent);
+    EXPECT_EQ(answers[1].first, queued);
+    for (const auto& [request, refusal] : answers) {
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_TRUE(refusal->isNoAnswer());
+    }
+    EXPECT_TRUE(bloc->state()->isInit);
+    EXPECT_EQ(backend.sent().size(), 2) << "the queued change was never sent";
+}
+
 TEST_F(UserBlocTest, OptionsAreFetchedSavedAndForgottenOnRefresh) {
     loadDemo();
     backend.replyJson(200, R"({"color": true, "duplex": 1, "copies": 2, "collate": false, "a3": false,

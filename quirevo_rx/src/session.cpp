@@ -191,7 +191,12 @@ void Session::onAuthState(const AuthState::Ptr& state) {
     if (state->persistent.value_or(false) && state->token) {
         rememberToken(token);
     }
-    forEachBackendUnit([&token](auto& unit) { unit.onStart(token); });
+    // Nothing of a login before reaches the screens of this one: they start from empty (busy)
+    // until the units' first answers for this login.
+    forEachBackendUnit([&token](auto& unit) {
+        unit.startOver();
+        unit.onStart(token);
+    });
 }
 
 QCoro::Task<> Session::rememberToken(QString token) {

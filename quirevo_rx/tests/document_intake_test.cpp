@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "app_settings.h"
+#include "auth/auth_bloc.h"
 #include "blocs/camera_bloc.h"
 #include "blocs/locale_bloc.h"
 #include "blocs/theme_bloc.h"
@@ -542,6 +543,21 @@ TEST_F(DocumentIntakeTest, OpenedFilesAllArriveOnceWhileTheListIsBuiltAnew) {
                                   u"POST /jobs/queue?filename=brief5.pdf"_s, u"POST /jobs/queue?filename=foto.png"_s,
                                   u"POST /jobs/queue?filename=notiz.txt"_s}));
     EXPECT_TRUE(messages.texts().contains(u"7 Dateien hinzugefügt"_s)) << messages.texts().join(u" | ").toStdString();
+}
+
+// The next login drops what the uploads unit still had on its way for the one before: the
+// document is named, not left waiting for an answer that never comes.
+TEST_F(DocumentIntakeTest, AnUploadOnItsWayWhenAnotherLoginBeginsIsNamed) {
+    open();
+    backend.hold(u"POST"_s, u"/jobs/queue"_s);
+    drops->drop({write(u"unterwegs.pdf"_s, "%PDF-1.4 unterwegs")});
+    ASSERT_TRUE(test::eventually([&] { return uploads.size() == 1; }));
+    session->authBloc().onTokenLogin(u"bmV1ZXI="_s);
+    EXPECT_TRUE(test::eventually([&] {
+        return messages.texts().contains(u"Die Anmeldung wurde beendet, bevor unterwegs.pdf hochgeladen war."_s);
+    })) << messages.texts().join(u" | ").toStdString();
+    backend.release();
+    ASSERT_TRUE(settledAll());
 }
 
 TEST_F(DocumentIntakeTest, AFileGoneBeforeItIsReadIsNamedInAMessage) {

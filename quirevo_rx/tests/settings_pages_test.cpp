@@ -181,8 +181,9 @@ TEST_P(PasswordAnswers, TheLoginEndsOnlyAfterTheChangeWasAnswered) {
     backend.on(u"POST"_s, u"/user/logout"_s, 205);
     test::runTask(store.insertToken(u"dG9rZW4="_s));
     startSession();
-    session->authBloc().onTokenLogin(u"dG9rZW4="_s);
+    // The stored login, as at a start.
     ASSERT_TRUE(test::eventually([&] { return units().auth.state()->isAuthorized; }));
+    ASSERT_TRUE(test::sessionSettled(units()));
     ASSERT_TRUE(test::settled(user()));
     test::SnackBarLog messages(window);
     auto* page = push(new UserSettingsPage(scope, units()));
@@ -258,8 +259,9 @@ TEST_F(SettingsTest, AnExpiredLoginEndsWithoutClaimingAChange) {
     backend.on(u"POST"_s, u"/user/logout"_s, 401, "{}");
     test::runTask(store.insertToken(u"dG9rZW4="_s));
     startSession();
-    session->authBloc().onTokenLogin(u"dG9rZW4="_s);
+    // The stored login, as at a start.
     ASSERT_TRUE(test::eventually([&] { return units().auth.state()->isAuthorized; }));
+    ASSERT_TRUE(test::sessionSettled(units()));
     test::SnackBarLog messages(window);
     auto* page = push(new UserSettingsPage(scope, units()));
     page->showPasswordDialog();

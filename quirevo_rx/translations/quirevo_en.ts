@@ -759,6 +759,14 @@
         <source>Erneut versuchen</source>
         <translation>Try again</translation>
     </message>
+    <message>
+        <source>Die Anmeldung wurde beendet, bevor das Dokument hochgeladen war.</source>
+        <translation>The login ended before the document was uploaded.</translation>
+    </message>
+    <message>
+        <source>Die Anmeldung wurde beendet, bevor %1 hochgeladen war.</source>
+        <translation>The login ended before %1 was uploaded.</translation>
+    </message>
 </context>
 <context>
     <name>quirevo::DrawerHeader</name>

@@ -175,10 +175,26 @@ public:
         std::erase_if(m_listeners, [id](const Entry& e) { return e.id == id; });
     }
 
+    // Starts over as at creation, for a new login: the queued events go, a handler still waiting
+    // for an answer publishes nothing more, and the initial state is published at once, so that
+    // no state of the login before reaches a listener afterwards. Calls already sent still end.
+    void startOver() {
+        if (isClosed()) {
+            return;
+        }
+        m_queue.clear();
+        ++m_generation;
+        onStartOver();
+        if (m_published && !(m_state == m_initial)) {
+            setState(m_initial);
+        }
+    }
+
 protected:
     LogicUnit(const QString& loggerName, State initial, UnitLog lines = {})
         : LogicUnitBase(loggerName)
-        , m_state(std::move(initial))
+        , m_state(initial)
+        , m_initial(std::move(initial))
         , m_lines(lines) {}
 
     // Queues an event; handling starts later on the event loop, never inside this call.
@@ -213,7 +229,8 @@ protected:
 
     // Publishes a state from within handle().
     void publish(State next) {
-        if (isClosed()) {
+        // A handler of the time before startOver() ends here.
+        if (isClosed() || (m_running && m_handlerGeneration != m_generation)) {
             throw Closed{};
         }
         if (m_published && next == m_state) {
@@ -231,16 +248,7 @@ protected:
         if (isClosed() || (m_published && next == m_state)) {
             return;
         }
-        m_state = next;
-        m_published = true;
-        posted();
-        QMetaObject::invokeMethod(
-            this,
-            [this, next = std::move(next), upTo = m_lastListenerId] {
-                postedStarts();
-                deliver(next, upTo);
-            },
-            Qt::QueuedConnection);
+        setState(std::move(next));
     }
 
     // Units that own timers stop them here and then call this.
@@ -250,6 +258,9 @@ protected:
     }
 
     virtual void onEvent(const Event& /*event*/) {}
+    // Called by startOver(), and again when a handler that it cut off has ended: a unit forgets
+    // here what its accessors would still show of the time before.
+    virtual void onStartOver() {}
     // An event that only fetches again. One of them waiting is enough: another one is merged into
     // it. The user's own events go before them, so that a slow line's polls cannot hold up an edit.
     virtual bool isRefresh(const Event& /*event*/) const { return false; }
@@ -285,6 +296,19 @@ private:
         }
     }
 
+    void setState(State next) {
+        m_state = next;
+        m_published = true;
+        posted();
+        QMetaObject::invokeMethod(
+            this,
+            [this, next = std::move(next), upTo = m_lastListenerId] {
+                postedStarts();
+                deliver(next, upTo);
+            },
+            Qt::QueuedConnection);
+    }
+
     void runQueue() {
         if (!m_running) {
             drain(); // runs on by itself; keepAlive() holds the unit
@@ -297,6 +321,7 @@ private:
         while (!isClosed() && !m_queue.empty()) {
             m_currentEvent = std::move(m_queue.front());
             m_queue.pop_front();
+            m_handlerGeneration = m_generation;
             try {
                 logEvent(*m_currentEvent, false);
                 co_await handle(*m_currentEvent);
@@ -305,6 +330,10 @@ private:
                 handleFailure(std::current_exception());
             }
             m_currentEvent.reset();
+            // What a handler cut off by startOver() changed after its answer came is not kept.
+            if (m_handlerGeneration != m_generation && !isClosed()) {
+                onStartOver();
+            }
         }
         m_running = false;
     }
@@ -378,6 +407,7 @@ private:
     }
 
     State m_state;
+    State m_initial;
     UnitLog m_lines;
     bool m_published = false;
     bool m_running = false;
@@ -386,6 +416,8 @@ private:
     std::optional<Event> m_currentEvent;
     std::vector<Entry> m_listeners;
     int m_lastListenerId = 0;
+    quint64 m_generation = 0;        // counts the times the unit started over
+    quint64 m_handlerGeneration = 0; // of the handler running now
 };
 
 // Owns a unit; letting go closes it and deletes it once it is idle.

@@ -60,6 +60,13 @@ void JoblistBloc::onTransition(const JoblistState::Ptr&, const JoblistEvent&, co
     }
 }
 
+// A new login knows nothing of the jobs yet: the copy list would take the jobs of the login
+// before as the existing ones and print the new account's.
+void JoblistBloc::onStartOver() {
+    m_jobs = std::make_shared<JobList>();
+    m_fetched = false;
+}
+
 QCoro::Task<> JoblistBloc::handle(JoblistEvent event) {
     publish(JoblistState::busy());
     try {

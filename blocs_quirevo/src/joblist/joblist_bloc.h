@@ -49,6 +49,7 @@ protected:
     bool isRefresh(const JoblistEvent& event) const override { return std::holds_alternative<RefreshJobs>(event); }
     void onTransition(const JoblistState::Ptr& current, const JoblistEvent& event,
                       const JoblistState::Ptr& next) override;
+    void onStartOver() override;
 
 private:
     ~JoblistBloc() override = default; // see LogicUnitBase

@@ -47,8 +47,22 @@ void UserBloc::onChangeEmail(const QString& email) {
 }
 quint64 UserBloc::onChangePassword(const QString& oldPassword, const QString& newPassword) {
     const quint64 request = ++m_lastPasswordRequest;
+    m_passwordsAsked.insert(request);
     add(ChangePassword{oldPassword, newPassword, request});
     return request;
+}
+
+void UserBloc::answerPassword(quint64 request, const std::optional<ApiException>& refusal) {
+    if (m_passwordsAsked.erase(request) > 0) {
+        emit passwordAnswered(request, refusal);
+    }
+}
+
+// A change dropped or cut off for a new login is answered too: whoever waits for it stops.
+void UserBloc::onStartOver() {
+    for (const quint64 request : std::set<quint64>(m_passwordsAsked)) {
+        answerPassword(request, ApiException::noAnswer(u"the login ended before the answer"_s));
+    }
 }
 void UserBloc::onGetOptions() {
     add(GetOptions{});
@@ -64,21 +78,15 @@ QCoro::Task<> UserBloc::handle(UserEvent event) {
     try {
         co_await dispatch(std::move(event));
         publish(UserState::result(m_user));
-        if (passwordRequest) {
-            emit passwordAnswered(passwordRequest, std::nullopt);
-        }
+        answerPassword(passwordRequest, std::nullopt);
     } catch (const ApiException& e) {
         log().severe(e.toString());
         publish(UserState::exception(e));
-        if (passwordRequest) {
-            emit passwordAnswered(passwordRequest, e);
-        }
+        answerPassword(passwordRequest, e);
     } catch (const Closed&) {
         throw;
     } catch (...) {
-        if (passwordRequest) {
-            emit passwordAnswered(passwordRequest, failureAsAnswer(std::current_exception()));
-        }
+        answerPassword(passwordRequest, failureAsAnswer(std::current_exception()));
         throw;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "common/logic_unit.h"
 #include "models/api_call.h"
 #include "user_events.h"
@@ -31,6 +33,7 @@ signals:
 protected:
     QCoro::Task<> handle(UserEvent event) override;
     bool isRefresh(const UserEvent& event) const override { return std::holds_alternative<RefreshUser>(event); }
+    void onStartOver() override;
 
 private:
     ~UserBloc() override = default; // see LogicUnitBase
@@ -38,6 +41,7 @@ private:
     ApiRequest request(const QString& method, const QString& path,
                        std::optional<QueryParameters> query = std::nullopt) const;
     User& currentUser();
+    void answerPassword(quint64 request, const std::optional<ApiException>& refusal);
     QCoro::Task<> dispatch(UserEvent event);
 
     QCoro::Task<> _getUser();
@@ -50,6 +54,7 @@ private:
     ApiCaller m_api;
     std::shared_ptr<User> m_user; // absent until the first load
     quint64 m_lastPasswordRequest = 0;
+    std::set<quint64> m_passwordsAsked; // not answered yet
 };
 
 } // namespace quirevo

@@ -252,6 +252,11 @@ void DocumentIntake::upload(const QByteArray& pdf, std::optional<QString> name, 
         if (!end.accepted && end.status == 0 && (!batch || batch->files < 2)) {
             offerRetry(pdf, name);
         }
+        if (end.status == UploadEnd::kLoginEnded && (!batch || batch->files < 2)) {
+            say(shown.isEmpty() ? tr("Die Anmeldung wurde beendet, bevor das Dokument hochgeladen war.")
+                                : tr("Die Anmeldung wurde beendet, bevor %1 hochgeladen war.").arg(shown),
+                kMessageTime);
+        }
         ended(batch, shown, end.accepted);
     });
 }

@@ -1,5 +1,7 @@
 #include "upload_tracker.h"
 
+#include <utility>
+
 #include "upload/upload_bloc.h"
 
 namespace quirevo {
@@ -8,6 +10,16 @@ UploadTracker::UploadTracker(UploadBloc& uploads, QObject* parent)
     : QObject(parent)
     , m_uploads(uploads) {
     m_uploads.listen(this, [this](const UploadState::Ptr& state) {
+        // The unit started over for a new login: what it had not sent yet is gone.
+        if (state->isInit) {
+            const QHash<int, Waiter> dropped = std::exchange(m_waiting, {});
+            for (const Waiter& waiter : dropped) {
+                if (waiter.context && waiter.done) {
+                    waiter.done(UploadEnd{false, UploadEnd::kLoginEnded});
+                }
+            }
+            return;
+        }
         if (!state->uploadId) {
             return;
         }

@@ -13,6 +13,9 @@ class UploadBloc;
 
 // How one upload ended.
 struct UploadEnd {
+    // Not sent: the login ended and another began before it went.
+    static constexpr int kLoginEnded = -1;
+
     bool accepted = false;
     int status = 0; // of a refusal; 0 when the exchange itself failed
 };

@@ -285,6 +285,8 @@ TEST_F(SettingsTest, APasswordChangeEndsTheLoginHere) {
     backend.on(u"POST"_s, u"/user/logout"_s, 205);
     test::runTask(store.insertToken(u"dG9rZW4="_s));
     startSession();
+    ASSERT_TRUE(test::eventually([&] { return units().auth.state()->isAuthorized; }));
+    ASSERT_TRUE(test::sessionSettled(units()));
     auto* page = push(new UserSettingsPage(scope, units()));
     page->showPasswordDialog();
     auto* dialog = window.findChild<ChangePasswordDialog*>();

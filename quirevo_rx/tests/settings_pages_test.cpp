@@ -1,9 +1,9 @@
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -691,13 +691,14 @@ TEST_F(SettingsTest, TheSpendingGuardIsOffUntilSetAndKeepsItsAmount) {
     find<SettingsTile>(u"guardRow"_s)->click();
     EXPECT_TRUE(page->guardAmount()->isEnabled());
     ASSERT_TRUE(test::eventually([&] { return store.rows().value(u"print_confirm_from"_s) == u"1000"_s; }));
-    page->guardAmount()->setValue(7.25);
-    emit page->guardAmount()->editingFinished();
+    QTest::keyClick(page->guardAmount(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page->guardAmount(), u"7,25"_s);
+    QTest::keyClick(page->guardAmount(), Qt::Key_Return);
     ASSERT_TRUE(test::eventually([&] { return store.rows().value(u"print_confirm_from"_s) == u"725"_s; }));
 
     page = push(new PrintingSettingsPage(scope)); // the screen opened again
     ASSERT_TRUE(test::eventually([&] { return page->guardSwitch()->isChecked(); }));
-    EXPECT_DOUBLE_EQ(page->guardAmount()->value(), 7.25);
+    EXPECT_EQ(page->guardAmount()->text(), QLocale().toString(7.25, 'f', 2));
     page->guardSwitch()->click();
     ASSERT_TRUE(test::eventually([&] { return store.rows().value(u"print_confirm_from"_s) == QString(); }));
     EXPECT_FALSE(page->guardAmount()->isEnabled());
@@ -721,8 +722,107 @@ TEST_F(SettingsTest, NoticesAreOnUntilSwitchedOffAndTheCreditsAmountIsKept) {
     ASSERT_TRUE(test::eventually([&] { return page->creditNoticeSwitch()->isChecked(); }));
     EXPECT_FALSE(page->jobNoticeSwitch()->isChecked());
     EXPECT_TRUE(page->printNoticeSwitch()->isChecked());
-    EXPECT_DOUBLE_EQ(page->creditNoticeAmount()->value(), 10.0);
+    EXPECT_EQ(page->creditNoticeAmount()->text(), QLocale().toString(10.0, 'f', 2));
 }
+
+struct AmountCase {
+    const char* name;
+    const char* language;
+    QString typed;
+    QString stored;  // in cents; empty: refused
+    QString shown;   // in the field afterwards
+    QString message; // empty: none
+};
+
+// Types `text` key by key, also characters that no key of a German or English keyboard gives alone.
+void typeKeys(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(widget, static_cast<char>(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+class TypedAmounts : public SettingsTest, public testing::WithParamInterface<AmountCase> {
+protected:
+    ~TypedAmounts() override { QLocale::setDefault(m_before); }
+
+private:
+    QLocale m_before;
+};
+
+// An amount is read in the screen's language, with a comma or a point; what is no amount is
+// said, and the amount in effect stays.
+TEST_P(TypedAmounts, AreReadInTheScreensLanguage) {
+    const AmountCase& row = GetParam();
+    QLocale::setDefault(QLocale(QString::fromLatin1(row.language)));
+    test::SnackBarLog messages(window);
+    startSession();
+    auto* page = push(new PrintingSettingsPage(scope));
+    test::drainEvents();
+    page->creditNoticeSwitch()->click();
+    ASSERT_TRUE(test::eventually([&] { return store.rows().value(u"notice_credit_below"_s) == u"1000"_s; }));
+    const qsizetype writes = store.writes().size();
+
+    QLineEdit* field = page->creditNoticeAmount();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(field, row.typed);
+    QTest::keyClick(field, Qt::Key_Return);
+
+    if (row.stored.isEmpty()) {
+        test::drainEvents();
+        EXPECT_EQ(store.writes().size(), writes) << "nothing stored";
+        EXPECT_EQ(store.rows().value(u"notice_credit_below"_s), u"1000"_s);
+    } else {
+        EXPECT_TRUE(test::eventually([&] { return store.rows().value(u"notice_credit_below"_s) == row.stored; }))
+            << store.rows().value(u"notice_credit_below"_s).toStdString();
+    }
+    EXPECT_EQ(field->text(), row.shown);
+    EXPECT_EQ(messages.texts(), row.message.isEmpty() ? QStringList() : QStringList{row.message});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedAmounts,
+    testing::Values(
+        AmountCase{"GermanComma", "de", u"0,30"_s, u"30"_s, u"0,30"_s, {}},
+        AmountCase{"GermanPoint", "de", u"0.30"_s, u"30"_s, u"0,30"_s, {}},
+        AmountCase{"GermanOneDecimal", "de", u"2,5 €"_s, u"250"_s, u"2,50"_s, {}},
+        AmountCase{"GermanWholeEuros", "de", u"15"_s, u"1500"_s, u"15,00"_s, {}},
+        AmountCase{"GermanGrouping", "de", u"1.234,50"_s, u"123450"_s, u"1234,50"_s, {}},
+        AmountCase{"GermanThousand", "de", u"1.000"_s, u"100000"_s, u"1000,00"_s, {}},
+        AmountCase{"EnglishPoint", "en", u"0.30"_s, u"30"_s, u"0.30"_s, {}},
+        AmountCase{"EnglishComma", "en", u"0,30"_s, u"30"_s, u"0.30"_s, {}},
+        AmountCase{"EnglishGrouping", "en", u"1,234.50"_s, u"123450"_s, u"1234.50"_s, {}},
+        AmountCase{"ThreeDecimals",
+                   "de",
+                   u"0,305"_s,
+                   {},
+                   u"10,00"_s,
+                   u"„0,305“ ist kein Betrag, bitte etwa so eingeben: 0,30 €"_s},
+        AmountCase{"EnglishThreeDecimals",
+                   "en",
+                   u"1.234"_s,
+                   {},
+                   u"10.00"_s,
+                   u"„1.234“ ist kein Betrag, bitte etwa so eingeben: 0.30 €"_s},
+        AmountCase{"OtherLanguagesGrouping",
+                   "de",
+                   u"1,234.50"_s,
+                   {},
+                   u"10,00"_s,
+                   u"„1,234.50“ ist kein Betrag, bitte etwa so eingeben: 0,30 €"_s},
+        AmountCase{
+            "Letters", "de", u"zehn"_s, {}, u"10,00"_s, u"„zehn“ ist kein Betrag, bitte etwa so eingeben: 0,30 €"_s},
+        AmountCase{
+            "Negative", "de", u"-5"_s, {}, u"10,00"_s, u"„-5“ ist kein Betrag, bitte etwa so eingeben: 0,30 €"_s},
+        AmountCase{"Blank", "de", u" "_s, {}, u"10,00"_s, u"Bitte einen Betrag eingeben, etwa 0,30 €"_s},
+        AmountCase{"Zero", "de", u"0,00"_s, {}, u"10,00"_s, u"Bitte einen Betrag von 0,01 € bis 9999,99 € eingeben"_s},
+        AmountCase{
+            "TooMuch", "de", u"10000"_s, {}, u"10,00"_s, u"Bitte einen Betrag von 0,01 € bis 9999,99 € eingeben"_s}),
+    test::CaseName());
 
 // After a login, a refused top-up and a password change, the diagnostics list the exchanges
 // by method, path and status, and nowhere the password, token, code or basic credentials.

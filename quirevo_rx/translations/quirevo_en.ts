@@ -480,7 +480,7 @@
     </message>
     <message>
         <source>Der Zahlungslink wurde nicht geöffnet: %1 ist nicht der Zahlungsdienst des Programms.</source>
-        <translation>The payment link was not opened: %1 is not the program's payment service.</translation>
+        <translation>The payment link was not opened: %1 is not the program&apos;s payment service.</translation>
     </message>
 </context>
 <context>
@@ -1559,6 +1559,18 @@ Version:
     <message>
         <source>Wartet unsichtbar im Infobereich, damit auf Orbel-Quirevo gedruckte Dokumente auch bei geschlossenem Fenster ankommen</source>
         <translation>Waits hidden in the tray, so that documents printed to Orbel-Quirevo arrive while the window is closed</translation>
+    </message>
+    <message>
+        <source>Bitte einen Betrag von %1 bis %2 eingeben</source>
+        <translation>Please enter an amount from %1 to %2</translation>
+    </message>
+    <message>
+        <source>Bitte einen Betrag eingeben, etwa %1</source>
+        <translation>Please enter an amount, such as %1</translation>
+    </message>
+    <message>
+        <source>„%1“ ist kein Betrag, bitte etwa so eingeben: %2</source>
+        <translation>“%1” is not an amount; please type it like this: %2</translation>
     </message>
 </context>
 <context>

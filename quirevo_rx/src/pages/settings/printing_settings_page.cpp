@@ -1,9 +1,10 @@
 #include "printing_settings_page.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -23,6 +24,31 @@ namespace quirevo {
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+
+namespace {
+
+constexpr qint64 kLeastCents = 1;
+constexpr qint64 kMostCents = 999999;
+constexpr qint64 kFirstCents = 1000;
+// The amount in effect, kept on its field while the field may hold something else being typed.
+constexpr const char* kCentsProperty = "cents";
+
+QString euros(qint64 cents, const QLocale& locale) {
+    return textFromCents(cents, locale) + u" €"_s;
+}
+
+// Enter ends the typing; the row around the field would take it as a click on its switch.
+class AmountEdit final : public QLineEdit {
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QLineEdit::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+        }
+    }
+};
+
+} // namespace
 
 PrintingSettingsPage::PrintingSettingsPage(const AppScope& app, QWidget* parent)
     : QWidget(parent)
@@ -96,35 +122,70 @@ QCheckBox* PrintingSettingsPage::addNoticeSwitch(QWidget* content, const QString
 }
 
 QCheckBox* PrintingSettingsPage::addAmountRow(QWidget* content, const QString& title, const QString& subtitle,
-                                              const char* key, QDoubleSpinBox*& amount) {
+                                              const char* key, QLineEdit*& amount) {
     auto* tile = new SettingsTile(title, subtitle, content);
     auto* controls = new QWidget;
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(0, 0, 0, 0);
     auto* box = new QCheckBox;
     box->setAccessibleName(title);
-    auto* spin = new QDoubleSpinBox;
-    spin->setRange(0.01, 9999.99);
-    spin->setDecimals(2);
-    spin->setSuffix(u" €"_s);
-    spin->setValue(10);
-    spin->setEnabled(false);
+    auto* field = new AmountEdit;
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setAlignment(Qt::AlignRight);
+    field->setFixedWidth(field->fontMetrics().horizontalAdvance(u"9999,99"_s) + 32);
+    field->setEnabled(false);
+    showCents(field, kFirstCents);
     row->addWidget(box);
-    row->addWidget(spin);
+    row->addWidget(field);
+    row->addWidget(new QLabel(u"€"_s));
     tile->setTrailing(controls);
-    amount = spin;
+    amount = field;
     const QString setting = QString::fromLatin1(key);
-    const auto save = [this, box, spin, setting] {
-        store(setting, box->isChecked() ? QString::number(qRound64(spin->value() * 100.0)) : QString());
+    const auto save = [this, box, field, setting] {
+        store(setting, box->isChecked() ? QString::number(field->property(kCentsProperty).toLongLong()) : QString());
     };
     connect(tile, &SettingsTile::clicked, box, &QCheckBox::click);
-    connect(box, &QCheckBox::clicked, this, [spin, save](bool on) {
-        spin->setEnabled(on);
+    connect(box, &QCheckBox::clicked, this, [field, save](bool on) {
+        field->setEnabled(on);
         save();
     });
-    connect(spin, &QDoubleSpinBox::editingFinished, this, save);
-    loadAmount(box, spin, setting);
+    connect(field, &QLineEdit::editingFinished, this, [this, field, save] {
+        if (takeAmount(field)) {
+            save();
+        }
+    });
+    loadAmount(box, field, setting);
     return box;
+}
+
+void PrintingSettingsPage::showCents(QLineEdit* field, qint64 cents) {
+    field->setProperty(kCentsProperty, cents);
+    field->setText(textFromCents(cents, QLocale()));
+}
+
+// Reads the field in the program's language: the default locale, which the window's widgets do
+// not follow (they took the system's when the window was made). Anything else is said, and the
+// amount in effect comes back.
+bool PrintingSettingsPage::takeAmount(QLineEdit* field) {
+    const QLocale locale;
+    const QString typed = field->text().trimmed();
+    const std::optional<qint64> cents = centsFromText(typed, locale);
+    if (cents && *cents >= kLeastCents && *cents <= kMostCents) {
+        showCents(field, *cents);
+        return true;
+    }
+    QString message;
+    if (cents) {
+        message =
+            tr("Bitte einen Betrag von %1 bis %2 eingeben").arg(euros(kLeastCents, locale), euros(kMostCents, locale));
+    } else if (typed.isEmpty()) {
+        message = tr("Bitte einen Betrag eingeben, etwa %1").arg(euros(30, locale));
+    } else {
+        message = tr("„%1“ ist kein Betrag, bitte etwa so eingeben: %2").arg(typed, euros(30, locale));
+    }
+    showSnackBar(this, m_app.clock, message, 6s);
+    showCents(field, field->property(kCentsProperty).toLongLong());
+    return false;
 }
 
 QCoro::Task<> PrintingSettingsPage::loadSwitch(QCheckBox* box, QString key) {
@@ -144,15 +205,15 @@ QCoro::Task<> PrintingSettingsPage::loadSwitch(QCheckBox* box, QString key) {
     }
 }
 
-QCoro::Task<> PrintingSettingsPage::loadAmount(QCheckBox* box, QDoubleSpinBox* amount, QString key) {
+QCoro::Task<> PrintingSettingsPage::loadAmount(QCheckBox* box, QLineEdit* amount, QString key) {
     // GCC 12: see docs/logic_units.md, coroutine checklist (by-value parameters).
     const QPointer<QCheckBox> target(box);
-    const QPointer<QDoubleSpinBox> spin(amount);
+    const QPointer<QLineEdit> field(amount);
     const std::optional<qint64> cents = co_await readStoredCents(m_app.dbStore.store(), key);
-    if (target && spin && cents) {
+    if (target && field && cents) {
         target->setChecked(true);
-        spin->setEnabled(true);
-        spin->setValue(static_cast<double>(*cents) / 100.0);
+        field->setEnabled(true);
+        showCents(field, *cents);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "app_scope.h"
 
 class QCheckBox;
-class QDoubleSpinBox;
+class QLineEdit;
 
 namespace quirevo {
 
@@ -21,11 +21,12 @@ public:
     PrintingSettingsPage(const AppScope& app, QWidget* parent = nullptr);
 
     QCheckBox* guardSwitch() const { return m_guard; }
-    QDoubleSpinBox* guardAmount() const { return m_amount; }
+    // Amounts in euros, typed in the screen's language.
+    QLineEdit* guardAmount() const { return m_amount; }
     QCheckBox* jobNoticeSwitch() const { return m_jobNotices; }
     QCheckBox* printNoticeSwitch() const { return m_printNotices; }
     QCheckBox* creditNoticeSwitch() const { return m_creditNotice; }
-    QDoubleSpinBox* creditNoticeAmount() const { return m_creditAmount; }
+    QLineEdit* creditNoticeAmount() const { return m_creditAmount; }
     // Null where the desktop has no autostart folder.
     QCheckBox* startAtLoginSwitch() const { return m_startAtLogin; }
 
@@ -34,19 +35,21 @@ private:
     QCheckBox* addNoticeSwitch(QWidget* content, const QString& title, const char* key);
     // A switch and an amount in euros, stored in cents under `key`; empty when off.
     QCheckBox* addAmountRow(QWidget* content, const QString& title, const QString& subtitle, const char* key,
-                            QDoubleSpinBox*& amount);
+                            QLineEdit*& amount);
+    static void showCents(QLineEdit* field, qint64 cents);
+    bool takeAmount(QLineEdit* field);
     QCoro::Task<> loadSwitch(QCheckBox* box, QString key);
-    QCoro::Task<> loadAmount(QCheckBox* box, QDoubleSpinBox* amount, QString key);
+    QCoro::Task<> loadAmount(QCheckBox* box, QLineEdit* amount, QString key);
     QCoro::Task<> store(QString key, QString value);
     QCoro::Task<> chooseStartAtLogin(bool on);
 
     const AppScope& m_app;
     QCheckBox* m_guard = nullptr;
-    QDoubleSpinBox* m_amount = nullptr;
+    QLineEdit* m_amount = nullptr;
     QCheckBox* m_jobNotices = nullptr;
     QCheckBox* m_printNotices = nullptr;
     QCheckBox* m_creditNotice = nullptr;
-    QDoubleSpinBox* m_creditAmount = nullptr;
+    QLineEdit* m_creditAmount = nullptr;
     QCheckBox* m_startAtLogin = nullptr;
 };
 

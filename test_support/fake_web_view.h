@@ -21,6 +21,8 @@ public:
     bool canGoBack() const override { return m_history.size() > 1; }
     void back() override;
     void reload() override { ++m_reloads; }
+    bool runsScripts() const override { return m_runsScripts; }
+    void setRunsScripts(bool runs) { m_runsScripts = runs; }
 
     void reportCreated() { emit created(); }
     // A page finished loading and joins the history.
@@ -37,6 +39,7 @@ private:
     QList<QUrl> m_history;
     int m_backs = 0;
     int m_reloads = 0;
+    bool m_runsScripts = true;
 };
 
 } // namespace quirevo::test

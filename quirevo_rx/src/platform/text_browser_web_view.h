@@ -26,6 +26,7 @@ public:
     bool canGoBack() const override { return m_history.size() > 1; }
     void back() override;
     void reload() override;
+    bool runsScripts() const override { return false; }
 
     // The address of the page shown, or empty before the first page.
     QUrl url() const { return m_history.isEmpty() ? QUrl() : m_history.last(); }

@@ -19,6 +19,7 @@ public:
     bool canGoBack() const override;
     void back() override;
     void reload() override;
+    bool runsScripts() const override { return true; }
 
 private:
     QWebEngineView* m_view = nullptr;

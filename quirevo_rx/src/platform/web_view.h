@@ -20,6 +20,8 @@ public:
     virtual bool canGoBack() const = 0;
     virtual void back() = 0;
     virtual void reload() = 0;
+    // Whether pages run their scripts and forms; a view without shows their text and links only.
+    virtual bool runsScripts() const = 0;
 
 signals:
     // Once, from the event loop after construction: the view can now be controlled.

@@ -170,6 +170,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintQueueBlocBrokenLock,
                                            BrokenLock{"ConnectionDropped", "", u"Connection reset"_s}),
                          test::CaseName());
 
+// What the unit knows of the reservation after a sequence of calls, all queued at once.
+struct Call {
+    bool lock;  // otherwise a release
+    int status; // 0: no answer at all
+};
+
+struct ReservationCase {
+    const char* name;
+    std::vector<Call> calls;
+    bool mayBeReserved;
+};
+
+class PrintQueueBlocReservation : public PrintQueueBlocTest, public ::testing::WithParamInterface<ReservationCase> {};
+
+TEST_P(PrintQueueBlocReservation, IsKnownFromTheCallsAndTheirAnswers) {
+    choosePrinter();
+    for (const Call& call : GetParam().calls) {
+        if (call.status == 0) {
+            backend.failWith(u"Connection reset"_s);
+        } else {
+            backend.reply(call.status, "\"r\"");
+        }
+        call.lock ? bloc->onLockDevice() : bloc->onDelete();
+        EXPECT_EQ(bloc->mayBeReserved(), call.lock) << "known as soon as it is asked for";
+    }
+    ASSERT_TRUE(test::settled(*bloc));
+    EXPECT_EQ(bloc->mayBeReserved(), GetParam().mayBeReserved);
+    EXPECT_FALSE(bloc->releaseOnItsWay());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintQueueBlocReservation,
+    ::testing::Values(ReservationCase{"Locked", {{true, 202}}, true}, ReservationCase{"Refused", {{true, 423}}, false},
+                      ReservationCase{"UnknownPrinter", {{true, 404}}, false},
+                      ReservationCase{"LockWithoutAnswer", {{true, 0}}, true},
+                      ReservationCase{"Released", {{true, 202}, {false, 205}}, false},
+                      ReservationCase{"ReleaseRefused", {{true, 202}, {false, 200}}, false},
+                      ReservationCase{"RefusedThenLockedAgain", {{true, 423}, {true, 202}}, true},
+                      ReservationCase{"RenewalRefused", {{true, 202}, {true, 423}}, false},
+                      ReservationCase{"ReleasedThenRefused", {{true, 202}, {false, 205}, {true, 423}}, false},
+                      ReservationCase{"RefusedLockBeforeARelease", {{true, 423}, {false, 205}}, false}),
+    test::CaseName());
+
+TEST_F(PrintQueueBlocTest, AReleaseIsOnItsWayUntilItsAnswerArrives) {
+    choosePrinter();
+    backend.reply(202, "\"r\"");
+    bloc->onLockDevice();
+    const auto held = backend.hold();
+    bloc->onDelete();
+    EXPECT_TRUE(bloc->releaseOnItsWay());
+    EXPECT_FALSE(bloc->mayBeReserved());
+    ASSERT_TRUE(test::eventually([&] { return held->isWaiting(); }));
+    EXPECT_TRUE(bloc->releaseOnItsWay());
+    held->answer(205);
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_FALSE(bloc->releaseOnItsWay());
+}
+
 TEST(PrintQueueBlocStart, LogsItsStartAndTheTokenNever) {
     test::LogCapture capture;
     FakeBackend backend;

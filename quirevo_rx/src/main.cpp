@@ -8,6 +8,7 @@
 #include "common/error_reporting.h"
 #include "environment_config.h"
 #include "platform/crash_reporter.h"
+#include "platform/desktop/termination_signal.h"
 #include "platform/package_info.h"
 #include "platform/qt_keychain.h"
 #include "platform/window_frame.h"
@@ -60,7 +61,9 @@ std::unique_ptr<RunningApp> startApp(QMainWindow& window, const AppSettings& set
     quit->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(quit, &QAction::triggered, &window, &QWidget::close);
     window.addAction(quit);
-    new QuitGuard(window, app->shell().session(), Clock::system());
+    auto* guard = new QuitGuard(window, app->shell().session(), Clock::system());
+    // The system's request to end goes the window's way, so that what is on its way still arrives.
+    QObject::connect(new TerminationSignal(guard), &TerminationSignal::received, guard, &QuitGuard::endProgram);
 
     if (WindowFrame* frame = plugins.find<WindowFrame>()) {
         frame->setMinimumSize({900, 700});

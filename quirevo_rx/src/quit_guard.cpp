@@ -1,6 +1,7 @@
 #include "quit_guard.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -9,6 +10,7 @@
 #include "joblist/joblist_bloc.h"
 #include "pages/alert_dialog.h"
 #include "pdf_creation/pdf_creation_bloc.h"
+#include "print_queue/print_queue_bloc.h"
 #include "session.h"
 #include "upload/upload_bloc.h"
 #include "user/user_bloc.h"
@@ -36,13 +38,15 @@ bool QuitGuard::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &m_window || event->type() != QEvent::Close || m_closing) {
         return false;
     }
-    if (uploadsOnTheirWay()) {
+    if (!m_uploadsLeft && uploadsOnTheirWay()) {
         event->ignore();
         if (!m_asking) {
             askAboutUploads();
         }
         return true;
     }
+    // Otherwise the printer stays locked for others until its reservation runs out.
+    m_session.releasePrinter();
     if (editsOnTheirWay()) {
         event->ignore();
         if (!m_waitingUntil) {
@@ -66,7 +70,18 @@ bool QuitGuard::uploadsOnTheirWay() const {
 
 bool QuitGuard::editsOnTheirWay() const {
     const SessionUnits& units = m_session.units();
-    return !units.joblist.onlyRefreshesLeft() || !units.user.onlyRefreshesLeft();
+    return !units.joblist.onlyRefreshesLeft() || !units.user.onlyRefreshesLeft() || units.printQueue.releaseOnItsWay();
+}
+
+void QuitGuard::endProgram() {
+    if (!m_uploadsLeft && uploadsOnTheirWay()) {
+        m_log.warning(u"the program was ended while a document was on its way; the service may not have it"_s);
+    }
+    m_uploadsLeft = true;
+    m_quitting = true;
+    if (m_window.close()) {
+        QCoreApplication::quit();
+    }
 }
 
 QCoro::Task<> QuitGuard::askAboutUploads() {
@@ -82,7 +97,8 @@ QCoro::Task<> QuitGuard::askAboutUploads() {
     }
     m_asking = false;
     if (answer == 1) {
-        closeForGood();
+        m_uploadsLeft = true;
+        m_window.close(); // on to the edits and the printer
     }
 }
 
@@ -100,7 +116,9 @@ void QuitGuard::lookAtEdits() {
 
 void QuitGuard::closeForGood() {
     m_closing = true;
-    m_window.close();
+    if (m_window.close() && m_quitting) {
+        QCoreApplication::quit();
+    }
 }
 
 } // namespace quirevo

@@ -12,6 +12,7 @@
 #include "backend_environment.h"
 #include "blocs/camera_bloc.h"
 #include "blocs/theme_bloc.h"
+#include "common/timeout.h"
 #include "db/db_store.h"
 #include "intake/document_intake.h"
 #include "intake/spool_watcher.h"
@@ -43,6 +44,36 @@ struct Session::OwnedUnits {
 };
 
 namespace {
+
+// How long a logout waits for the printer's release to be answered.
+constexpr std::chrono::seconds kReleaseWait{3};
+
+// Suspends its waiter until open() is called; does not suspend once it was.
+struct Latch {
+    std::coroutine_handle<> waiter;
+    bool isOpen = false;
+
+    void open() {
+        isOpen = true;
+        if (auto w = std::exchange(waiter, {})) {
+            w.resume();
+        }
+    }
+
+    // Awaited as a fresh value: GCC 12 may copy an awaited object that is not one.
+    struct Awaiter {
+        Latch& latch;
+        bool await_ready() const noexcept { return latch.isOpen; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { latch.waiter = h; }
+        void await_resume() const noexcept {}
+    };
+};
+
+QCoro::Task<bool> opened(std::shared_ptr<Latch> latch) {
+    const std::shared_ptr<Latch> kept = latch; // GCC 12: see docs/logic_units.md (by-value parameters)
+    co_await Latch::Awaiter{*kept};
+    co_return true;
+}
 
 std::unique_ptr<BackendEnvironment> environmentFor(QNetworkAccessManager* client, const AppSettings& settings,
                                                    Clock& clock) {
@@ -244,10 +275,44 @@ QCoro::Task<> Session::endLogin(bool expired) {
     m_loginEnded = true;
     m_notices->reset();
     QPointer<Session> self(this);
+    // The release goes with the login's token, which the logout revokes.
+    if (!expired && releasePrinter()) {
+        co_await printerReleased();
+        if (!self) {
+            co_return;
+        }
+    }
     m_auth->onLogout();
     co_await forgetToken();
     if (self && expired) {
         emit loginExpired();
+    }
+}
+
+bool Session::releasePrinter() {
+    PrintQueueBloc& queue = *m_owned->printQueue;
+    if (queue.mayBeReserved()) {
+        queue.onDelete();
+    }
+    return queue.releaseOnItsWay();
+}
+
+// Until the release is answered, or for a moment at most.
+QCoro::Task<> Session::printerReleased() {
+    PrintQueueBloc& queue = *m_owned->printQueue;
+    auto latch = std::make_shared<Latch>();
+    const int listener = queue.listen(this, [&queue, latch](const PrintQueueState::Ptr&) {
+        if (!queue.releaseOnItsWay()) {
+            latch->open();
+        }
+    });
+    QPointer<Session> self(this);
+    // GCC 12: see docs/logic_units.md (temporaries in a co_await).
+    QCoro::Task<std::optional<bool>> limited = withTimeout(opened(latch), m_app.clock, kReleaseWait);
+    co_await std::move(limited);
+    latch->open(); // lets the wait end that the time limit left behind
+    if (self) {
+        queue.unlisten(listener);
     }
 }
 

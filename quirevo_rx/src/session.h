@@ -50,6 +50,8 @@ public:
     void logout();
     // Forgets the remembered login; the user stays logged in until the program ends.
     void forgetRememberedLogin();
+    // Releases the printer that a scan or copy list may hold. True while a release is on its way.
+    bool releasePrinter();
 
 signals:
     void startCheckDone();
@@ -66,6 +68,7 @@ private:
     QCoro::Task<> _for401();
     QCoro::Task<> endLogin(bool expired);
     QCoro::Task<> forgetToken();
+    QCoro::Task<> printerReleased();
     void onAuthState(const AuthState::Ptr& state);
     template <class Unit>
     void watchFor401(Unit& unit);

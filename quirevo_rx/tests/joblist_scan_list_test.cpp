@@ -4,12 +4,14 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "app_settings.h"
+#include "auth/auth_bloc.h"
 #include "blocs/camera_bloc.h"
 #include "blocs/joblist_mode_bloc.h"
 #include "blocs/locale_bloc.h"
@@ -64,6 +66,7 @@ protected:
         scope.platform = TargetPlatform::Android;
         auto fake = std::make_unique<test::FakeQrScanner>();
         fake->setResult(QrScanText{u"44332"_s});
+        scanner = fake.get();
         plugins.add(u"QrScannerPlugin"_s, std::move(fake));
         setJobs({1, 2});
         backend.on(u"GET"_s, u"/jobs"_s, [this](const ApiRequest&) { return ApiResponse(jobsStatus, jobsBody); });
@@ -84,14 +87,17 @@ protected:
         jobsBody = QByteArray::fromStdString(list.dump());
     }
 
-    // Opens the home screen, waits for its jobs and switches to the scan (1) or copy (2) list.
-    void open(int tab) {
+    // Opens the home screen, waits for its jobs and switches to the scan (1) or copy (2) list;
+    // with `settle`, also until the printer's answer has arrived.
+    void open(int tab, bool settle = true) {
         startSession(TargetPlatform::Android, false, false);
         page = push(new JoblistPage(scope, units()));
         ASSERT_TRUE(test::eventually([&] { return page->printList() && page->printList()->model().rowCount() == 2; }));
         page->tapTab(tab);
         ASSERT_TRUE(test::eventually([&] { return list() != nullptr; }));
-        ASSERT_TRUE(settled());
+        if (settle) {
+            ASSERT_TRUE(settled());
+        }
     }
     JoblistScanList* list() const { return window.findChild<JoblistScanList*>(); }
     bool settled() { return test::settled(session->units().joblist) && test::settled(session->units().printQueue); }
@@ -108,6 +114,7 @@ protected:
     QByteArray jobsBody;
     int jobsStatus = 200;
     int queueStatus = 202;
+    test::FakeQrScanner* scanner = nullptr;
     test::SnackBarLog snacks{window};
     JoblistPage* page = nullptr;
 };
@@ -314,6 +321,166 @@ TEST_F(ScanListTest, HeartbeatRenewsTheReservationEveryFiftySeconds) {
     EXPECT_EQ(locks(), atOpening);
     clock.advance(1s);
     ASSERT_TRUE(test::eventually([&] { return locks() == atOpening + 1; }));
+}
+
+// The ways in which the printer of an open copy list ends.
+enum class PrinterEnd {
+    OtherPrinterRefused, // the scan tab, and a printer that someone else holds
+    OtherPrinterTaken,   // the scan tab, and a free printer
+    SameTabOtherPrinter, // the copy tab again, and another printer
+    PrintTab,
+    Back,
+    JobOpened,
+    ScreenClosed,
+    Logout,
+};
+
+struct PrinterEndCase {
+    const char* name;
+    PrinterEnd end;
+    bool lockOnItsWay; // the first reservation has no answer yet when the printer ends
+    JoblistMode modeAfter;
+};
+
+class ScanListPrinterEnds : public ScanListTest, public testing::WithParamInterface<PrinterEndCase> {
+protected:
+    qsizetype indexOf(const QString& call) const { return backend.calls().indexOf(call); }
+};
+
+TEST_P(ScanListPrinterEnds, ReleasesItOnceBeforeAnythingElseIsReserved) {
+    const PrinterEndCase& row = GetParam();
+    backend.on(u"POST"_s, u"/printers/10001/queue"_s, 423);
+    backend.on(u"POST"_s, u"/printers/10002/queue"_s, 202, "8");
+    backend.on(u"POST"_s, u"/user/logout"_s, 205);
+    if (row.lockOnItsWay) {
+        backend.hold(u"POST"_s, u"/printers/44332/queue"_s);
+    }
+    open(2, !row.lockOnItsWay);
+    ASSERT_TRUE(test::eventually([&] { return locks() == 1; }));
+    if (!row.lockOnItsWay) {
+        ASSERT_TRUE(test::eventually([&] { return list()->lockMark()->isLocked(); }));
+    }
+
+    switch (row.end) {
+    case PrinterEnd::OtherPrinterRefused:
+        scanner->setResult(QrScanText{u"10001"_s});
+        page->tapTab(1);
+        break;
+    case PrinterEnd::OtherPrinterTaken:
+        scanner->setResult(QrScanText{u"10002"_s});
+        page->tapTab(1);
+        break;
+    case PrinterEnd::SameTabOtherPrinter:
+        scanner->setResult(QrScanText{u"10002"_s});
+        QTest::mouseClick(page->findChild<QTabBar*>(u"modeTabs"_s), Qt::LeftButton, {},
+                          page->findChild<QTabBar*>(u"modeTabs"_s)->tabRect(2).center());
+        break;
+    case PrinterEnd::PrintTab:
+        page->tapTab(0);
+        break;
+    case PrinterEnd::Back:
+        page->onBack();
+        break;
+    case PrinterEnd::JobOpened:
+        setJobs({1, 2, 11});
+        tick();
+        tick();
+        ASSERT_EQ(list()->model().rowCount(), 1);
+        list()->openJob(11);
+        break;
+    case PrinterEnd::ScreenClosed:
+        delete page;
+        page = nullptr;
+        break;
+    case PrinterEnd::Logout:
+        units().logout();
+        break;
+    }
+    if (row.lockOnItsWay) {
+        test::drainEvents();
+        backend.release();
+    }
+    const QString release = u"DELETE /printers/44332/queue"_s;
+    ASSERT_TRUE(test::eventually([&] { return backend.count(release) == 1; }))
+        << backend.calls().join(u", "_s).toStdString();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(test::settled(units().auth));
+    test::drainEvents();
+    EXPECT_EQ(backend.count(release), 1) << "released once";
+    EXPECT_GT(indexOf(release), indexOf(u"POST /printers/44332/queue"_s)) << "after the reservation it ends";
+    for (const QString& later :
+         {u"POST /printers/10001/queue"_s, u"POST /printers/10002/queue"_s, u"POST /user/logout"_s}) {
+        if (backend.count(later) > 0) {
+            EXPECT_LT(indexOf(release), indexOf(later)) << "before " << later.toStdString();
+        }
+    }
+    EXPECT_EQ(backend.count(u"DELETE /printers/10001/queue"_s), 0) << "a printer held by someone else is not ours";
+    EXPECT_EQ(backend.count(u"POST /user/logout"_s), row.end == PrinterEnd::Logout ? 1 : 0);
+    if (page) {
+        EXPECT_EQ(page->mode(), row.modeAfter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ScanListPrinterEnds,
+    testing::Values(PrinterEndCase{"OtherPrinterRefused", PrinterEnd::OtherPrinterRefused, false, JoblistMode::print},
+                    PrinterEndCase{"OtherPrinterTaken", PrinterEnd::OtherPrinterTaken, false, JoblistMode::scan},
+                    PrinterEndCase{"SameTabOtherPrinter", PrinterEnd::SameTabOtherPrinter, false, JoblistMode::copy},
+                    PrinterEndCase{"PrintTab", PrinterEnd::PrintTab, false, JoblistMode::print},
+                    PrinterEndCase{"PrintTabWhileTheLockIsOnItsWay", PrinterEnd::PrintTab, true, JoblistMode::print},
+                    PrinterEndCase{"Back", PrinterEnd::Back, false, JoblistMode::print},
+                    PrinterEndCase{"JobOpened", PrinterEnd::JobOpened, false, JoblistMode::print},
+                    PrinterEndCase{"ScreenClosed", PrinterEnd::ScreenClosed, false, JoblistMode::print},
+                    PrinterEndCase{"ScreenClosedWhileTheLockIsOnItsWay", PrinterEnd::ScreenClosed, true,
+                                   JoblistMode::print},
+                    PrinterEndCase{"Logout", PrinterEnd::Logout, false, JoblistMode::copy}),
+    test::CaseName());
+
+TEST_F(ScanListTest, TheLogoutWaitsForTheReleaseToBeAnswered) {
+    backend.on(u"POST"_s, u"/user/logout"_s, 205);
+    open(2);
+    backend.hold(u"DELETE"_s, u"/printers/44332/queue"_s);
+    units().logout();
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"DELETE /printers/44332/queue"_s) == 1; }));
+    test::drainEvents();
+    EXPECT_EQ(backend.count(u"POST /user/logout"_s), 0) << "the token must still be valid for the release";
+    backend.release();
+    EXPECT_TRUE(test::eventually([&] { return backend.count(u"POST /user/logout"_s) == 1; }));
+}
+
+TEST_F(ScanListTest, TheLogoutWaitsForTheReleaseAMomentAtMost) {
+    backend.on(u"POST"_s, u"/user/logout"_s, 205);
+    open(2);
+    backend.hold(u"DELETE"_s, u"/printers/44332/queue"_s);
+    units().logout();
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"DELETE /printers/44332/queue"_s) == 1; }));
+    clock.advance(2900ms);
+    test::drainEvents();
+    EXPECT_EQ(backend.count(u"POST /user/logout"_s), 0);
+    clock.advance(100ms);
+    EXPECT_TRUE(test::eventually([&] { return backend.count(u"POST /user/logout"_s) == 1; }));
+    backend.release();
+}
+
+TEST_F(ScanListTest, TheAnswerForThePrinterBeforeDoesNotEndTheNextList) {
+    open(2);
+    // The heartbeat's renewal is on its way when the user chooses another printer, and is refused.
+    backend.hold(u"POST"_s, u"/printers/44332/queue"_s);
+    queueStatus = 423;
+    clock.advance(50s);
+    ASSERT_TRUE(test::eventually([&] { return locks() == 2; }));
+    backend.on(u"POST"_s, u"/printers/10002/queue"_s, 202, "8");
+    scanner->setResult(QrScanText{u"10002"_s});
+    page->tapTab(1);
+    ASSERT_TRUE(test::eventually([&] { return list() && !list()->isCopyList(); }));
+    test::drainEvents();
+    backend.release();
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"POST /printers/10002/queue"_s) == 1; }));
+    ASSERT_TRUE(settled());
+    test::drainEvents();
+    ASSERT_EQ(page->mode(), JoblistMode::scan);
+    EXPECT_TRUE(list()->lockMark()->isLocked());
+    EXPECT_FALSE(snacks.texts().contains(kReserved)) << snacks.texts().join(u" | "_s).toStdString();
 }
 
 TEST_F(ScanListTest, TappingAScanOpensItsDetailsAndBackShowsThePrintList) {

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "joblist/joblist_bloc.h"
+#include "print_queue/print_queue_bloc.h"
 #include "quit_guard.h"
 #include "session_screen_fixture.h"
 #include "upload/upload_bloc.h"
 
 namespace quirevo {
 namespace {
+
+using test::PrintTo;
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -30,7 +34,7 @@ protected:
 
     void SetUp() override {
         startSession();
-        new QuitGuard(window, *session, clock);
+        guard = new QuitGuard(window, *session, clock);
     }
 
     QDialog* question() const {
@@ -44,6 +48,17 @@ protected:
     }
     void pressCtrlQ() { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); }
     void closeWindow() { window.close(); }
+    // Reserves printer 44332 as an open scan or copy list has it.
+    void reservePrinter() {
+        backend.on(u"POST"_s, u"/printers/44332/queue"_s, 202, "\"r-1\"");
+        backend.on(u"DELETE"_s, u"/printers/44332/queue"_s, 205);
+        units().printQueue.onSetDeviceId(u"44332"_s);
+        units().printQueue.onLockDevice();
+        ASSERT_TRUE(test::settled(units().printQueue));
+        ASSERT_TRUE(units().printQueue.state()->isLocked);
+    }
+
+    QuitGuard* guard = nullptr;
 };
 
 TEST_F(QuitGuardTest, NothingOnItsWayClosesAtOnce) {
@@ -101,6 +116,99 @@ TEST_F(QuitGuardTest, AnEditWithoutAnAnswerEndsAfterItsMoment) {
     EXPECT_TRUE(window.isVisible());
     clock.advance(400ms);
     EXPECT_TRUE(test::eventually([&] { return !window.isVisible(); }));
+}
+
+// The ways the program is asked to end: by the window (Ctrl+Q closes it too), or by the system.
+enum class Ending { CloseWindow, Terminate };
+
+struct EndingCase {
+    const char* name;
+    Ending ending;
+};
+
+class QuitGuardEndings : public QuitGuardTest, public testing::WithParamInterface<EndingCase> {
+protected:
+    void end() {
+        switch (GetParam().ending) {
+        case Ending::CloseWindow:
+            closeWindow();
+            break;
+        case Ending::Terminate:
+            guard->endProgram();
+            break;
+        }
+    }
+};
+
+TEST_P(QuitGuardEndings, AReservedPrinterIsReleasedBeforeTheProgramEnds) {
+    reservePrinter();
+    backend.hold(u"DELETE"_s, u"/printers/44332/queue"_s);
+    end();
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"DELETE /printers/44332/queue"_s) == 1; }));
+    EXPECT_TRUE(window.isVisible()) << "waits for the release to be answered";
+    backend.release();
+    EXPECT_TRUE(test::eventually([&] {
+        clock.advance(100ms);
+        return !window.isVisible();
+    }));
+    EXPECT_EQ(backend.count(u"DELETE /printers/44332/queue"_s), 1);
+}
+
+TEST_P(QuitGuardEndings, AReleaseWithoutAnAnswerEndsAfterItsMoment) {
+    reservePrinter();
+    backend.hold(u"DELETE"_s, u"/printers/44332/queue"_s);
+    end();
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"DELETE /printers/44332/queue"_s) == 1; }));
+    clock.advance(QuitGuard::kEditWait - 200ms);
+    EXPECT_TRUE(window.isVisible());
+    clock.advance(400ms);
+    EXPECT_TRUE(test::eventually([&] { return !window.isVisible(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuitGuardEndings,
+                         testing::Values(EndingCase{"CloseWindow", Ending::CloseWindow},
+                                         EndingCase{"Terminate", Ending::Terminate}),
+                         test::CaseName());
+
+TEST_F(QuitGuardTest, AReleasedPrinterIsNotReleasedAgain) {
+    reservePrinter();
+    units().printQueue.onDelete();
+    ASSERT_TRUE(test::settled(units().printQueue));
+    closeWindow();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(backend.count(u"DELETE /printers/44332/queue"_s), 1);
+}
+
+TEST_F(QuitGuardTest, AnUploadLeftAfterTheQuestionStillReleasesThePrinter) {
+    reservePrinter();
+    backend.hold(u"POST"_s, u"/jobs/queue"_s);
+    units().upload.onUpload("%PDF-1.4", u"brief.pdf"_s);
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"POST /jobs/queue?filename=brief.pdf"_s) == 1; }));
+    closeWindow();
+    ASSERT_TRUE(test::eventually([&] { return question() != nullptr; }));
+    EXPECT_EQ(backend.count(u"DELETE /printers/44332/queue"_s), 0) << "the user may still stay";
+    for (auto* button : question()->findChildren<QAbstractButton*>()) {
+        if (button->text() == u"Trotzdem beenden"_s) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+    EXPECT_TRUE(test::eventually([&] { return backend.count(u"DELETE /printers/44332/queue"_s) == 1; }));
+    EXPECT_TRUE(test::eventually([&] {
+        clock.advance(100ms);
+        return !window.isVisible();
+    }));
+}
+
+TEST_F(QuitGuardTest, TerminatingLeavesAnUploadWithoutAsking) {
+    backend.hold(u"POST"_s, u"/jobs/queue"_s);
+    units().upload.onUpload("%PDF-1.4", u"brief.pdf"_s);
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"POST /jobs/queue?filename=brief.pdf"_s) == 1; }));
+    guard->endProgram();
+    EXPECT_TRUE(test::eventually([&] {
+        clock.advance(100ms);
+        return !window.isVisible();
+    }));
+    EXPECT_EQ(question(), nullptr) << "nobody is there to answer when the system ends the program";
 }
 
 } // namespace

@@ -50,13 +50,42 @@ QCoro::Task<> PrintQueueBloc::run(const SetDeviceId& event) {
     co_return;
 }
 
+void PrintQueueBloc::onEvent(const PrintQueueEvent& event) {
+    if (std::holds_alternative<LockQueue>(event)) {
+        m_mayBeReserved = true;
+        ++m_locksAsked;
+    } else if (std::holds_alternative<CancelJob>(event)) {
+        m_mayBeReserved = false;
+        ++m_releasesAsked;
+    }
+}
+
 QCoro::Task<> PrintQueueBloc::run(const LockQueue&) {
-    co_await _postQueue();
+    try {
+        co_await _postQueue();
+    } catch (const ApiException&) {
+        // Refused: nothing is reserved, unless a later lock asks again. A lock that had no answer
+        // may have reached the service and still counts.
+        if (++m_locksAnswered == m_locksAsked) {
+            m_mayBeReserved = false;
+        }
+        throw;
+    } catch (...) {
+        ++m_locksAnswered;
+        throw;
+    }
+    ++m_locksAnswered;
     publish(PrintQueueState::locked());
 }
 
 QCoro::Task<> PrintQueueBloc::run(const CancelJob&) {
-    co_await _deleteQueue();
+    try {
+        co_await _deleteQueue();
+    } catch (...) {
+        ++m_releasesAnswered;
+        throw;
+    }
+    ++m_releasesAnswered;
     publish(PrintQueueState::result(std::make_shared<const PrintQueueResult>()));
 }
 

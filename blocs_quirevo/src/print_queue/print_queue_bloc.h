@@ -19,8 +19,16 @@ public:
     void onLockDevice();
     void onDelete();
 
+    // Whether the printer may be reserved for the user: a lock was asked for since the last
+    // release, and the service has not refused it. Follows the events as they are queued, so a
+    // lock still on its way counts and a release asked for does not.
+    bool mayBeReserved() const { return m_mayBeReserved; }
+    // A release was asked for and its answer has not arrived.
+    bool releaseOnItsWay() const { return !isClosed() && m_releasesAnswered < m_releasesAsked; }
+
 protected:
     QCoro::Task<> handle(PrintQueueEvent event) override;
+    void onEvent(const PrintQueueEvent& event) override;
 
 private:
     ~PrintQueueBloc() override = default; // see LogicUnitBase
@@ -36,6 +44,11 @@ private:
 
     ApiCaller m_api;
     std::optional<QString> m_deviceId;
+    bool m_mayBeReserved = false;
+    quint64 m_locksAsked = 0;
+    quint64 m_locksAnswered = 0;
+    quint64 m_releasesAsked = 0;
+    quint64 m_releasesAnswered = 0;
 };
 
 } // namespace quirevo

@@ -158,7 +158,8 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
     m_modeBloc->listen(this, [this](JoblistMode mode) {
         m_mode = mode;
         if (mode == JoblistMode::print) {
-            if (m_units.printQueue.state()->isLocked) {
+            // Also a lock still on its way: its answer would leave the printer reserved.
+            if (m_units.printQueue.mayBeReserved()) {
                 m_units.printQueue.onDelete();
             }
             m_refresh->onDisableForce();
@@ -370,6 +371,10 @@ void JoblistPage::drawMode() {
     } else {
         // The print list is made anew (and fetches at once) whenever the mode returns to print.
         delete m_printList;
+        // The list before releases its printer before the next one reserves another.
+        for (auto* before : m_lists->findChildren<JoblistScanList*>(Qt::FindDirectChildrenOnly)) {
+            delete before;
+        }
         auto* list = new JoblistScanList(m_app, m_units, m_deviceId, m_mode == JoblistMode::copy, *m_modeBloc,
                                          *m_refresh, m_lists);
         connect(list, &JoblistScanList::creditClicked, this, [this] { openRoute(u"/credit"_s); });
@@ -556,8 +561,13 @@ QCoro::Task<> JoblistPage::tapTab(int position) {
     if (!self || !device) {
         co_return;
     }
-    m_deviceId = device;
-    m_modeBloc->onSwitch(position == 1 ? JoblistMode::scan : JoblistMode::copy);
+    const JoblistMode mode = position == 1 ? JoblistMode::scan : JoblistMode::copy;
+    const bool otherPrinter = device != std::exchange(m_deviceId, device);
+    if (mode == m_mode && otherPrinter) {
+        drawMode(); // the same list, opened anew for the printer chosen now
+    } else {
+        m_modeBloc->onSwitch(mode);
+    }
 }
 
 bool JoblistPage::onBack() {

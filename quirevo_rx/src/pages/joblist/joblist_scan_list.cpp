@@ -183,6 +183,11 @@ JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units,
 JoblistScanList::~JoblistScanList() {
     if (m_heartbeat) {
         m_heartbeat->onCancel();
+        // However the list ends, its printer is not left locked for others; the next list sets
+        // its own printer only after this.
+        if (m_units.printQueue.mayBeReserved()) {
+            m_units.printQueue.onDelete();
+        }
     }
 }
 
@@ -255,6 +260,14 @@ void JoblistScanList::drawJobs(const JoblistState::Ptr& state) {
 }
 
 void JoblistScanList::drawQueue(const PrintQueueState::Ptr& state) {
+    // Answers for the printer of a list before this one may still arrive: this list's own
+    // begin with the choice of its printer.
+    if (!m_ownQueueStates) {
+        if (!state->isResult || !state->value || !state->value->incoming) {
+            return;
+        }
+        m_ownQueueStates = true;
+    }
     m_lock->setLocked(state->isLocked);
     if (state->error) {
         handleQueueError(*state->error);

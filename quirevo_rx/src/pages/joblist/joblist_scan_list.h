@@ -79,6 +79,7 @@ private:
     QSet<qint64> m_existing;
     bool m_existingPending = false;
     QSet<qint64> m_handled;
+    bool m_ownQueueStates = false; // the printer-queue unit has answered for this list's printer
     std::optional<QDateTime> m_lastErrorRefresh;
 
     QStackedLayout* m_stack = nullptr;

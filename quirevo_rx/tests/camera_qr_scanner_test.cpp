@@ -167,12 +167,12 @@ TEST_F(QrScanDialogTest, ACameraFailureEndsTheScanWithIt) {
     EXPECT_EQ(std::get<QrScanPlatformError>(dialog->outcome()).code, u"PERMISSION_NOT_GRANTED"_s);
 }
 
-TEST(CameraQrScanner, WithoutACameraReportsARefusedPermission) {
+TEST(CameraQrScanner, WithoutACameraSaysSoAndOpensNothing) {
     QMainWindow window;
     CameraQrScanner scanner(window, [] { return QList<QCameraDevice>{}; });
     const QrScanResult result = test::runTask(scanner.scan());
-    ASSERT_TRUE(std::holds_alternative<QrScanPlatformError>(result));
-    EXPECT_EQ(std::get<QrScanPlatformError>(result).code, u"PERMISSION_NOT_GRANTED"_s);
+    ASSERT_TRUE(std::holds_alternative<QrScanNoCamera>(result)) << "no permission was refused";
+    EXPECT_EQ(std::get<QrScanNoCamera>(result).reason, u"no camera found"_s);
     EXPECT_EQ(window.findChild<QrScanDialog*>(), nullptr);
 }
 
@@ -186,8 +186,8 @@ TEST(CameraQrScannerLoader, ScansThroughTheModuleLoadedWithTheFirstScan) {
     CameraQrScannerLoader scanner(window);
     for (int scan = 0; scan < 2; ++scan) {
         const QrScanResult result = test::runTask(scanner.scan());
-        ASSERT_TRUE(std::holds_alternative<QrScanPlatformError>(result));
-        EXPECT_EQ(std::get<QrScanPlatformError>(result).details, u"no camera found"_s);
+        ASSERT_TRUE(std::holds_alternative<QrScanNoCamera>(result));
+        EXPECT_EQ(std::get<QrScanNoCamera>(result).reason, u"no camera found"_s);
     }
 }
 

@@ -548,8 +548,27 @@ INSTANTIATE_TEST_SUITE_P(
     Scans, JobdetailsHeaderPrint,
     testing::Values(HeaderPrintCase{"AnyText", QrScanText{u"12"_s}, "POST /printers/12/queue?id=1"},
                     HeaderPrintCase{"Cancelled", QrScanFormatError{u"Invalid envelope"_s}, ""},
-                    HeaderPrintCase{"NoCamera", QrScanPlatformError{u"PERMISSION_NOT_GRANTED"_s}, ""}),
+                    HeaderPrintCase{"CameraRefused", QrScanPlatformError{u"PERMISSION_NOT_GRANTED"_s}, ""}),
     test::CaseName());
+
+TEST_F(JobdetailsTest, HeaderPrintWithoutACameraAsksForThePrinterNumber) {
+    auto scanner = std::make_unique<test::FakeQrScanner>();
+    scanner->setResult(QrScanNoCamera{u"no video input"_s});
+    plugins.add(u"QrScannerPlugin"_s, std::move(scanner));
+    backend.on(u"POST"_s, u"/printers/12/queue"_s, 202);
+    open(1, QSize(900, 700), TargetPlatform::Android);
+    QTest::mouseClick(find<QAbstractButton>(u"printJob"_s), Qt::LeftButton);
+    QLineEdit* number = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        number = find<QLineEdit>(u"printerNumber"_s);
+        return number && number->isVisible();
+    }));
+    QTest::keyClicks(number, u"12"_s);
+    QTest::keyClick(number, Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"POST /printers/12/queue?id=1"_s) == 1; }));
+    EXPECT_TRUE(pageClosed());
+    EXPECT_TRUE(snacks.texts().isEmpty()) << snacks.texts().join(u" | "_s).toStdString();
+}
 
 TEST_F(JobdetailsTest, HeartInvertsKeep) {
     open();

@@ -278,5 +278,37 @@ INSTANTIATE_TEST_SUITE_P(
                       CallerCase{"NothingTyped", true, QrScanText{}, u""_s, std::nullopt, std::nullopt}),
     test::CaseName());
 
+// Phones without a camera, or without the camera module, choose the printer by its number.
+struct NoCameraCase {
+    const char* name;
+    bool scannerInstalled;
+};
+
+class ChoosePrinterWithoutCamera : public PrinterChoiceTest, public ::testing::WithParamInterface<NoCameraCase> {};
+
+TEST_P(ChoosePrinterWithoutCamera, AsksForTheNumberAsWithTheCameraSwitchedOff) {
+    scanner->setResult(QrScanNoCamera{u"no video input"_s});
+    PluginRegistry none;
+    AppScope without{settings, TargetPlatform::Android, none, DBStoreProvider(store), *theme, *camera, *locale, clock};
+    const AppScope& used = GetParam().scannerInstalled ? app : without;
+
+    auto printId = test::startTask(choosePrintDeviceId(screen, used));
+    answerDialog(u"44332"_s, Qt::Key_Return);
+    ASSERT_TRUE(printId.waitDone());
+    EXPECT_EQ(printId.result(), u"44332"_s);
+
+    auto number = test::startTask(chooseDeviceNumber(screen, used));
+    answerDialog(u"10001"_s, Qt::Key_Return);
+    ASSERT_TRUE(number.waitDone());
+    EXPECT_EQ(number.result(), 10001);
+    clock.advance(5s);
+    QTest::qWait(0);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u" | "_s).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChoosePrinterWithoutCamera,
+                         ::testing::Values(NoCameraCase{"ScannerFindsNone", true}, NoCameraCase{"NoScanner", false}),
+                         test::CaseName());
+
 } // namespace
 } // namespace quirevo

@@ -77,20 +77,28 @@ void showInvalidCodeAfter(SnackBar* permission, QWidget* window, Clock& clock) {
     });
 }
 
-} // namespace
+// A scan's device number; `noCamera` when there was nothing to scan with, and no message shown.
+struct DeviceScan {
+    std::optional<int> number;
+    bool noCamera = false;
+};
 
-QCoro::Task<std::optional<int>> getDeviceId(QWidget* screen, const AppScope& app) {
+QCoro::Task<DeviceScan> scanDeviceId(QWidget* screen, const AppScope& app) {
     QPointer<QWidget> guard(screen);
     Clock& clock = app.clock;
     writeConsole(u"scanning qr code"_s);
     QrScanner* scanner = app.plugins.find<QrScanner>();
     // GCC 12: see docs/logic_units.md, coroutine checklist (co_await inside ?:).
-    QrScanResult result = QrScanOtherError{u"no QR scanner on this system"_s};
+    QrScanResult result = QrScanNoCamera{u"no QR scanner on this system"_s};
     if (scanner) {
         result = co_await scanner->scan();
     }
     if (!guard) {
-        co_return std::nullopt;
+        co_return DeviceScan{};
+    }
+    if (const auto* none = std::get_if<QrScanNoCamera>(&result)) {
+        writeConsole(u"no camera: "_s + none->reason);
+        co_return DeviceScan{.noCamera = true};
     }
 
     std::optional<QString> text;
@@ -114,7 +122,7 @@ QCoro::Task<std::optional<int>> getDeviceId(QWidget* screen, const AppScope& app
         } else {
             showSnackBar(screen, clock, invalidCodeText(), 5s);
         }
-        co_return std::nullopt;
+        co_return DeviceScan{};
     } else {
         writeConsole(u"exception while scanning barcode: "_s + std::get<QrScanOtherError>(result).description);
     }
@@ -130,7 +138,16 @@ QCoro::Task<std::optional<int>> getDeviceId(QWidget* screen, const AppScope& app
             showSnackBar(screen, clock, invalidCodeText(), 5s);
         }
     }
-    co_return number;
+    co_return DeviceScan{.number = number};
+}
+
+} // namespace
+
+QCoro::Task<std::optional<int>> getDeviceId(QWidget* screen, const AppScope& app) {
+    // GCC 12: see docs/logic_units.md (temporaries in a co_await).
+    QCoro::Task<DeviceScan> scanning = scanDeviceId(screen, app);
+    const DeviceScan scan = co_await std::move(scanning);
+    co_return scan.number;
 }
 
 QCoro::Task<std::optional<QString>> selectPrinterDialog(QWidget* screen) {
@@ -176,10 +193,15 @@ QCoro::Task<std::optional<QString>> selectPrinterDialog(QWidget* screen) {
 }
 
 QCoro::Task<std::optional<QString>> choosePrintDeviceId(QWidget* screen, const AppScope& app) {
+    QPointer<QWidget> guard(screen);
     if (!app.cameraBloc.state()->cameraDisabled) {
-        const std::optional<int> number = co_await getDeviceId(screen, app);
-        co_return number ? std::optional<QString>(QString::number(*number)) : std::nullopt;
+        QCoro::Task<DeviceScan> scanning = scanDeviceId(screen, app); // GCC 12: as in getDeviceId
+        const DeviceScan scan = co_await std::move(scanning);
+        if (!scan.noCamera || !guard) {
+            co_return scan.number ? std::optional<QString>(QString::number(*scan.number)) : std::nullopt;
+        }
     }
+    // Without a camera, as with the camera switched off.
     std::optional<QString> typed = co_await selectPrinterDialog(screen);
     if (!typed || typed->isEmpty()) {
         co_return std::nullopt;
@@ -188,8 +210,13 @@ QCoro::Task<std::optional<QString>> choosePrintDeviceId(QWidget* screen, const A
 }
 
 QCoro::Task<std::optional<int>> chooseDeviceNumber(QWidget* screen, const AppScope& app) {
+    QPointer<QWidget> guard(screen);
     if (!app.cameraBloc.state()->cameraDisabled) {
-        co_return co_await getDeviceId(screen, app);
+        QCoro::Task<DeviceScan> scanning = scanDeviceId(screen, app); // GCC 12: as in getDeviceId
+        const DeviceScan scan = co_await std::move(scanning);
+        if (!scan.noCamera || !guard) {
+            co_return scan.number;
+        }
     }
     const std::optional<QString> typed = co_await selectPrinterDialog(screen);
     co_return typed ? parseWholeNumber(*typed) : std::nullopt;

@@ -34,7 +34,13 @@ struct QrScanOtherError {
     QString description;
 };
 
-using QrScanResult = std::variant<QrScanText, QrScanPlatformError, QrScanFormatError, QrScanOtherError>;
+// There is no camera to scan with (none attached, or the camera module is not installed): the
+// printer is then chosen by its number, as with the camera switched off.
+struct QrScanNoCamera {
+    QString reason;
+};
+
+using QrScanResult = std::variant<QrScanText, QrScanPlatformError, QrScanFormatError, QrScanOtherError, QrScanNoCamera>;
 
 // The platform's camera view for reading a printer's QR code.
 class QrScanner : public Plugin {

@@ -250,11 +250,12 @@ QCoro::Task<> HeaderTile::print() {
         co_return;
     }
     std::optional<QString> deviceId;
-    if (!m_app.cameraBloc.state()->cameraDisabled) {
+    bool typed = m_app.cameraBloc.state()->cameraDisabled;
+    if (!typed) {
         // Whatever the code holds is taken as the printer: no check of its form here.
         QrScanner* scanner = m_app.plugins.find<QrScanner>();
         // GCC 12: see docs/logic_units.md, coroutine checklist (co_await inside ?:).
-        QrScanResult result = QrScanOtherError{u"no QR scanner on this system"_s};
+        QrScanResult result = QrScanNoCamera{u"no QR scanner on this system"_s};
         if (scanner) {
             result = co_await scanner->scan();
         }
@@ -263,12 +264,15 @@ QCoro::Task<> HeaderTile::print() {
         }
         if (const auto* scanned = std::get_if<QrScanText>(&result)) {
             deviceId = scanned->text;
+        } else if (std::holds_alternative<QrScanNoCamera>(result)) {
+            typed = true; // as with the camera switched off
         } else {
             writeConsole(u"MetaTile: "_s + scanErrorText(result));
             showSnackBar(this, m_app.clock, tr("Es wurde kein Drucker ausgewählt"), 4s);
             co_return;
         }
-    } else {
+    }
+    if (typed) {
         deviceId = co_await selectPrinterDialog(this);
         if (!self) {
             co_return;

@@ -37,7 +37,7 @@ CameraQrScanner::CameraQrScanner(QWidget& window, CameraList cameras)
 QCoro::Task<QrScanResult> CameraQrScanner::scan() {
     const QList<QCameraDevice> cameras = m_cameras();
     if (cameras.isEmpty()) {
-        co_return QrScanPlatformError{kPermissionNotGranted, u"no camera found"_s, u"No video input available"_s};
+        co_return QrScanNoCamera{u"no camera found"_s};
     }
     QPointer<QrScanDialog> dialog = new QrScanDialog(m_window);
     auto* camera = new QCamera(preferredCamera(cameras), dialog);

@@ -11,8 +11,8 @@ class QWidget;
 
 namespace quirevo {
 
-// Scans with the computer's camera in a dialog over the window. No camera, or one that cannot
-// be opened (on Linux mostly missing rights to the device), is reported as a refused permission.
+// Scans with the computer's camera in a dialog over the window. A camera that cannot be opened
+// (on Linux mostly missing rights to the device) is reported as a refused permission.
 class CameraQrScanner final : public QrScanner {
 public:
     using CameraList = std::function<QList<QCameraDevice>()>;

@@ -28,8 +28,7 @@ QCoro::Task<QrScanResult> CameraQrScannerLoader::scan() {
             const auto create = reinterpret_cast<CreateFunction>(m_module.resolve("quirevoCreateCameraQrScanner"));
             m_scanner.reset(create(m_window));
         } catch (const std::runtime_error& error) {
-            co_return QrScanPlatformError{u"PERMISSION_NOT_GRANTED"_s, QString::fromStdString(error.what()),
-                                          u"The camera could not be opened"_s};
+            co_return QrScanNoCamera{QString::fromStdString(error.what())};
         }
     }
     if (!m_scanner) {

@@ -12,7 +12,7 @@ namespace quirevo {
 
 // The camera scanner, loaded with the first scan: the camera and QR code libraries (Qt Multimedia
 // with its audio stack, ZXing) take 2 MB and part of the start-up time, and most runs never scan.
-// A module that cannot be loaded is reported like a camera that cannot be opened.
+// A module that cannot be loaded (the camera package is not installed) is reported as no camera.
 class CameraQrScannerLoader final : public QrScanner {
 public:
     explicit CameraQrScannerLoader(QWidget& window);

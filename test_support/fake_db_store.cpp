@@ -19,6 +19,9 @@ FakeDBStore::~FakeDBStore() {
     for (auto waiter : std::exchange(m_waiting, {})) {
         waiter.resume(); // each ends with DBStoreError, touching nothing of this store
     }
+    for (auto waiter : std::exchange(m_opening, {})) {
+        waiter.resume();
+    }
 }
 
 // The real store answers from another thread, and a store destroyed meanwhile answers with
@@ -50,8 +53,23 @@ void FakeDBStore::release() {
     }
 }
 
+void FakeDBStore::openNow() {
+    m_holdingOpen = false;
+    for (auto waiter : std::exchange(m_opening, {})) {
+        waiter.resume();
+    }
+}
+
 QCoro::Task<> FakeDBStore::openDb() {
-    co_await later();
+    if (m_holdingOpen) {
+        const std::shared_ptr<bool> alive = m_alive;
+        co_await Parked{m_opening};
+        if (!*alive) {
+            throw DBStoreError("the store was closed");
+        }
+    } else {
+        co_await later();
+    }
     ++m_openCount;
 }
 

@@ -52,6 +52,10 @@ public:
     // New writes go through again; the waiting ones wait on until release().
     void holdNoMore() { m_holding = false; }
     int waitingWrites() const { return static_cast<int>(m_waiting.size()); }
+    // Opening waits from now on until openNow(): a database that answers late.
+    void holdOpening() { m_holdingOpen = true; }
+    // Lets every waiting opening finish and stops holding new ones.
+    void openNow();
 
 private:
     QCoro::Task<> later();
@@ -65,6 +69,8 @@ private:
     TokenStorage m_tokenStorage = TokenStorage::Keychain;
     bool m_holding = false;
     std::vector<std::coroutine_handle<>> m_waiting;
+    bool m_holdingOpen = false;
+    std::vector<std::coroutine_handle<>> m_opening;
     int m_openCount = 0;
     int m_settingReads = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

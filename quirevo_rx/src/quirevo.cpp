@@ -11,6 +11,7 @@
 #include "blocs/camera_bloc.h"
 #include "blocs/locale_bloc.h"
 #include "blocs/theme_bloc.h"
+#include "common/clock.h"
 #include "db/mobile_db_store.h"
 #include "hidden_start.h"
 #include "pages/root_page.h"
@@ -32,15 +33,25 @@ const QStringList& Quirevo::supportedLocales() {
     return codes;
 }
 
+namespace {
+
+// Should the database not answer, the login appears all the same, in German.
+constexpr std::chrono::seconds kLocaleWait{3};
+
+} // namespace
+
 Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistry& plugins, Keychain& keychain,
-                 Clock& clock, Backend* backend)
-    : m_locale(makeUnit<LocaleBloc>(supportedLocales())) {
+                 Clock& clock, Backend* backend, std::unique_ptr<DBStore> store)
+    : m_locale(makeUnit<LocaleBloc>(supportedLocales()))
+    , m_store(std::move(store)) {
     const TargetPlatform platform = parseTargetPlatform(settings.platform).value_or(buildTargetPlatform());
-    PathProvider* paths = plugins.find<PathProvider>();
-    if (!paths) {
-        throw std::runtime_error("no path provider registered");
+    if (!m_store) {
+        PathProvider* paths = plugins.find<PathProvider>();
+        if (!paths) {
+            throw std::runtime_error("no path provider registered");
+        }
+        m_store = std::make_unique<MobileDBStore>(*paths, platform, keychain);
     }
-    m_store = std::make_unique<MobileDBStore>(*paths, platform, keychain);
     _initLocale();
     m_theme = makeUnit<ThemeBloc>(*m_store, plugins.find<SystemColorScheme>());
     m_camera = makeUnit<CameraBloc>(*m_store);
@@ -54,7 +65,9 @@ Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistr
         start_at_login::applyDefault(*m_store, *autostart, settings.spoolDir);
     }
 
-    applyLocale(m_locale->state());
+    if (m_appliedLocale.isEmpty()) {
+        applyLocale(m_locale->state());
+    }
     m_shownTheme = m_theme->state();
     quirevo::applyTheme(m_shownTheme->theme);
     installKeyConventions();
@@ -65,11 +78,17 @@ Quirevo::Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistr
     m_outer->setObjectName(u"outerNavigator"_s);
     m_outer->takeWindowBack();
     window.setCentralWidget(m_outer);
-    m_root = new RootPage(*m_scope, *m_session, m_outer);
-    m_outer->push(m_root);
+    if (m_localeInitialised) {
+        showFirstScreen();
+    } else {
+        clock.callAfter(kLocaleWait, this, [this] { showFirstScreen(); });
+    }
 
     m_theme->listen(this, [this](const ThemeState::Ptr& state) { onThemeChanged(state); });
     m_locale->listen(this, [this](const QString& code) {
+        if (code == m_appliedLocale) {
+            return; // the stored language, applied before the first screen
+        }
         applyLocale(code);
         redraw();
         if (m_root) {
@@ -111,11 +130,17 @@ QCoro::Task<> Quirevo::_initLocale() {
         co_return;
     }
     if (stored && *stored != u"system"_s) {
+        // A first screen still to come is drawn in it at once, and the unit's state follows;
+        // one already shown (the database was slow) is drawn anew when the unit publishes.
+        if (supportedLocales().contains(*stored) && !m_root) {
+            applyLocale(*stored);
+        }
         m_locale->onSetLocale(*stored);
         // Formatting follows the stored code even when the screens do not know the language.
         QLocale::setDefault(QLocale(*stored));
     }
     m_localeInitialised = true;
+    showFirstScreen();
 }
 
 void Quirevo::onThemeChanged(const ThemeState::Ptr& state) {
@@ -130,6 +155,7 @@ void Quirevo::onThemeChanged(const ThemeState::Ptr& state) {
 }
 
 void Quirevo::applyLocale(const QString& code) {
+    m_appliedLocale = code;
     QLocale::setDefault(QLocale(code));
     m_appTranslator.apply(code);
     if (m_qtTranslator) {
@@ -143,6 +169,16 @@ void Quirevo::applyLocale(const QString& code) {
         m_qtTranslator.reset();
         m_log.fine(u"no translation of the toolkit's texts for "_s + code);
     }
+}
+
+// The first screen waits for the stored language: a German login shown first would be replaced a
+// moment later, with what was being typed into it.
+void Quirevo::showFirstScreen() {
+    if (!m_outer || m_root) {
+        return;
+    }
+    m_root = new RootPage(*m_scope, *m_session, m_outer);
+    m_outer->push(m_root);
 }
 
 void Quirevo::redraw() {

@@ -34,9 +34,10 @@ class Quirevo final : public QObject {
 
 public:
     // `keychain`, `clock` and `backend` must outlive the shell; without `backend` the session
-    // talks to the configured service.
+    // talks to the configured service, without `store` the database file is opened in the path
+    // provider's folder. The root screen appears once the stored language is known.
     Quirevo(QMainWindow& window, const AppSettings& settings, PluginRegistry& plugins, Keychain& keychain, Clock& clock,
-            Backend* backend = nullptr);
+            Backend* backend = nullptr, std::unique_ptr<DBStore> store = {});
     ~Quirevo() override;
 
     static const QStringList& supportedLocales();
@@ -56,11 +57,12 @@ private:
     QCoro::Task<> _initLocale();
     void onThemeChanged(const ThemeState::Ptr& state);
     void applyLocale(const QString& code);
+    void showFirstScreen();
     void redraw();
 
     Logger m_log{QStringLiteral("Quirevo")};
     UnitPtr<LocaleBloc> m_locale;
-    std::unique_ptr<MobileDBStore> m_store;
+    std::unique_ptr<DBStore> m_store;
     UnitPtr<ThemeBloc> m_theme;
     ThemeState::Ptr m_shownTheme;
     UnitPtr<CameraBloc> m_camera;
@@ -72,6 +74,7 @@ private:
     AppTranslator m_appTranslator;
     QPointer<Navigator> m_outer;
     QPointer<RootPage> m_root;
+    QString m_appliedLocale;
     bool m_localeInitialised = false;
 };
 

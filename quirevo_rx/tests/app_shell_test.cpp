@@ -13,9 +13,11 @@
 #include "blocs/locale_bloc.h"
 #include "blocs/theme_bloc.h"
 #include "db/db_store.h"
+#include "drain_events.h"
 #include "eventually.h"
 #include "fake_backend.h"
 #include "fake_clock.h"
+#include "fake_db_store.h"
 #include "fake_keychain.h"
 #include "fake_path_provider.h"
 #include "fake_system_color_scheme.h"
@@ -32,6 +34,7 @@ namespace quirevo {
 namespace {
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 // The whole shell on a real database file in a temporary folder; only the service is a fake.
 class AppShellTest : public testing::Test {
@@ -50,7 +53,7 @@ protected:
         return shell;
     }
     static bool mainShown(Quirevo& shell) {
-        Navigator* inner = shell.rootPage()->innerNavigator();
+        Navigator* inner = shell.rootPage() ? shell.rootPage()->innerNavigator() : nullptr;
         return inner && inner->isVisible() && inner->top() && inner->top()->objectName() == u"page:/"_s;
     }
     static QString text(QMainWindow& window, const QString& name) {
@@ -126,6 +129,59 @@ TEST_F(AppShellTest, StartingWithEnglishStoredShowsTheLoginInEnglish) {
         [&] { return window.findChild<QLineEdit*>(u"username"_s)->accessibleName() == u"Username/SN"_s; }, 3000))
         << window.findChild<QLineEdit*>(u"username"_s)->accessibleName().toStdString();
     EXPECT_EQ(window.findChild<QAbstractButton*>(u"register"_s)->text(), u"Register"_s);
+}
+
+// However late the database answers, the first login form is in the stored language: none in
+// German comes first, to be replaced (with what was typed into it) once the language is known.
+TEST_F(AppShellTest, TheFirstLoginFormWaitsForTheStoredLanguage) {
+    auto owned = std::make_unique<test::FakeDBStore>(QMap<QString, QString>{{u"locale"_s, u"en"_s}});
+    test::FakeDBStore& store = *owned;
+    store.holdOpening();
+    QMainWindow window;
+    auto shell = std::make_unique<Quirevo>(window, settings, plugins, keychain, clock, &backend, std::move(owned));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::drainEvents();
+    EXPECT_EQ(window.findChild<QLineEdit*>(u"username"_s), nullptr) << "no login before the language is known";
+
+    store.openNow();
+    QLineEdit* username = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (username = window.findChild<QLineEdit*>(u"username"_s)) != nullptr; }));
+    EXPECT_EQ(username->accessibleName(), u"Username/SN"_s);
+    QTest::keyClicks(username, u"demo"_s);
+    ASSERT_TRUE(test::eventually([&] { return shell->localeBloc().state() == u"en"_s; }));
+    test::drainEvents();
+    EXPECT_EQ(window.findChild<QLineEdit*>(u"username"_s), username) << "the form was not drawn anew";
+    EXPECT_EQ(username->text(), u"demo"_s);
+    EXPECT_EQ(window.findChild<QAbstractButton*>(u"register"_s)->text(), u"Register"_s);
+}
+
+// A database that does not answer still gets the login, in German; the stored language comes
+// when it answers, and what was typed stays.
+TEST_F(AppShellTest, WithoutAnAnswerFromTheDatabaseTheLoginAppearsInGermanAfterAWhile) {
+    auto owned = std::make_unique<test::FakeDBStore>(QMap<QString, QString>{{u"locale"_s, u"en"_s}});
+    test::FakeDBStore& store = *owned;
+    store.holdOpening();
+    QMainWindow window;
+    auto shell = std::make_unique<Quirevo>(window, settings, plugins, keychain, clock, &backend, std::move(owned));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    clock.advance(2s);
+    test::drainEvents();
+    EXPECT_EQ(window.findChild<QLineEdit*>(u"username"_s), nullptr);
+
+    clock.advance(1s);
+    QLineEdit* username = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (username = window.findChild<QLineEdit*>(u"username"_s)) != nullptr; }));
+    EXPECT_EQ(username->accessibleName(), u"Nutzername/SN"_s);
+    QTest::keyClicks(username, u"demo"_s);
+
+    store.openNow();
+    ASSERT_TRUE(test::eventually([&] {
+        auto* field = window.findChild<QLineEdit*>(u"username"_s);
+        return field && field->accessibleName() == u"Username/SN"_s;
+    }));
+    EXPECT_EQ(window.findChild<QLineEdit*>(u"username"_s)->text(), u"demo"_s);
 }
 
 TEST_F(AppShellTest, NeustartInTheLanguageScreenShowsTheHomeScreenInEnglishAtOnce) {

@@ -11,13 +11,16 @@ class FakeShareSheet final : public ShareSheet {
 public:
     bool share(const ShareRequest& request) override {
         m_requests.append(request);
-        return true;
+        return m_shows;
     }
 
     const QList<ShareRequest>& requests() const { return m_requests; }
+    // As a sheet that cannot be shown: share() says so.
+    void setShows(bool shows) { m_shows = shows; }
 
 private:
     QList<ShareRequest> m_requests;
+    bool m_shows = true;
 };
 
 } // namespace quirevo::test

@@ -10,10 +10,12 @@
 #include "platform/crash_reporter.h"
 #include "platform/desktop/termination_signal.h"
 #include "platform/package_info.h"
+#include "platform/path_provider.h"
 #include "platform/qt_keychain.h"
 #include "platform/window_frame.h"
 #include "quirevo.h"
 #include "quit_guard.h"
+#include "shared_documents.h"
 
 namespace quirevo {
 
@@ -40,6 +42,11 @@ private:
 std::unique_ptr<RunningApp> startApp(QMainWindow& window, const AppSettings& settings, PluginRegistry& plugins) {
     if (settings.logLevel != LogLevel::Off) {
         logging::configure(settings.logLevel, std::make_shared<StderrLogSink>());
+    }
+
+    // What an earlier run that did not end properly left for other programs goes now.
+    if (const auto* paths = plugins.find<PathProvider>()) {
+        removeEndedRunsSharedDocuments(paths->temporaryDirectory());
     }
 
     CrashReporter* reporter = plugins.find<CrashReporter>();

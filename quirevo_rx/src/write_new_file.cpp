@@ -31,13 +31,19 @@ bool taken(const QString& path) {
 
 } // namespace
 
-std::optional<QString> writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes) {
+std::optional<QString> writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes,
+                                    FileAccess access) {
     const QDir dir(folder);
+    constexpr QIODevice::OpenMode kNew = QIODevice::WriteOnly | QIODevice::NewOnly;
     for (int number = 1; number <= kMaxNumber; ++number) {
         const QString path = dir.filePath(numbered(fileName, number));
         QFile file(path);
         // NewOnly fails on any existing entry, a link included, so nothing is replaced or followed.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // The owner-only mode is the file's from its creation on, never a moment wider.
+        const bool opened = access == FileAccess::OwnerOnly
+                                ? file.open(kNew, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                                : file.open(kNew);
+        if (!opened) {
             if (taken(path)) {
                 continue;
             }
@@ -57,13 +63,14 @@ std::optional<QString> writeNewFile(const QString& folder, const QString& fileNa
 }
 
 void writeNewFileInBackground(QObject* context, const QString& folder, const QString& fileName, const QByteArray& bytes,
-                              std::function<void(const std::optional<QString>&)> done) {
+                              FileAccess access, std::function<void(const std::optional<QString>&)> done) {
     auto* writing = new QFutureWatcher<std::optional<QString>>(context);
     QObject::connect(writing, &QFutureWatcherBase::finished, context, [writing, done = std::move(done)] {
         writing->deleteLater();
         done(writing->result());
     });
-    writing->setFuture(QtConcurrent::run([folder, fileName, bytes] { return writeNewFile(folder, fileName, bytes); }));
+    writing->setFuture(
+        QtConcurrent::run([folder, fileName, bytes, access] { return writeNewFile(folder, fileName, bytes, access); }));
 }
 
 } // namespace quirevo

@@ -47,7 +47,10 @@ protected:
 
     ShareSheetDialog* openSheet(const QString& text) {
         DesktopShareSheet sheet(window, recording());
-        EXPECT_TRUE(sheet.share(ShareRequest{{kFile}, {u"application/pdf"_s}, u"Quirevo Download"_s, text}));
+        EXPECT_TRUE(sheet.share(
+            ShareRequest{{kFile}, {u"application/pdf"_s}, u"Quirevo Download"_s, text, [this](ShareOutcome outcome) {
+                             outcomes.append(outcome);
+                         }}));
         ShareSheetDialog* dialog = nullptr;
         EXPECT_TRUE(test::eventually([&] {
             dialog = window.findChild<ShareSheetDialog*>(u"shareSheet"_s);
@@ -59,6 +62,7 @@ protected:
     QMainWindow window;
     QList<QUrl> opened;
     QList<QStringList> started;
+    QList<ShareOutcome> outcomes;
 };
 
 struct ActionCase {
@@ -86,6 +90,7 @@ TEST_P(DesktopShareSheetAction, EachButtonActsOnTheFileAndClosesTheSheet) {
     EXPECT_EQ(started, c.started);
     EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard);
     EXPECT_TRUE(test::eventually([&] { return !window.findChild<ShareSheetDialog*>(); })) << "closed and gone";
+    EXPECT_EQ(outcomes, QList{ShareOutcome::HandedOn}) << "the file must outlive the sheet";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,6 +139,7 @@ TEST_F(DesktopShareSheetTest, EscapeClosesWithoutActing) {
     EXPECT_TRUE(test::eventually([&] { return !window.findChild<ShareSheetDialog*>(); }));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(outcomes, QList{ShareOutcome::Dismissed});
 }
 
 TEST_F(DesktopShareSheetTest, NothingToShareShowsNothing) {

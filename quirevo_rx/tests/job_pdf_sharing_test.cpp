@@ -2,11 +2,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app_scope.h"
 #include "app_settings.h"
@@ -51,6 +53,11 @@ Job jobNamed(qint64 id, std::optional<QString> filename) {
 QByteArray contentOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 QString savedMessage(const QString& folder) {
@@ -317,9 +324,16 @@ TEST_P(OnShare, WritesATemporaryFileAndOpensTheSheet) {
     onShare(screen, app, *pdf, jobNamed(5, c.filename));
     ASSERT_TRUE(test::becomes([&] { return sheet->requests().size(); }, qsizetype(1)));
 
-    const QString file = paths->temporaryDirectory() + u"/DOC_2026-03-04 05:06:07.089.pdf"_s;
     const ShareRequest& request = sheet->requests().first();
-    EXPECT_EQ(request.paths, QStringList{file});
+    ASSERT_EQ(request.paths.size(), 1);
+    const QString file = request.paths.first();
+    EXPECT_EQ(QFileInfo(file).fileName(), u"DOC_2026-03-04 05:06:07.089.pdf"_s);
+    // In this run's folder inside the temporary folder, and only the user may read it.
+    const QString folder = QFileInfo(file).absolutePath();
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), paths->temporaryDirectory());
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(paths->temporaryDirectory()), 0700u);
     EXPECT_EQ(request.mimeTypes, QStringList{u"application/pdf"_s});
     EXPECT_EQ(request.subject, u"Quirevo Download"_s);
     EXPECT_EQ(request.text, QString::fromUtf16(c.text));
@@ -331,6 +345,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnShare,
                          ::testing::Values(ShareTextCase{"NamedJob", u"report"_s, u"report.pdf"},
                                            ShareTextCase{"PdfJob", u"scan.pdf"_s, u"scan.pdf"},
                                            ShareTextCase{"UnnamedJob", u""_s, u"DOC_2026-03-04 05:06:07.089.pdf"}),
+                         test::CaseName());
+
+struct SheetEndCase {
+    const char* name;
+    bool shown;
+    std::optional<ShareOutcome> outcome; // none: the sheet could not be shown
+    bool kept;
+};
+
+class SharedFileLifetime : public JobPdfSharingTest, public ::testing::WithParamInterface<SheetEndCase> {};
+
+// The shared copy is only on its way to another program: it goes once the sheet is done with it,
+// unless another program may still read it.
+TEST_P(SharedFileLifetime, GoesWhenTheSheetIsDoneWithIt) {
+    const SheetEndCase& c = GetParam();
+    sheet->setShows(c.shown);
+    backend.reply(200, "%PDF-shared");
+    onShare(screen, app, *pdf, jobNamed(5, u"report"_s));
+    ASSERT_TRUE(test::becomes([&] { return sheet->requests().size(); }, qsizetype(1)));
+    const ShareRequest request = sheet->requests().first();
+    const QString file = request.paths.value(0);
+    if (c.outcome) {
+        ASSERT_TRUE(QFile::exists(file)) << "there while the sheet is open";
+        ASSERT_TRUE(request.finished);
+        request.finished(*c.outcome);
+    }
+    EXPECT_EQ(QFile::exists(file), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedFileLifetime,
+                         ::testing::Values(SheetEndCase{"ClosedWithoutAction", true, ShareOutcome::Dismissed, false},
+                                           SheetEndCase{"HandedToAnotherProgram", true, ShareOutcome::HandedOn, true},
+                                           SheetEndCase{"SheetNotShown", false, std::nullopt, false}),
                          test::CaseName());
 
 TEST_F(JobPdfSharingTest, ShareIgnoresOtherJobsAndEndsSilentlyOnFailure) {

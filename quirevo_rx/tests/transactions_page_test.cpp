@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -9,6 +10,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "case_name.h"
 #include "fake_file_opener.h"
@@ -48,6 +50,11 @@ const QByteArray kJournal = R"([)"
 // The document's text as pdftotext reads it, with typographic ligatures ("ﬂ") spelled out.
 QString pdfText(const QByteArray& pdf) {
     return test::PdfDocument(pdf).text().normalized(QString::NormalizationForm_KC).simplified();
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 class TransactionsPageTest : public test::SessionScreenTest {
@@ -255,10 +262,18 @@ TEST_F(TransactionsPageTest, SharingHandsTheFileToTheShareSheetAndKeepsTheSheetO
     EXPECT_EQ(request.mimeTypes, QStringList{u"application/pdf"_s});
     EXPECT_EQ(request.subject, u"Transaktionen vom 2026-01-15T12:00:00.000"_s);
     ASSERT_EQ(request.paths.size(), 1);
-    EXPECT_EQ(request.paths.first(),
-              pathProvider->temporaryDirectory() + u"/transaktionen_2026-01-15T12:00:00.000.pdf"_s);
-    EXPECT_TRUE(QFile::exists(request.paths.first()));
+    const QFileInfo file(request.paths.first());
+    EXPECT_EQ(file.fileName(), u"transaktionen_2026-01-15T12:00:00.000.pdf"_s);
+    EXPECT_EQ(QFileInfo(file.absolutePath()).absolutePath(), pathProvider->temporaryDirectory())
+        << "in this run's folder inside the temporary folder";
+    EXPECT_TRUE(file.exists());
+    // The statement is the user's alone, and goes when the share sheet is closed.
+    EXPECT_EQ(modeOf(file.filePath()), 0600u);
+    EXPECT_EQ(modeOf(file.absolutePath()), 0700u);
     EXPECT_NE(sheetButton(u"sheetShare"_s), nullptr) << "the sheet stays";
+    ASSERT_TRUE(request.finished);
+    request.finished(ShareOutcome::Dismissed);
+    EXPECT_FALSE(QFile::exists(request.paths.first()));
 }
 
 TEST_F(TransactionsPageTest, OnIosTheButtonSharesAtOnce) {

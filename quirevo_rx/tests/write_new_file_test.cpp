@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "write_new_file.h"
 
@@ -28,6 +29,11 @@ private:
     rlimit m_before{};
 };
 
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 TEST(WriteNewFile, WritesTheBytesUnderAFreeName) {
     QTemporaryDir dir;
     QFile taken(QDir(dir.path()).filePath(u"Journal.pdf"_s));
@@ -39,6 +45,22 @@ TEST(WriteNewFile, WritesTheBytesUnderAFreeName) {
     QFile written(*path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), "%PDF-1.4 neu");
+}
+
+// A saved document is the user's like any other program's, readable as their umask says; one
+// only passed on to another program is theirs alone, whatever the umask.
+TEST(WriteNewFile, ASavedFileFollowsTheUmaskAndAPassedOnOneIsTheOwnersAlone) {
+    QTemporaryDir dir;
+    const mode_t before = ::umask(0);
+    const auto saved = writeNewFile(dir.path(), u"Gespeichert.pdf"_s, "%PDF-1.4", FileAccess::ByUmask);
+    const auto passedOn = writeNewFile(dir.path(), u"Geteilt.pdf"_s, "%PDF-1.4", FileAccess::OwnerOnly);
+    ::umask(077);
+    const auto savedPrivately = writeNewFile(dir.path(), u"Privat.pdf"_s, "%PDF-1.4");
+    ::umask(before);
+    ASSERT_TRUE(saved && passedOn && savedPrivately);
+    EXPECT_EQ(modeOf(*saved), 0666u);
+    EXPECT_EQ(modeOf(*passedOn), 0600u);
+    EXPECT_EQ(modeOf(*savedPrivately), 0600u);
 }
 
 TEST(WriteNewFile, AFullDiskLeavesNoFileBehind) {

@@ -12,11 +12,11 @@
 #include "common/clock.h"
 #include "console.h"
 #include "job_pdf_names.h"
+#include "pages/share_document.h"
 #include "pdf_download/pdf_bloc.h"
 #include "platform/file_opener.h"
 #include "platform/path_provider.h"
 #include "platform/plugin_registry.h"
-#include "platform/share_sheet.h"
 #include "platform/storage_permission.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/dialog_result.h"
@@ -67,7 +67,8 @@ void save(QWidget* window, const AppScope& app, const QByteArray& bytes, const J
         return;
     }
     writeNewFileInBackground(
-        window, folder, savedPdfFileName(job), bytes, [window, &app, folder](const std::optional<QString>& path) {
+        window, folder, savedPdfFileName(job), bytes, FileAccess::ByUmask,
+        [window, &app, folder](const std::optional<QString>& path) {
             if (!path) {
                 showSnackBar(window, app.clock, failedText(), 1s);
                 return;
@@ -84,24 +85,13 @@ void save(QWidget* window, const AppScope& app, const QByteArray& bytes, const J
 }
 
 void share(QObject* context, const AppScope& app, const QByteArray& bytes, const Job& job) {
-    const PathProvider* paths = app.plugins.find<PathProvider>();
-    ShareSheet* sheet = app.plugins.find<ShareSheet>();
-    if (!paths || !sheet) {
-        return;
-    }
-    const QString folder = paths->temporaryDirectory();
     const QString name = sharedPdfFileName(app.clock.now());
-    if (!QDir().mkpath(folder)) {
-        return;
-    }
-    writeNewFileInBackground(context, folder, name, bytes, [sheet, job, name](const std::optional<QString>& path) {
-        if (path) {
-            sheet->share(ShareRequest{{*path},
-                                      {u"application/pdf"_s},
-                                      QCoreApplication::translate("JobPdfSharing", "Quirevo Download"),
-                                      sharedPdfText(job, name)});
-        }
-    });
+    shareDocument(context, app, name, bytes,
+                  ShareRequest{{},
+                               {u"application/pdf"_s},
+                               QCoreApplication::translate("JobPdfSharing", "Quirevo Download"),
+                               sharedPdfText(job, name),
+                               {}});
 }
 
 } // namespace

@@ -22,7 +22,13 @@ DesktopPathProvider::DesktopPathProvider(std::optional<QString> dataDirectory) {
 }
 
 QString DesktopPathProvider::temporaryDirectory() const {
-    return location(QStandardPaths::TempLocation);
+    // Not the shared /tmp: what is put here for another program is the user's alone. The runtime
+    // folder is the user's and goes at the logout; without one, the user's cache folder.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty()) {
+        return QDir(runtime).absoluteFilePath(u"orbel-quirevo"_s);
+    }
+    return location(QStandardPaths::CacheLocation) + u"/tmp"_s;
 }
 
 QString DesktopPathProvider::documentsDirectory() const {

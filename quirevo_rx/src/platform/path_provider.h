@@ -10,6 +10,7 @@ namespace quirevo {
 // The folders the program writes to. Each call gives an absolute path; the folder may not exist yet.
 class PathProvider : public Plugin {
 public:
+    // For short-lived files handed to other programs; only the user may enter it.
     virtual QString temporaryDirectory() const = 0;
     virtual QString documentsDirectory() const = 0;
     virtual QString downloadsDirectory() const = 0;

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 #include "plugin_registry.h"
 
 namespace quirevo {
+
+// How the sheet ended: closed without giving the files to anyone, or with the files given to
+// another program (or their paths to the user), which may still read them after the sheet is gone.
+enum class ShareOutcome { Dismissed, HandedOn };
 
 // What is handed to another program: files with their MIME types, a subject and a short text.
 struct ShareRequest {
@@ -12,12 +17,14 @@ struct ShareRequest {
     QStringList mimeTypes;
     QString subject;
     QString text;
+    // Told once when the sheet is done with the files; may be empty.
+    std::function<void(ShareOutcome)> finished;
 };
 
 // Hands files to another program chosen by the user.
 class ShareSheet : public Plugin {
 public:
-    // Opens the sheet and returns; false when it could not be shown.
+    // Opens the sheet and returns; false when it could not be shown (then `finished` is not told).
     virtual bool share(const ShareRequest& request) = 0;
 };
 

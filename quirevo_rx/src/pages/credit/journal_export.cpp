@@ -7,10 +7,10 @@
 #include "common/clock.h"
 #include "console.h"
 #include "pages/job_pdf_sharing.h"
+#include "pages/share_document.h"
 #include "platform/file_opener.h"
 #include "platform/path_provider.h"
 #include "platform/plugin_registry.h"
-#include "platform/share_sheet.h"
 #include "platform/storage_permission.h"
 #include "widgets/snack_bar.h"
 #include "write_new_file.h"
@@ -108,7 +108,7 @@ QCoro::Task<> JournalExport::save(QByteArray document) {
         fail(tr("Die PDF konnte nicht gespeichert werden"));
         co_return;
     }
-    writeNewFileInBackground(this, folder, fileName(m_app.clock.now()), document,
+    writeNewFileInBackground(this, folder, fileName(m_app.clock.now()), document, FileAccess::ByUmask,
                              [this, folder](const std::optional<QString>& path) {
                                  if (!path) {
                                      fail(tr("Die PDF konnte nicht gespeichert werden"));
@@ -128,28 +128,16 @@ QCoro::Task<> JournalExport::save(QByteArray document) {
 }
 
 void JournalExport::share(const QByteArray& document) {
-    const PathProvider* paths = m_app.plugins.find<PathProvider>();
-    ShareSheet* sheet = m_app.plugins.find<ShareSheet>();
-    if (!paths || !sheet) {
-        deleteLater();
-        return;
-    }
-    const QString folder = paths->temporaryDirectory();
     const QDateTime now = m_app.clock.now();
-    if (!QDir().mkpath(folder)) {
-        fail(tr("Die PDF konnte nicht zum Teilen abgelegt werden"));
-        return;
-    }
-    writeNewFileInBackground(
-        this, folder, fileName(now), document, [this, sheet, now](const std::optional<QString>& path) {
-            if (!path) {
-                fail(tr("Die PDF konnte nicht zum Teilen abgelegt werden"));
-                return;
-            }
-            sheet->share(
-                ShareRequest{{*path}, {u"application/pdf"_s}, tr("Transaktionen vom %1").arg(isoNow(now)), QString()});
-            deleteLater();
-        });
+    shareDocument(this, m_app, fileName(now), document,
+                  ShareRequest{{}, {u"application/pdf"_s}, tr("Transaktionen vom %1").arg(isoNow(now)), QString(), {}},
+                  [this](ShareStart start) {
+                      if (start == ShareStart::NotWritten) {
+                          fail(tr("Die PDF konnte nicht zum Teilen abgelegt werden"));
+                      } else {
+                          deleteLater();
+                      }
+                  });
 }
 
 } // namespace quirevo

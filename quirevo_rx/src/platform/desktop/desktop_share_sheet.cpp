@@ -16,6 +16,12 @@ bool DesktopShareSheet::share(const ShareRequest& request) {
     const QString title = request.text.isEmpty() ? QFileInfo(path).fileName() : request.text;
     auto* dialog = new ShareSheetDialog(path, title, request.subject, m_actions, m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (request.finished) {
+        // Every button of the sheet gives the file away; only closing it does not.
+        QObject::connect(dialog, &QDialog::finished, [finished = request.finished](int result) {
+            finished(result == QDialog::Accepted ? ShareOutcome::HandedOn : ShareOutcome::Dismissed);
+        });
+    }
     dialog->open();
     return true;
 }

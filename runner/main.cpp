@@ -56,11 +56,16 @@ int main(int argc, char** argv) {
         }
         instance = std::make_unique<quirevo::SingleInstance>(quirevo::SingleInstance::defaultFolder(),
                                                              quirevo::SingleInstance::keyOf(parsed.settings->dataDir));
-        // The tokens that would have brought this start's window forward serve the running one.
-        switch (instance->claim(parsed.settings->files,
-                                quirevo::ActivationTokens::fromEnvironment(QProcessEnvironment::systemEnvironment()))) {
+        // The tokens that would have brought this start's window forward serve the running one. A hidden
+        // start without files (at the desktop login) has nothing for it and leaves its window where it is.
+        const bool quiet = parsed.settings->hidden && parsed.settings->files.isEmpty();
+        switch (quiet ? instance->claimUnlessRunning()
+                      : instance->claim(parsed.settings->files, quirevo::ActivationTokens::fromEnvironment(
+                                                                    QProcessEnvironment::systemEnvironment()))) {
         case quirevo::SingleInstance::Role::First:
             break;
+        case quirevo::SingleInstance::Role::Running:
+            return 0;
         case quirevo::SingleInstance::Role::HandedOver:
             return 0;
         case quirevo::SingleInstance::Role::Unconfirmed:

@@ -67,6 +67,23 @@ TEST_F(SingleInstanceTest, ALaterStartsActivationTokensComeWithItsFiles) {
     EXPECT_EQ(received[2][1].value<ActivationTokens>(), ActivationTokens{});
 }
 
+// The hidden start at the desktop login finds the program running: its window stays as it is.
+TEST_F(SingleInstanceTest, AStartUnlessRunningLeavesTheRunningProgramAlone) {
+    SingleInstance running(runtime.path(), u"k"_s);
+    ASSERT_EQ(running.claimUnlessRunning(), Role::First);
+    ASSERT_TRUE(running.listen()) << running.errorText().toStdString();
+    QSignalSpy received(&running, &SingleInstance::filesReceived);
+
+    QFuture<Role> quiet =
+        QtConcurrent::run([&] { return SingleInstance(runtime.path(), u"k"_s).claimUnlessRunning(); });
+    ASSERT_TRUE(test::eventually([&] { return quiet.isFinished(); }));
+    EXPECT_EQ(quiet.result(), Role::Running);
+    // A hand-over after it arrives alone: the quiet start sent nothing before it.
+    EXPECT_EQ(claimElsewhere(runtime.path(), u"k"_s, {u"/tmp/a.pdf"_s}), Role::HandedOver);
+    ASSERT_TRUE(test::eventually([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0][0].toStringList(), QStringList{u"/tmp/a.pdf"_s});
+}
+
 TEST_F(SingleInstanceTest, TheHandOverOfAnEarlierVersionStillBringsItsFiles) {
     SingleInstance running(runtime.path(), u"k"_s);
     ASSERT_EQ(running.claim({}), Role::First);

@@ -3,7 +3,8 @@
 # GNOME Keyring, a notification service, a stand-in service): the first start, with the printer's
 # spool folder there, writes the autostart entry; the user logs in with "Login merken" and ends
 # the program; started as the entry says, it opens no window, takes a document the printer leaves
-# in the user's spool folder, and the job appears at the service with its notices. Without a
+# in the user's spool folder, and the job appears at the service with its notices; the entry run
+# again leaves it hidden, a start from the menu shows it. Without a
 # remembered login the document waits, a notice says so, and a click on it shows the window.
 #   hidden_start_window_test.sh PROGRAM BACKEND OUTPUT_DIR
 set -euo pipefail
@@ -169,6 +170,12 @@ jobs="$(api -H "X-Api-Key: $token" "https://localhost:$port/api/v1/jobs")"
 grep -q '"filename":"Brief an Anna"' <<<"$jobs" || fail "the service has no job of the printed document: $jobs"
 wait_until "spool folder emptied" test ! -e "$out/spool/$user/job-Brief an Anna.pdf"
 no_window
+# The entry once more (a second desktop login, a session that restored the program): it ends at
+# once and leaves the running program hidden. A start from the menu brings the window.
+timeout 20 $exec_line >"$out/run-again.log" 2>&1 || fail "a second hidden start failed: $(cat "$out/run-again.log")"
+no_window
+timeout 20 quirevo_rx >"$out/run-menu.log" 2>&1 || fail "a start from the menu failed: $(cat "$out/run-menu.log")"
+wait_until "window brought by a later start" test -n "$(visible_windows)"
 end_program
 
 # 3. Without a remembered login: the document waits, a notice says so, its click shows the window.

@@ -83,7 +83,7 @@ QString SingleInstance::keyOf(const QString& dataDir) {
     return QString::fromLatin1(QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
-SingleInstance::Role SingleInstance::claim(const QStringList& files, const ActivationTokens& tokens) {
+std::optional<SingleInstance::Role> SingleInstance::takeLock() {
     if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir()) {
         m_error = u"no runtime folder for the lock of a running program"_s;
         return Role::Alone;
@@ -98,6 +98,17 @@ SingleInstance::Role SingleInstance::claim(const QStringList& files, const Activ
     if (m_lock.error() != QLockFile::LockFailedError) {
         m_error = u"the lock file %1 cannot be made"_s.arg(QDir(m_folder).filePath(u"orbel-quirevo-*.lock"_s));
         return Role::Alone;
+    }
+    return std::nullopt;
+}
+
+SingleInstance::Role SingleInstance::claimUnlessRunning() {
+    return takeLock().value_or(Role::Running);
+}
+
+SingleInstance::Role SingleInstance::claim(const QStringList& files, const ActivationTokens& tokens) {
+    if (const std::optional<Role> role = takeLock()) {
+        return *role;
     }
     const Sent sent = handOver(files, tokens);
     if (sent == Sent::Taken) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "platform/activation_tokens.h"
 
@@ -27,6 +28,7 @@ public:
         Unconfirmed, // the files went to a running program that has not answered yet (it may be stopped)
         Unanswered,  // a running program holds the lock but does not answer
         Alone,       // no lock could be taken (no runtime folder, or one too deep for a socket): run alone
+        Running,     // claimUnlessRunning(): a program runs already, and was left alone
     };
 
     // folder: where the lock and the socket live; key: what tells programs apart (keyOf());
@@ -36,6 +38,9 @@ public:
 
     // Takes the lock, or hands the files and the start's tokens to the program that holds it.
     Role claim(const QStringList& files, const ActivationTokens& tokens = {});
+    // Takes the lock as claim() does, but leaves a running program alone: for a start that has no
+    // files to hand over and no window to bring forward (the hidden start at the desktop login).
+    Role claimUnlessRunning();
     // After claim() returned First: takes hand-overs from now on. When it cannot, the lock goes
     // too, and the program runs alone.
     bool listen();
@@ -53,6 +58,8 @@ signals:
 
 private:
     enum class Sent { Taken, Unconfirmed, Failed };
+    // First or Alone; nothing while another program holds the lock.
+    std::optional<Role> takeLock();
     Sent handOver(const QStringList& files, const ActivationTokens& tokens);
     Sent handOverPart(const QStringList& files, const ActivationTokens& tokens);
     void take(QLocalSocket* socket);

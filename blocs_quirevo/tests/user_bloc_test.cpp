@@ -206,6 +206,43 @@ TEST_F(UserBlocTest, OptionsAreFetchedSavedAndForgottenOnRefresh) {
     EXPECT_FALSE(states[3]->value->options.has_value());
 }
 
+// The options dialog waits for its own save: a refusal is answered with its status and keeps the
+// options as they were; only the options' signal carries it.
+TEST_F(UserBlocTest, AnOptionsChangeLearnsItsOwnAnswer) {
+    loadDemo();
+    std::vector<std::pair<quint64, std::optional<ApiException>>> answers;
+    int passwordAnswers = 0;
+    QObject::connect(
+        bloc.get(), &UserBloc::optionsAnswered, &context,
+        [&](quint64 request, const std::optional<ApiException>& refusal) { answers.emplace_back(request, refusal); });
+    QObject::connect(bloc.get(), &UserBloc::passwordAnswered, &context, [&] { ++passwordAnswers; });
+    backend.replyJson(200, R"({"color": false, "duplex": 0, "copies": 1, "collate": false, "a3": false,
+        "range": "", "nup": 1, "nuppageorder": 0, "keep": false, "bypass": false, "displayname": ""})");
+    bloc->onGetOptions();
+    ASSERT_TRUE(waitForStates(1));
+    JobOptions changed = *states[0]->value->options;
+    changed.range = u"7-"_s;
+    backend.reply(400);
+    const quint64 refused = bloc->onChangeOptions(changed);
+    ASSERT_TRUE(waitForStates(2));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].first, refused);
+    ASSERT_TRUE(answers[0].second.has_value());
+    EXPECT_EQ(answers[0].second->statusCode(), 400);
+    EXPECT_EQ(bloc->state()->error->toString(), u"_putOptions: received response code other than 205 (400)"_s);
+
+    changed.range = u"1-2"_s;
+    backend.reply(205);
+    const quint64 saved = bloc->onChangeOptions(changed);
+    EXPECT_NE(saved, refused);
+    ASSERT_TRUE(waitForStates(3));
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1].first, saved);
+    EXPECT_FALSE(answers[1].second.has_value());
+    EXPECT_EQ(states[2]->value->options->range, u"1-2"_s);
+    EXPECT_EQ(passwordAnswers, 0);
+}
+
 TEST_F(UserBlocTest, FailedLoadKeepsTheUserAndLogsSevere) {
     loadDemo();
     const auto before = bloc->state()->value;

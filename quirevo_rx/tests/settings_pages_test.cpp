@@ -479,6 +479,7 @@ TEST_F(SettingsTest, TheOptionsDialogWaitsForTheOptionsAndSendsTheEditedOnes) {
     QLineEdit* copies = dialog->findChild<QLineEdit*>(u"optionCopies"_s);
     copies->selectAll();
     QTest::keyClicks(copies, u"x"_s);
+    EXPECT_EQ(copies->text(), u"2"_s) << "a letter is not taken";
     auto* order = dialog->findChild<QComboBox*>(u"optionOrder"_s);
     EXPECT_EQ(order->itemText(3), u"Runter dann Links"_s);
     QTest::mouseClick(dialog->findChild<QPushButton*>(u"saveButton"_s), Qt::LeftButton);
@@ -486,9 +487,130 @@ TEST_F(SettingsTest, TheOptionsDialogWaitsForTheOptionsAndSendsTheEditedOnes) {
     ASSERT_FALSE(sent.isEmpty());
     const auto body = nlohmann::json::parse(sent.toStdString());
     EXPECT_EQ(body["color"], true);
-    EXPECT_TRUE(body["copies"].is_null()) << "a copies text that is no number";
+    EXPECT_EQ(body["copies"], 2);
     EXPECT_EQ(body["keep"], true) << "untouched options stay as delivered";
     EXPECT_EQ(body["duplex"], 1);
+}
+
+const QByteArray kDefaultOptions =
+    R"({"color":false,"duplex":0,"copies":2,"collate":false,"a3":false,"range":"","nup":1,)"
+    R"("nuppageorder":0,"keep":false,"bypass":false,"displayname":""})";
+
+// The copies field takes what a job takes, 1 to 999 in digits; a field left without a number is
+// said under it before anything is sent.
+struct CopiesCase {
+    const char* name;
+    QString typed; // into the emptied field
+    QString shown;
+    std::optional<int> sent; // none: refused before sending
+};
+
+class DefaultCopies : public SettingsTest, public testing::WithParamInterface<CopiesCase> {};
+
+TEST_P(DefaultCopies, TakeDigitsUpTo999) {
+    backend.on(u"GET"_s, u"/user/options"_s, 200, kDefaultOptions);
+    QByteArray sent;
+    backend.on(u"PUT"_s, u"/user/options"_s, [&](const ApiRequest& request) {
+        sent = request.body();
+        return ApiResponse(205, {});
+    });
+    startSession();
+    QPointer<DefaultOptionsDialog> dialog = openDialog(new DefaultOptionsDialog(user(), &window));
+    ASSERT_TRUE(test::eventually([&] { return dialog->isLoaded(); }));
+    QLineEdit* copies = field(dialog, u"optionCopies"_s);
+    copies->selectAll();
+    QTest::keyClick(copies, Qt::Key_Backspace);
+    QTest::keyClicks(copies, GetParam().typed);
+    EXPECT_EQ(copies->text(), GetParam().shown);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(u"saveButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(test::settled(user()));
+    if (!GetParam().sent) {
+        EXPECT_TRUE(sent.isEmpty());
+        ASSERT_TRUE(dialog && dialog->isVisible());
+        EXPECT_EQ(error(dialog, u"optionCopies"_s), u"Die Anzahl der Kopien sollte eine Zahl von 1 bis 999 sein"_s);
+        return;
+    }
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(nlohmann::json::parse(sent.toStdString())["copies"], *GetParam().sent);
+    EXPECT_TRUE(test::eventually([&] { return !dialog || !dialog->isVisible(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DefaultCopies,
+                         testing::Values(CopiesCase{"Digits", u"12"_s, u"12"_s, 12},
+                                         CopiesCase{"LettersBetween", u"a3b"_s, u"3"_s, 3},
+                                         CopiesCase{"NoMoreThanThreeDigits", u"1000"_s, u"100"_s, 100},
+                                         CopiesCase{"NoLeadingZero", u"05"_s, u"5"_s, 5},
+                                         CopiesCase{"OnlyLetters", u"zwei"_s, u""_s, std::nullopt}),
+                         test::CaseName());
+
+// Saving waits for the service: saved closes the dialog; refused or unanswered keeps it with the
+// reason and the edits, to be tried again.
+struct OptionsAnswerCase {
+    const char* name;
+    std::function<ApiResponse(const ApiRequest&)> answer;
+    QString reason; // empty: saved
+};
+
+class DefaultOptionsAnswers : public SettingsTest, public testing::WithParamInterface<OptionsAnswerCase> {};
+
+TEST_P(DefaultOptionsAnswers, AreSaidInTheDialogOrCloseIt) {
+    backend.on(u"GET"_s, u"/user/options"_s, 200, kDefaultOptions);
+    backend.on(u"PUT"_s, u"/user/options"_s, GetParam().answer);
+    startSession();
+    QPointer<DefaultOptionsDialog> dialog = openDialog(new DefaultOptionsDialog(user(), &window));
+    ASSERT_TRUE(test::eventually([&] { return dialog->isLoaded(); }));
+    dialog->findChild<QCheckBox*>(u"optionColor"_s)->click();
+    auto* save = dialog->findChild<QPushButton*>(u"saveButton"_s);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(test::settled(user()));
+    EXPECT_EQ(backend.count(u"PUT /user/options"_s), 1);
+    if (GetParam().reason.isEmpty()) {
+        EXPECT_TRUE(test::eventually([&] { return !dialog || !dialog->isVisible(); }));
+        return;
+    }
+    ASSERT_TRUE(test::eventually([&] { return dialog && !dialog->isWaiting(); }));
+    ASSERT_TRUE(dialog->isVisible()) << "options that were not saved keep their dialog";
+    auto* status = dialog->findChild<QLabel*>(u"optionsStatus"_s);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), GetParam().reason);
+    EXPECT_TRUE(save->isEnabled()) << "and may be saved again";
+    EXPECT_TRUE(dialog->options().color.value_or(false)) << "with the edits";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefaultOptionsAnswers,
+    testing::Values(
+        OptionsAnswerCase{"Saved", [](const ApiRequest&) { return ApiResponse(205, {}); }, {}},
+        OptionsAnswerCase{"Refused", [](const ApiRequest&) { return ApiResponse(400, {}); },
+                          u"Der Dienst hat die Optionen nicht angenommen, sie wurden nicht gespeichert (400). Ist der "
+                          u"Seitenbereich richtig angegeben?"_s},
+        OptionsAnswerCase{"ServerError", [](const ApiRequest&) { return ApiResponse(503, {}); },
+                          u"Fehler auf dem Server, die Optionen wurden nicht gespeichert (503)"_s},
+        OptionsAnswerCase{
+            "NoAnswer",
+            [](const ApiRequest&) -> ApiResponse { throw NetworkError(u"Connection refused"_s, Unreached::Refused); },
+            u"Der Dienst hat nicht geantwortet, die Optionen wurden vielleicht nicht gespeichert. Bitte "
+            u"versuche es noch einmal."_s}),
+    test::CaseName());
+
+TEST_F(SettingsTest, TheOptionsDialogStaysWhileItsOptionsAreOnTheirWay) {
+    backend.on(u"GET"_s, u"/user/options"_s, 200, kDefaultOptions);
+    backend.on(u"PUT"_s, u"/user/options"_s, 205);
+    backend.hold(u"PUT"_s, u"/user/options"_s);
+    startSession();
+    QPointer<DefaultOptionsDialog> dialog = openDialog(new DefaultOptionsDialog(user(), &window));
+    ASSERT_TRUE(test::eventually([&] { return dialog->isLoaded(); }));
+    auto* save = dialog->findChild<QPushButton*>(u"saveButton"_s);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"PUT /user/options"_s) == 1; }));
+    EXPECT_TRUE(dialog->isWaiting());
+    EXPECT_FALSE(save->isEnabled()) << "one save at a time";
+    EXPECT_EQ(dialog->findChild<QLabel*>(u"optionsStatus"_s)->text(), u"Die Optionen werden gespeichert…"_s);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible()) << "the user stays until the answer";
+    backend.release();
+    ASSERT_TRUE(test::settled(user()));
+    EXPECT_TRUE(test::eventually([&] { return !dialog || !dialog->isVisible(); }));
 }
 
 TEST_F(SettingsTest, TheHubOpensItsScreensButNotTheAdvancedOne) {

@@ -552,6 +552,34 @@
         <source>Speichern</source>
         <translation>Save</translation>
     </message>
+    <message>
+        <source>Die Anzahl der Kopien sollte eine Zahl von 1 bis %1 sein</source>
+        <translation>The number of copies should be a number from 1 to %1</translation>
+    </message>
+    <message>
+        <source>Der Dienst hat nicht geantwortet, die Optionen wurden vielleicht nicht gespeichert. Bitte versuche es noch einmal.</source>
+        <translation>The service did not answer; the options may not have been saved. Please try again.</translation>
+    </message>
+    <message>
+        <source>Der Dienst hat die Optionen nicht angenommen, sie wurden nicht gespeichert (400). Ist der Seitenbereich richtig angegeben?</source>
+        <translation>The service did not accept the options; they were not saved (400). Is the page range written correctly?</translation>
+    </message>
+    <message>
+        <source>Die Anmeldung ist abgelaufen, die Optionen wurden nicht gespeichert (401)</source>
+        <translation>The login has expired; the options were not saved (401)</translation>
+    </message>
+    <message>
+        <source>Fehler auf dem Server, die Optionen wurden nicht gespeichert (%1)</source>
+        <translation>Server error; the options were not saved (%1)</translation>
+    </message>
+    <message>
+        <source>Die Optionen wurden nicht gespeichert (%1)</source>
+        <translation>The options were not saved (%1)</translation>
+    </message>
+    <message>
+        <source>Die Optionen werden gespeichert…</source>
+        <translation>Saving the options…</translation>
+    </message>
 </context>
 <context>
     <name>quirevo::DetailsDialog</name>

@@ -46,47 +46,66 @@ void UserBloc::onChangeEmail(const QString& email) {
     add(ChangeEmail{email});
 }
 quint64 UserBloc::onChangePassword(const QString& oldPassword, const QString& newPassword) {
-    const quint64 request = ++m_lastPasswordRequest;
-    m_passwordsAsked.insert(request);
+    const quint64 request = ask(Asked::Password);
     add(ChangePassword{oldPassword, newPassword, request});
     return request;
 }
+void UserBloc::onGetOptions() {
+    add(GetOptions{});
+}
+quint64 UserBloc::onChangeOptions(const JobOptions& options) {
+    const quint64 request = ask(Asked::Options);
+    add(ChangeOptions{options, request});
+    return request;
+}
 
-void UserBloc::answerPassword(quint64 request, const std::optional<ApiException>& refusal) {
-    if (m_passwordsAsked.erase(request) > 0) {
+quint64 UserBloc::ask(Asked what) {
+    const quint64 request = ++m_lastRequest;
+    m_asked.emplace(request, what);
+    return request;
+}
+
+void UserBloc::answer(quint64 request, const std::optional<ApiException>& refusal) {
+    const auto asked = m_asked.find(request);
+    if (asked == m_asked.end()) {
+        return;
+    }
+    const Asked what = asked->second;
+    m_asked.erase(asked);
+    if (what == Asked::Password) {
         emit passwordAnswered(request, refusal);
+    } else {
+        emit optionsAnswered(request, refusal);
     }
 }
 
 // A change dropped or cut off for a new login is answered too: whoever waits for it stops.
 void UserBloc::onStartOver() {
-    for (const quint64 request : std::set<quint64>(m_passwordsAsked)) {
-        answerPassword(request, ApiException::noAnswer(u"the login ended before the answer"_s));
+    for (const auto& [request, what] : std::map<quint64, Asked>(m_asked)) {
+        answer(request, ApiException::noAnswer(u"the login ended before the answer"_s));
     }
-}
-void UserBloc::onGetOptions() {
-    add(GetOptions{});
-}
-void UserBloc::onChangeOptions(const JobOptions& options) {
-    add(ChangeOptions{options});
 }
 
 QCoro::Task<> UserBloc::handle(UserEvent event) {
-    // The screen that asked for a password change waits for its answer, also for one that never came.
-    const auto* password = std::get_if<ChangePassword>(&event);
-    const quint64 passwordRequest = password ? password->request : 0;
+    // The screen that asked for a change waits for its answer, also for one that never came.
+    quint64 asked = 0;
+    if (const auto* password = std::get_if<ChangePassword>(&event)) {
+        asked = password->request;
+    } else if (const auto* options = std::get_if<ChangeOptions>(&event)) {
+        asked = options->request;
+    }
     try {
         co_await dispatch(std::move(event));
         publish(UserState::result(m_user));
-        answerPassword(passwordRequest, std::nullopt);
+        answer(asked, std::nullopt);
     } catch (const ApiException& e) {
         log().severe(e.toString());
         publish(UserState::exception(e));
-        answerPassword(passwordRequest, e);
+        answer(asked, e);
     } catch (const Closed&) {
         throw;
     } catch (...) {
-        answerPassword(passwordRequest, failureAsAnswer(std::current_exception()));
+        answer(asked, failureAsAnswer(std::current_exception()));
         throw;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <set>
+#include <map>
 
 #include "common/logic_unit.h"
 #include "models/api_call.h"
@@ -23,12 +23,15 @@ public:
     // Returns the change's number, which passwordAnswered() names.
     quint64 onChangePassword(const QString& oldPassword, const QString& newPassword);
     void onGetOptions();
-    void onChangeOptions(const JobOptions& options);
+    // Returns the change's number, which optionsAnswered() names.
+    quint64 onChangeOptions(const JobOptions& options);
 
 signals:
     // How the password change `request` ended: no refusal when the service took it; a refusal
     // with status 0 when the exchange failed without an answer.
     void passwordAnswered(quint64 request, const std::optional<quirevo::ApiException>& refusal);
+    // The same for a change of the default options.
+    void optionsAnswered(quint64 request, const std::optional<quirevo::ApiException>& refusal);
 
 protected:
     QCoro::Task<> handle(UserEvent event) override;
@@ -41,7 +44,9 @@ private:
     ApiRequest request(const QString& method, const QString& path,
                        std::optional<QueryParameters> query = std::nullopt) const;
     User& currentUser();
-    void answerPassword(quint64 request, const std::optional<ApiException>& refusal);
+    enum class Asked { Password, Options };
+    quint64 ask(Asked what);
+    void answer(quint64 request, const std::optional<ApiException>& refusal);
     QCoro::Task<> dispatch(UserEvent event);
 
     QCoro::Task<> _getUser();
@@ -53,8 +58,8 @@ private:
 
     ApiCaller m_api;
     std::shared_ptr<User> m_user; // absent until the first load
-    quint64 m_lastPasswordRequest = 0;
-    std::set<quint64> m_passwordsAsked; // not answered yet
+    quint64 m_lastRequest = 0;
+    std::map<quint64, Asked> m_asked; // changes whose screens wait for an answer not given yet
 };
 
 } // namespace quirevo

@@ -33,6 +33,7 @@ struct GetOptions {
 };
 struct ChangeOptions {
     JobOptions options;
+    quint64 request = 0; // named by UserBloc::optionsAnswered
     QString toString() const;
 };
 

@@ -1,16 +1,20 @@
 #include "default_options_dialog.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "pages/form_fields.h"
 #include "user/user_bloc.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
@@ -66,6 +70,7 @@ DefaultOptionsDialog::DefaultOptionsDialog(UserBloc& user, QWidget* parent)
     layout->addWidget(m_stack);
 
     m_user.listen(this, [this](const UserState::Ptr& state) { draw(state); });
+    connect(&m_user, &UserBloc::optionsAnswered, this, &DefaultOptionsDialog::answered);
     m_user.onGetOptions();
 }
 
@@ -102,14 +107,24 @@ QWidget* DefaultOptionsDialog::buildForm() {
     m_copies->setObjectName(u"optionCopies"_s);
     m_copies->setFixedWidth(100);
     m_copies->setInputMethodHints(Qt::ImhDigitsOnly);
+    // Digits only, 1 to 999 as on a job; an empty field is said when saving.
+    m_copies->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[1-9][0-9]{0,2}"_s), m_copies));
     connect(m_copies, &QLineEdit::textEdited, this, [this](const QString& text) {
         bool ok = false;
         const int copies = text.toInt(&ok);
         m_options.copies = ok ? std::optional(copies) : std::nullopt;
+        showFieldError(m_copiesError, std::nullopt);
     });
     auto* copiesLabel = new QLabel(tr("Anzahl Kopien"), form);
     copiesLabel->setBuddy(m_copies);
     rows->addRow(copiesLabel, m_copies);
+    m_copiesError = new QLabel(form);
+    m_copiesError->setObjectName(u"optionCopiesError"_s);
+    m_copiesError->setProperty("error", true); // the theme's colour for errors
+    m_copiesError->setWordWrap(true);
+    m_copiesError->setBuddy(m_copies);
+    m_copiesError->hide();
+    rows->addRow(m_copiesError);
 
     m_collate = switchFor(u"optionCollate"_s, tr("Gleiche Seiten zusammenstellen"), form);
     connect(m_collate, &QCheckBox::toggled, this, [this](bool on) { m_options.collate = on; });
@@ -147,6 +162,12 @@ QWidget* DefaultOptionsDialog::buildForm() {
             }
         }
     }
+
+    m_status = new QLabel(form);
+    m_status->setObjectName(u"optionsStatus"_s);
+    m_status->setWordWrap(true);
+    m_status->hide();
+    column->addWidget(m_status);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -191,11 +212,84 @@ void DefaultOptionsDialog::fill() {
 }
 
 void DefaultOptionsDialog::save() {
-    if (!m_loaded) {
+    if (!m_loaded || isWaiting()) {
         return;
     }
-    m_user.onChangeOptions(m_options);
-    accept();
+    // The service takes no options without a number of copies.
+    if (!m_options.copies || *m_options.copies < 1 || *m_options.copies > kMaxCopies) {
+        showFieldError(m_copiesError, tr("Die Anzahl der Kopien sollte eine Zahl von 1 bis %1 sein").arg(kMaxCopies));
+        m_copies->selectAll();
+        m_copies->setFocus();
+        return;
+    }
+    showFieldError(m_copiesError, std::nullopt);
+    m_request = m_user.onChangeOptions(m_options);
+    setWaiting(true);
+}
+
+void DefaultOptionsDialog::answered(quint64 request, const std::optional<ApiException>& refusal) {
+    if (request != m_request) {
+        return;
+    }
+    m_request = 0;
+    setWaiting(false);
+    if (!refusal) {
+        accept();
+        return;
+    }
+    const int status = refusal->statusCode();
+    if (refusal->isNoAnswer()) {
+        say(tr("Der Dienst hat nicht geantwortet, die Optionen wurden vielleicht nicht gespeichert. Bitte versuche es "
+               "noch einmal."));
+    } else if (status == 400) {
+        // Copies and the drop-downs are checked here; what the service may still refuse is the range.
+        say(tr("Der Dienst hat die Optionen nicht angenommen, sie wurden nicht gespeichert (400). Ist der "
+               "Seitenbereich richtig angegeben?"));
+        m_range->setFocus();
+    } else if (status == 401) {
+        say(tr("Die Anmeldung ist abgelaufen, die Optionen wurden nicht gespeichert (401)"));
+    } else if (status >= 500 && status <= 599) {
+        say(tr("Fehler auf dem Server, die Optionen wurden nicht gespeichert (%1)").arg(status));
+    } else {
+        say(tr("Die Optionen wurden nicht gespeichert (%1)").arg(status));
+    }
+}
+
+void DefaultOptionsDialog::say(const std::optional<QString>& text) {
+    m_status->setText(text.value_or(QString()));
+    m_status->setVisible(text.has_value());
+    m_status->setAccessibleDescription(m_status->text());
+}
+
+void DefaultOptionsDialog::setWaiting(bool waiting) {
+    if (waiting) {
+        say(tr("Die Optionen werden gespeichert…"));
+    } else {
+        say(std::nullopt);
+    }
+    for (QWidget* part : std::initializer_list<QWidget*>{m_color, m_duplex, m_a3, m_copies, m_collate, m_range, m_nup,
+                                                         m_order, findChild<QPushButton*>(u"cancelButton"_s),
+                                                         findChild<QPushButton*>(u"saveButton"_s)}) {
+        part->setEnabled(!waiting);
+    }
+}
+
+// While the options are on their way the user stays here: leaving would hide whether they were
+// saved. The program may still close the dialog (a login that ended elsewhere).
+void DefaultOptionsDialog::keyPressEvent(QKeyEvent* event) {
+    if (isWaiting() && event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void DefaultOptionsDialog::closeEvent(QCloseEvent* event) {
+    if (isWaiting() && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 } // namespace quirevo

@@ -228,6 +228,55 @@ TEST_F(PrintQueueBlocTest, AReleaseIsOnItsWayUntilItsAnswerArrives) {
     EXPECT_FALSE(bloc->releaseOnItsWay());
 }
 
+TEST_F(PrintQueueBlocTest, ANewLoginHoldsNoReservationAndWaitsForNoRelease) {
+    choosePrinter();
+    backend.reply(202, "\"r\"");
+    bloc->onLockDevice();
+    ASSERT_TRUE(test::settled(*bloc));
+    const auto held = backend.hold();
+    bloc->onDelete();
+    bloc->onLockDevice(); // dropped by the new login
+    ASSERT_TRUE(test::eventually([&] { return held->isWaiting(); }));
+    bloc->startOver();
+    EXPECT_FALSE(bloc->mayBeReserved());
+    EXPECT_FALSE(bloc->releaseOnItsWay());
+    held->answer(205);
+    ASSERT_TRUE(test::settled(*bloc));
+    EXPECT_FALSE(bloc->releaseOnItsWay());
+
+    // The new login's own calls count, also those asked for while the old one's was on its way.
+    const auto next = backend.hold();
+    bloc->onDelete();
+    EXPECT_TRUE(bloc->releaseOnItsWay());
+    ASSERT_TRUE(test::eventually([&] { return next->isWaiting(); }));
+    next->answer(205);
+    ASSERT_TRUE(test::settled(*bloc));
+    EXPECT_FALSE(bloc->releaseOnItsWay());
+}
+
+TEST_F(PrintQueueBlocTest, TheNewLoginsCallsCountWhileTheOldOnesEnd) {
+    choosePrinter();
+    const auto old = backend.hold();
+    bloc->onLockDevice();
+    ASSERT_TRUE(test::eventually([&] { return old->isWaiting(); }));
+    bloc->startOver();
+    backend.reply(202, "\"r\"");
+    bloc->onLockDevice(); // the new login's list
+    old->answer(423);     // the old login's lock, refused after the new one asked for its own
+    ASSERT_TRUE(test::eventually([&] { return backend.sent().size() == 2; }));
+    ASSERT_TRUE(test::settled(*bloc));
+    EXPECT_TRUE(bloc->mayBeReserved()) << "the new login's lock holds";
+
+    const auto release = backend.hold();
+    bloc->onDelete();
+    ASSERT_TRUE(test::eventually([&] { return release->isWaiting(); }));
+    EXPECT_TRUE(bloc->releaseOnItsWay());
+    release->answer(205);
+    ASSERT_TRUE(test::settled(*bloc));
+    EXPECT_FALSE(bloc->releaseOnItsWay());
+    EXPECT_FALSE(bloc->mayBeReserved());
+}
+
 TEST(PrintQueueBlocStart, LogsItsStartAndTheTokenNever) {
     test::LogCapture capture;
     FakeBackend backend;

@@ -53,39 +53,72 @@ QCoro::Task<> PrintQueueBloc::run(const SetDeviceId& event) {
 void PrintQueueBloc::onEvent(const PrintQueueEvent& event) {
     if (std::holds_alternative<LockQueue>(event)) {
         m_mayBeReserved = true;
-        ++m_locksAsked;
+        ++m_locksPending;
     } else if (std::holds_alternative<CancelJob>(event)) {
         m_mayBeReserved = false;
-        ++m_releasesAsked;
+        ++m_releasesPending;
+    }
+}
+
+void PrintQueueBloc::onStartOver() {
+    // Called once more when a call that the new login cut off has ended; by then the new login
+    // may have asked for its own.
+    if (!m_callRunning && std::exchange(m_callCutOff, false)) {
+        return;
+    }
+    m_callCutOff = m_callRunning;
+    ++m_login;
+    m_mayBeReserved = false;
+    m_locksPending = 0;
+    m_releasesPending = 0;
+}
+
+void PrintQueueBloc::lockAnswered(quint64 login, bool refused) {
+    m_callRunning = false;
+    if (login != m_login) {
+        return;
+    }
+    --m_locksPending;
+    // Refused: nothing is reserved, unless a later lock asks again. A lock that had no answer may
+    // have reached the service and still counts.
+    if (refused && m_locksPending == 0) {
+        m_mayBeReserved = false;
+    }
+}
+
+void PrintQueueBloc::releaseAnswered(quint64 login) {
+    m_callRunning = false;
+    if (login == m_login) {
+        --m_releasesPending;
     }
 }
 
 QCoro::Task<> PrintQueueBloc::run(const LockQueue&) {
+    const quint64 login = m_login;
+    m_callRunning = true;
     try {
         co_await _postQueue();
     } catch (const ApiException&) {
-        // Refused: nothing is reserved, unless a later lock asks again. A lock that had no answer
-        // may have reached the service and still counts.
-        if (++m_locksAnswered == m_locksAsked) {
-            m_mayBeReserved = false;
-        }
+        lockAnswered(login, true);
         throw;
     } catch (...) {
-        ++m_locksAnswered;
+        lockAnswered(login, false);
         throw;
     }
-    ++m_locksAnswered;
+    lockAnswered(login, false);
     publish(PrintQueueState::locked());
 }
 
 QCoro::Task<> PrintQueueBloc::run(const CancelJob&) {
+    const quint64 login = m_login;
+    m_callRunning = true;
     try {
         co_await _deleteQueue();
     } catch (...) {
-        ++m_releasesAnswered;
+        releaseAnswered(login);
         throw;
     }
-    ++m_releasesAnswered;
+    releaseAnswered(login);
     publish(PrintQueueState::result(std::make_shared<const PrintQueueResult>()));
 }
 

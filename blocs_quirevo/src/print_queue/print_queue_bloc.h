@@ -24,11 +24,13 @@ public:
     // lock still on its way counts and a release asked for does not.
     bool mayBeReserved() const { return m_mayBeReserved; }
     // A release was asked for and its answer has not arrived.
-    bool releaseOnItsWay() const { return !isClosed() && m_releasesAnswered < m_releasesAsked; }
+    bool releaseOnItsWay() const { return !isClosed() && m_releasesPending > 0; }
 
 protected:
     QCoro::Task<> handle(PrintQueueEvent event) override;
     void onEvent(const PrintQueueEvent& event) override;
+    // A new login holds no reservation of the one before and waits for none of its releases.
+    void onStartOver() override;
 
 private:
     ~PrintQueueBloc() override = default; // see LogicUnitBase
@@ -38,6 +40,9 @@ private:
     QCoro::Task<> run(const LockQueue& event);
     QCoro::Task<> run(const CancelJob& event);
 
+    void lockAnswered(quint64 login, bool refused);
+    void releaseAnswered(quint64 login);
+
     ApiRequest queueRequest(const QString& method) const;
     QCoro::Task<> _postQueue();
     QCoro::Task<> _deleteQueue();
@@ -45,10 +50,11 @@ private:
     ApiCaller m_api;
     std::optional<QString> m_deviceId;
     bool m_mayBeReserved = false;
-    quint64 m_locksAsked = 0;
-    quint64 m_locksAnswered = 0;
-    quint64 m_releasesAsked = 0;
-    quint64 m_releasesAnswered = 0;
+    int m_locksPending = 0; // asked for and not answered
+    int m_releasesPending = 0;
+    quint64 m_login = 0;        // counts the new logins; a call of a login before counts for none
+    bool m_callRunning = false; // a lock or release waits for its answer
+    bool m_callCutOff = false;  // ... and it belongs to a login before
 };
 
 } // namespace quirevo

@@ -2,15 +2,17 @@
 # Printing while the window is closed, in a desktop session of its own (X server, session bus,
 # GNOME Keyring, a notification service, a stand-in service): the first start, with the printer's
 # spool folder there, writes the autostart entry; the user logs in with "Login merken" and ends
-# the program; started as the entry says, it opens no window, takes a document the printer leaves
-# in the user's spool folder, and the job appears at the service with its notices; the entry run
-# again leaves it hidden, a start from the menu shows it. Without a
-# remembered login the document waits, a notice says so, and a click on it shows the window.
-#   hidden_start_window_test.sh PROGRAM BACKEND OUTPUT_DIR
+# the program; started as the entry says, it opens no window, takes a document printed with lp to
+# the printer "Orbel-Quirevo" (in a cupsd of the test's own), and the job appears at the service
+# with its notices; the entry run again leaves it hidden, a start from the menu shows it. Without
+# a remembered login the document waits, a notice says so, and a click on it shows the window.
+#   hidden_start_window_test.sh PROGRAM BACKEND OUTPUT_DIR CUPS_BACKEND PPD
 set -euo pipefail
 program="${1:?program}"
 backend="${2:?backend program}"
 out="${3:?output dir}"
+cups_backend="${4:?CUPS backend of the printer}"
+ppd="${5:?PPD of the printer}"
 here="$(cd "$(dirname "$0")" && pwd)"
 if [ -z "${QUIREVO_OWN_SESSION:-}" ]; then
     rm -rf "$out" && mkdir -p "$out"
@@ -21,9 +23,12 @@ BASH_XTRACEFD=5
 PS4='+ $(date +%T.%N) '
 set -x
 
+# The printing tests' own scheduler; its fail() gives way to the one below.
+source "$here/../../../tools/quirevo_spool/private_cupsd.sh"
 pids=()
 program_pid=""
 cleanup() {
+    [ -z "${private_cupsd_pid:-}" ] || kill "$private_cupsd_pid" 2>/dev/null || true
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     sleep 0.5
     for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
@@ -108,18 +113,24 @@ printf quirevo-test | gnome-keyring-daemon --unlock --components=secrets >/dev/n
 pids+=($!)
 wait_until "notification service" noticed READY
 
-# A document as the printer leaves it: under a temporary name, renamed once complete.
+# The printer as scripts/install-printer adds it, in a scheduler of the test's own.
+require_cups
 user="$(id -un)"
-mkdir -p -m 700 "$out/spool/$user"
-printf '%%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (Brief) show showpage\nshowpage\n' \
-    | gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$out/document.pdf" -
-print_document() { # NAME
-    local job="$out/spool/$user/job-$1"
-    printf '{"filename":"%s","copies":1,"duplex":0,"color":false,"a3":false}' "$1" >"$job.tmp.options"
-    cp "$out/document.pdf" "$job.tmp.pdf"
-    mv "$job.tmp.options" "$job.pdf.options"
-    mv "$job.tmp.pdf" "$job.pdf"
+chmod 755 "$out"
+mkdir -p "$out/cups/serverbin/backend" "$out/cups/serverbin/filter"
+for part in daemon notifier; do ln -s "/usr/lib/cups/$part" "$out/cups/serverbin/$part"; done
+for filter in /usr/lib/cups/filter/*; do ln -s "$filter" "$out/cups/serverbin/filter/"; done
+install -m 0700 "$cups_backend" "$out/cups/serverbin/backend/quirevo-spool"
+start_private_cupsd "$out/cups" "$out/cups/serverbin"
+chmod 0755 "$out/spool"
+lpadmin -p Orbel-Quirevo -E -v "quirevo-spool:$out/spool" -P "$ppd" || fail "lpadmin could not add the printer"
+make_three_pages "$out/document.pdf"
+print_document() { # TITLE
+    local job
+    job="$(submit -d Orbel-Quirevo -t "$1" "$out/document.pdf")"
+    wait_for job_completed "$job" Orbel-Quirevo || fail "$job did not complete: $(lpstat -l -o -p Orbel-Quirevo)"
 }
+spooled() { [ -n "$(find "$out/spool/$user" -maxdepth 1 -name '*.pdf' 2>/dev/null)" ]; }
 
 # 1. The first start, with the window, writes the autostart entry: the printer is installed.
 entry="$XDG_CONFIG_HOME/autostart/de.dadevavarad.OrbelQuirevo.desktop"
@@ -161,14 +172,14 @@ wait_until "job list of the hidden start" logged hidden "showing route /$"
 wait_until "spool watcher" logged hidden "watcher ready"
 no_window
 print_document "Brief an Anna"
-wait_until "notice of the new job" noticed "summary=Neuer Druckjob body=Brief an Anna: 2 Seiten, "
+wait_until "notice of the new job" noticed "summary=Neuer Druckjob body=Brief an Anna: 3 Seiten, "
 noticed 'summary=Neuer Druckjob body="Brief an Anna" wird hochgeladen' || fail "no notice of the taken document"
 noticed "desktop-entry=de.dadevavarad.OrbelQuirevo summary=Neuer" || fail "the notices do not name the program"
 token="$(api -u demo:demo1234 -d '' "https://localhost:$port/api/v1/user/tokens" | tr -d '"')"
 [ -n "$token" ] || fail "no login at the service's API"
 jobs="$(api -H "X-Api-Key: $token" "https://localhost:$port/api/v1/jobs")"
 grep -q '"filename":"Brief an Anna"' <<<"$jobs" || fail "the service has no job of the printed document: $jobs"
-wait_until "spool folder emptied" test ! -e "$out/spool/$user/job-Brief an Anna.pdf"
+wait_until "spool folder emptied" eval '! spooled'
 no_window
 # The entry once more (a second desktop login, a session that restored the program): it ends at
 # once and leaves the running program hidden. A start from the menu brings the window.
@@ -185,7 +196,7 @@ print_document "Wartet"
 start waiting $exec_line
 wait_until "notice of the missing login" noticed "summary=Nicht eingeloggt body=Gedruckte Dokumente warten, bis du dich einloggst."
 no_window
-[ -e "$out/spool/$user/job-Wartet.pdf" ] || fail "the waiting document was taken without a login"
+spooled || fail "the waiting document was taken without a login"
 id="$(sed -n 's/^NOTIFY id=\([0-9]*\) .*summary=Nicht eingeloggt.*/\1/p' "$out/notices.log" | head -n1)"
 gdbus call --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications \
     --method org.freedesktop.Notifications.Click "$id" >/dev/null

@@ -91,6 +91,7 @@ TEST(AutostartEntryTest, IsWrittenWholeIntoAMissingFolderAndRemoved) {
     const QByteArray written = readAll(entry.path());
     EXPECT_EQ(written, AutostartEntry::contents());
     EXPECT_TRUE(written.contains("\nExec=quirevo_rx --hidden\n")) << written.toStdString();
+    EXPECT_TRUE(written.contains("\nTryExec=quirevo_rx\n")) << "skipped once the program is gone";
     EXPECT_TRUE(entry.isEnabled());
     EXPECT_EQ(QDir(config.filePath(u"autostart"_s)).entryList(QDir::Files | QDir::Hidden),
               QStringList{u"de.dadevavarad.OrbelQuirevo.desktop"_s})

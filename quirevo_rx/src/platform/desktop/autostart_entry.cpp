@@ -27,6 +27,8 @@ QByteArray AutostartEntry::contents() {
            "Comment=Takes what is printed to Orbel-Quirevo while the window is closed\n"
            "Comment[de]=Nimmt an, was auf Orbel-Quirevo gedruckt wird, auch bei geschlossenem Fenster\n"
            "Icon=de.dadevavarad.OrbelQuirevo\n"
+           // Without the program (its package removed) the desktop skips the entry left behind.
+           "TryExec=quirevo_rx\n"
            "Exec=quirevo_rx --hidden\n"
            "Terminal=false\n"
            // No window comes that could end a launch's busy cursor.

@@ -22,10 +22,13 @@ const QString& settingKey() {
 QCoro::Task<> applyDefault(DBStore& store, AutostartEntry& entry, QString spoolDir) {
     // GCC 12: see docs/logic_units.md, coroutine checklist (by-value parameters).
     const QString folder = spoolDir;
+    // Named: GCC 12, see docs/logic_units.md, coroutine checklist (temporaries in a co_await).
+    const QString key = settingKey();
+    const QString on = u"true"_s;
     Logger log(u"StartAtLogin"_s);
     try {
         co_await store.openDb();
-        if (co_await store.getSetting(settingKey())) {
+        if (co_await store.getSetting(key)) {
             co_return;
         }
         // The printer's installation makes the spool folder; without it there is nothing to take.
@@ -37,7 +40,7 @@ QCoro::Task<> applyDefault(DBStore& store, AutostartEntry& entry, QString spoolD
             co_return;
         }
         log.info(u"starting at login from now on: "_s + entry.path());
-        co_await store.insertSetting(settingKey(), u"true"_s);
+        co_await store.insertSetting(key, on);
     } catch (const DBStoreError& error) {
         log.warning(u"start at login not looked up: "_s + QString::fromUtf8(error.what()));
     }
@@ -49,9 +52,12 @@ QCoro::Task<bool> choose(DBStore& store, AutostartEntry& entry, bool on) {
     if (!(wanted ? entry.enable() : entry.disable())) {
         co_return false;
     }
+    // Named: GCC 12, see docs/logic_units.md, coroutine checklist (temporaries in a co_await).
+    const QString key = settingKey();
+    const QString value = wanted ? u"true"_s : u"false"_s;
     try {
         co_await store.openDb();
-        co_await store.insertSetting(settingKey(), wanted ? u"true"_s : u"false"_s);
+        co_await store.insertSetting(key, value);
     } catch (const DBStoreError&) {
         // The entry is as chosen; only a later default could not tell that someone chose.
         co_return false;

@@ -380,7 +380,8 @@ TEST_F(DocumentIntakeTest, UnsupportedFilesAreRefusedByNameAndTheRestStillGoes) 
               u"Nicht unterstütztes Dateiformat in archive.zip. Es werden nur PDF Dokumente, "
               u"Bilder und einfacher Text unterstützt."_s);
     EXPECT_EQ(messages.entries()[0].duration, 3s);
-    EXPECT_EQ(messages.texts().last(), u"1 von 2 Dateien hinzugefügt. Nicht hinzugefügt: archive.zip"_s);
+    EXPECT_EQ(messages.texts().last(),
+              u"1 von 2 Dateien hinzugefügt. Nicht hinzugefügt: archive.zip (Dateiformat nicht unterstützt)"_s);
 }
 
 TEST_F(DocumentIntakeTest, TextFilesPrintAsWrittenInAnyEncodingAndBinaryOnesAreRefused) {
@@ -419,7 +420,8 @@ TEST_F(DocumentIntakeTest, FilesWithoutAKnownExtensionAreTakenByTheirContent) {
     EXPECT_TRUE(readme.fonts().contains(u"Mono"_s)) << "not a .txt: monospaced";
     EXPECT_EQ(uploads[2].call, u"POST /jobs/queue?filename=app.log"_s);
     EXPECT_TRUE(test::PdfDocument(uploads[2].body).text().contains(u"Papier fast leer"_s));
-    EXPECT_EQ(messages.texts().last(), u"3 von 4 Dateien hinzugefügt. Nicht hinzugefügt: daten"_s);
+    EXPECT_EQ(messages.texts().last(),
+              u"3 von 4 Dateien hinzugefügt. Nicht hinzugefügt: daten (Dateiformat nicht unterstützt)"_s);
     EXPECT_TRUE(messages.texts().contains(u"Nicht unterstütztes Dateiformat in daten. Es werden nur PDF "
                                           u"Dokumente, Bilder und einfacher Text unterstützt."_s));
 }
@@ -577,7 +579,36 @@ TEST_F(DocumentIntakeTest, EmptyFilesAreNamedAndNeverSent) {
     EXPECT_EQ(uploads[0].call, u"POST /jobs/queue?filename=voll.txt"_s);
     EXPECT_TRUE(messages.texts().contains(u"Die Datei leer.pdf ist leer."_s));
     EXPECT_TRUE(messages.texts().contains(u"Die Datei leer.png ist leer."_s));
-    EXPECT_EQ(messages.texts().last(), u"1 von 3 Dateien hinzugefügt. Nicht hinzugefügt: leer.pdf, leer.png"_s);
+    EXPECT_EQ(messages.texts().last(),
+              u"1 von 3 Dateien hinzugefügt. Nicht hinzugefügt: leer.pdf (leer), leer.png (leer)"_s);
+}
+
+// The summary of a batch gives each file that was not added with why, as its own message did.
+TEST_F(DocumentIntakeTest, TheSummaryNamesWhyEachFileWasNotAdded) {
+    settings.uploadLimit = 1024 * 1024;
+    backend.on(u"POST"_s, u"/jobs/queue"_s, [this](const ApiRequest& request) {
+        uploads.append(Upload{backend.calls().last(), request.body()});
+        const bool broken = backend.calls().last().endsWith(u"kaputt.pdf"_s);
+        return broken ? ApiResponse(400, "{}") : ApiResponse(202, "\"uid\"");
+    });
+    open();
+    drops->drop({write(u"archive.zip"_s, "PK\x03\x04"), write(u"brief.pdf"_s, "%PDF-1.4 brief"),
+                 write(u"leer.pdf"_s, {}), dir.filePath(u"weg.pdf"_s),
+                 write(u"gross.pdf"_s, QByteArray(1024 * 1024 + 1, 'x')), write(u"kaputt.pdf"_s, "%PDF-1.4 kaputt"),
+                 write(u"kaputt.png"_s, "\x89PNG not really"), write(u"notiz.txt"_s, "Notiz")});
+    ASSERT_TRUE(waitForUploads(3));
+    ASSERT_TRUE(settledAll());
+    ASSERT_TRUE(test::eventually([&] { return messages.texts().last().startsWith(u"2 von 8"_s); }))
+        << messages.texts().join(u" | ").toStdString();
+    const QString summary = messages.texts().last();
+    const QString prefix = u"2 von 8 Dateien hinzugefügt. Nicht hinzugefügt: "_s;
+    ASSERT_TRUE(summary.startsWith(prefix)) << summary.toStdString();
+    // Uploads and conversions end in their own time: the order of the last two is open.
+    QStringList named = summary.mid(prefix.size()).split(u", "_s);
+    named.sort();
+    EXPECT_EQ(named, (QStringList{u"archive.zip (Dateiformat nicht unterstützt)"_s, u"gross.pdf (größer als 1 MiB)"_s,
+                                  u"kaputt.pdf (Datei defekt (400))"_s, u"kaputt.png (kein PDF erstellt)"_s,
+                                  u"leer.pdf (leer)"_s, u"weg.pdf (nicht lesbar)"_s}));
 }
 
 TEST_F(DocumentIntakeTest, SharedFilesOnPhones) {
@@ -611,7 +642,7 @@ TEST_F(DocumentIntakeTest, FilesTooLargeOrWithoutAnEndAreRefusedAndTheNextStillG
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_EQ(uploads[0].body, QByteArray("%PDF-1.4 brief"));
     const QStringList said = messages.texts();
-    EXPECT_TRUE(said.contains(u"Die Datei gross.pdf ist größer als 1 MB und kann nicht hochgeladen werden."_s))
+    EXPECT_TRUE(said.contains(u"Die Datei gross.pdf ist größer als 1 MiB und kann nicht hochgeladen werden."_s))
         << said.join(u" | "_s).toStdString();
     EXPECT_TRUE(said.contains(u"Die Datei rohr.pdf konnte nicht gelesen werden."_s))
         << said.join(u" | "_s).toStdString();

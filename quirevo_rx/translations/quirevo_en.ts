@@ -746,10 +746,6 @@
         <translation>Unsupported file format in %1. Only PDF documents, images and plain text are supported.</translation>
     </message>
     <message>
-        <source>Die Datei %1 ist größer als %2 MB und kann nicht hochgeladen werden.</source>
-        <translation>The file %1 is larger than %2 MB and cannot be uploaded.</translation>
-    </message>
-    <message>
         <source>Die Datei %1 konnte nicht gelesen werden.</source>
         <translation>The file %1 could not be read.</translation>
     </message>
@@ -794,6 +790,58 @@
     <message>
         <source>Die Anmeldung wurde beendet, bevor %1 hochgeladen war.</source>
         <translation>The login ended before %1 was uploaded.</translation>
+    </message>
+    <message>
+        <source>Anmeldung beendet</source>
+        <translation>login ended</translation>
+    </message>
+    <message>
+        <source>Dienst nicht erreichbar</source>
+        <translation>service not reachable</translation>
+    </message>
+    <message>
+        <source>Datei defekt (400)</source>
+        <translation>file damaged (400)</translation>
+    </message>
+    <message>
+        <source>Anmeldung abgelaufen (401)</source>
+        <translation>login expired (401)</translation>
+    </message>
+    <message>
+        <source>zu groß für den Dienst (413)</source>
+        <translation>too large for the service (413)</translation>
+    </message>
+    <message>
+        <source>Format nicht unterstützt (415)</source>
+        <translation>format not supported (415)</translation>
+    </message>
+    <message>
+        <source>Fehler beim Hochladen (%1)</source>
+        <translation>upload failed (%1)</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 ist größer als %2 MiB und kann nicht hochgeladen werden.</source>
+        <translation>The file %1 is larger than %2 MiB and cannot be uploaded.</translation>
+    </message>
+    <message>
+        <source>größer als %1 MiB</source>
+        <translation>larger than %1 MiB</translation>
+    </message>
+    <message>
+        <source>nicht lesbar</source>
+        <translation>not readable</translation>
+    </message>
+    <message>
+        <source>leer</source>
+        <translation>empty</translation>
+    </message>
+    <message>
+        <source>Dateiformat nicht unterstützt</source>
+        <translation>file format not supported</translation>
+    </message>
+    <message>
+        <source>kein PDF erstellt</source>
+        <translation>no PDF could be made</translation>
     </message>
 </context>
 <context>

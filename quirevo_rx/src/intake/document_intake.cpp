@@ -59,6 +59,26 @@ bool isWholeNumber(const QString& text) {
     return ok;
 }
 
+// Why an upload did not become a job, in a few words for a batch's summary.
+QString uploadRefusal(const UploadEnd& end) {
+    switch (end.status) {
+    case UploadEnd::kLoginEnded:
+        return DocumentIntake::tr("Anmeldung beendet");
+    case 0:
+        return DocumentIntake::tr("Dienst nicht erreichbar");
+    case 400:
+        return DocumentIntake::tr("Datei defekt (400)");
+    case 401:
+        return DocumentIntake::tr("Anmeldung abgelaufen (401)");
+    case 413:
+        return DocumentIntake::tr("zu groß für den Dienst (413)");
+    case 415:
+        return DocumentIntake::tr("Format nicht unterstützt (415)");
+    default:
+        return DocumentIntake::tr("Fehler beim Hochladen (%1)").arg(end.status);
+    }
+}
+
 } // namespace
 
 DocumentIntake::DocumentIntake(const AppScope& app, const SessionUnits& units, MessagePlace messages, QObject* parent)
@@ -138,17 +158,18 @@ QCoro::Task<> DocumentIntake::readPending() {
             }
             const std::optional<QByteArray>& bytes = read.bytes;
             if (read.tooLarge) {
-                say(tr("Die Datei %1 ist größer als %2 MB und kann nicht hochgeladen werden.")
-                        .arg(file.name, QString::number(limit / (1024 * 1024))),
+                // The limit is set in MiB.
+                const QString mib = QString::number(limit / (1024 * 1024));
+                say(tr("Die Datei %1 ist größer als %2 MiB und kann nicht hochgeladen werden.").arg(file.name, mib),
                     kMessageTime);
-                ended(batch, file.name, false);
+                ended(batch, file.name, tr("größer als %1 MiB").arg(mib));
             } else if (!bytes) {
                 say(tr("Die Datei %1 konnte nicht gelesen werden.").arg(file.name), kMessageTime);
-                ended(batch, file.name, false);
+                ended(batch, file.name, tr("nicht lesbar"));
             } else if (bytes->isEmpty()) {
                 // Nothing to print: a blank page would still be charged, an empty PDF only refused.
                 say(tr("Die Datei %1 ist leer.").arg(file.name), kMessageTime);
-                ended(batch, file.name, false);
+                ended(batch, file.name, tr("leer"));
             } else {
                 const FileKind kind = read.kind.value_or(byName);
                 if (pending.shared) {
@@ -221,7 +242,7 @@ void DocumentIntake::refuseUnsupported(const QString& name, const std::shared_pt
            "unterstützt.")
             .arg(name),
         kMessageTime);
-    ended(batch, name, false);
+    ended(batch, name, tr("Dateiformat nicht unterstützt"));
 }
 
 void DocumentIntake::convertImage(const QString& name, const QByteArray& bytes, const std::shared_ptr<Batch>& batch) {
@@ -240,7 +261,7 @@ void DocumentIntake::onCreation(const PdfCreationState::Ptr& state) {
         upload(*state->value, conversion.name, conversion.batch);
     } else {
         say(tr("Aus %1 konnte kein PDF erstellt werden.").arg(conversion.name), kMessageTime);
-        ended(conversion.batch, conversion.name, false);
+        ended(conversion.batch, conversion.name, tr("kein PDF erstellt"));
     }
 }
 
@@ -257,7 +278,7 @@ void DocumentIntake::upload(const QByteArray& pdf, std::optional<QString> name, 
                                 : tr("Die Anmeldung wurde beendet, bevor %1 hochgeladen war.").arg(shown),
                 kMessageTime);
         }
-        ended(batch, shown, end.accepted);
+        ended(batch, shown, end.accepted ? std::nullopt : std::optional(uploadRefusal(end)));
     });
 }
 
@@ -275,15 +296,16 @@ void DocumentIntake::offerRetry(const QByteArray& pdf, const std::optional<QStri
     });
 }
 
-void DocumentIntake::ended(const std::shared_ptr<Batch>& batch, const QString& name, bool added) {
+void DocumentIntake::ended(const std::shared_ptr<Batch>& batch, const QString& name,
+                           const std::optional<QString>& refusal) {
     if (!batch || batch->files == 0) {
         return;
     }
     --batch->open;
-    if (added) {
+    if (!refusal) {
         ++batch->added;
     } else {
-        batch->notAdded.append(name);
+        batch->notAdded.append(name + u" ("_s + *refusal + u")"_s);
     }
     if (batch->open > 0 || batch->files < 2) {
         return;

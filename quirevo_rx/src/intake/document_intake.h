@@ -46,7 +46,7 @@ public:
     ~DocumentIntake() override;
 
     // Files chosen or dropped, in this order. After a batch of several files one message says how
-    // many were added and names those that were not.
+    // many were added and names those that were not, each with why.
     void takeFiles(QList<NamedPath> files);
     // A text shared from another app, as a PDF named "text_<time>.txt".
     void takeSharedText(const QString& text);
@@ -64,7 +64,7 @@ private:
         int files = 0;
         int open = 0;
         int added = 0;
-        QStringList notAdded;
+        QStringList notAdded; // "name (why)"
     };
     struct Conversion {
         QString name;
@@ -85,7 +85,8 @@ private:
     void onCreation(const PdfCreationState::Ptr& state);
     void upload(const QByteArray& pdf, std::optional<QString> name, const std::shared_ptr<Batch>& batch);
     void offerRetry(const QByteArray& pdf, const std::optional<QString>& name);
-    void ended(const std::shared_ptr<Batch>& batch, const QString& name, bool added);
+    // `refusal`: why the file was not added, none when it was.
+    void ended(const std::shared_ptr<Batch>& batch, const QString& name, const std::optional<QString>& refusal);
     void say(const QString& text, std::chrono::milliseconds duration);
 
     const AppScope& m_app;

@@ -96,6 +96,19 @@ TEST_F(JournalBlocTest, RedeemedCodeRefreshesAndLogsNoCode) {
     EXPECT_TRUE(capture.contains(u"FINE JournalBloc: _postJournal: ***"_s));
 }
 
+// The owner closed the unit while its refresh waited between two calls: the second is not sent.
+// The owner's backend may be gone by then.
+TEST_F(JournalBlocTest, AClosedUnitSendsNothingMoreWhenAnAnswerArrives) {
+    const auto held = backend.hold();
+    bloc->onRefresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->isWaiting(); }, 2000));
+    bloc->close();
+    held->answer(200, kThreeBookings);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->isIdle(); }, 2000));
+    EXPECT_EQ(backend.sent().size(), 1) << "the credit must not be asked for";
+    EXPECT_TRUE(states.empty());
+}
+
 TEST_F(JournalBlocTest, ACodeRedeemedWithoutAnAnswerEndsInTheExceptionWithoutARefresh) {
     backend.failWith(u"Connection refused"_s, Unreached::Refused);
     bloc->onAddTransaction(u"\"ABCDEFGHIJ0123456789\""_s);

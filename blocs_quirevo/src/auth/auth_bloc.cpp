@@ -28,7 +28,7 @@ QCoro::Task<T> limited(QCoro::Task<T> call, Clock& clock, const QString& timeout
 AuthBloc::AuthBloc(Backend& backend, Clock& clock)
     : LogicUnit(u"AuthBloc"_s, AuthState::unauthorized(),
                 {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::State})
-    , m_api(backend, log())
+    , m_api(backend, log(), this)
     , m_clock(clock) {
     logStarted(LogLevel::Info);
 }

@@ -76,6 +76,10 @@ class LogicUnitBase : public QObject {
     Q_DISABLE_COPY_MOVE(LogicUnitBase)
 
 public:
+    // Thrown at a handler that publishes, or calls the service, after closing; ends its sequence
+    // without a trace.
+    struct Closed {};
+
     bool isClosed() const { return m_closed; }
 
     // Nothing is queued or running, no call it started is open and every state has reached
@@ -119,9 +123,6 @@ protected:
     void logStarted(LogLevel level) const;
 
     virtual void onClose() = 0;
-
-    // Thrown at a handler that publishes after closing; ends its sequence without a trace.
-    struct Closed {};
 
     static QString describe(const std::exception_ptr& error);
     // The exception state's error for a failure that left the unit busy: status 0.

@@ -13,7 +13,7 @@ const QString JoblistBloc::kPrintUnanswered = u"no answer to the print"_s;
 JoblistBloc::JoblistBloc(Backend& backend)
     : LogicUnit(u"JoblistBloc"_s, JoblistState::init(),
                 {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::State})
-    , m_api(backend, log()) {
+    , m_api(backend, log(), this) {
     logStarted(LogLevel::Fine);
 }
 

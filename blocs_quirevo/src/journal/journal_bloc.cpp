@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 JournalBloc::JournalBloc(Backend& backend)
     : LogicUnit(u"JournalBloc"_s, JournalState::init(),
                 {.event = UnitLog::Event::Text, .transition = UnitLog::Transition::State})
-    , m_api(backend, log()) {
+    , m_api(backend, log(), this) {
     logStarted(LogLevel::Fine);
 }
 

@@ -1,5 +1,6 @@
 #include "api_call.h"
 
+#include "common/logic_unit.h"
 #include "common/text_form.h"
 #include "exceptions/api_exception.h"
 
@@ -30,15 +31,19 @@ QString answerPrefix(const Call& call) {
 
 } // namespace
 
-ApiCaller::ApiCaller(Backend& backend, Logger log)
+ApiCaller::ApiCaller(Backend& backend, Logger log, const LogicUnitBase* unit)
     : m_backend(backend)
-    , m_log(std::move(log)) {}
+    , m_log(std::move(log))
+    , m_unit(unit) {}
 
 ApiRequest ApiCaller::request(QString method, QString path, std::optional<QueryParameters> query) const {
     return ApiRequest(std::move(method), std::move(path), m_backend, std::move(query));
 }
 
 QCoro::Task<ApiResponse> ApiCaller::send(ApiRequest request, Call call) const {
+    if (m_unit && m_unit->isClosed()) {
+        throw LogicUnitBase::Closed{}; // ends the handler without a trace
+    }
     if (call.withKey) {
         request.setHeader(u"X-Api-Key"_s, key());
     }

@@ -10,6 +10,8 @@
 
 namespace quirevo {
 
+class LogicUnitBase;
+
 // How a call names itself in its request and answer lines.
 enum class CallLog {
     Colon,   // "_getJobs: <request>", "_getJobs: <status>"
@@ -59,7 +61,9 @@ struct Call {
 // levels every unit uses, and the status check. Headers and body are the caller's.
 class ApiCaller {
 public:
-    ApiCaller(Backend& backend, Logger log);
+    // With `unit`, nothing is sent once the unit is closed: its owner, and the backend it was
+    // given, may be gone while a handler of it runs on to its next step.
+    ApiCaller(Backend& backend, Logger log, const LogicUnitBase* unit = nullptr);
 
     const std::optional<QString>& token() const { return m_token; }
     void setToken(QString token) { m_token = std::move(token); }
@@ -80,6 +84,7 @@ private:
 
     Backend& m_backend;
     Logger m_log;
+    const LogicUnitBase* m_unit;
     std::optional<QString> m_token;
 };
 

@@ -9,7 +9,7 @@ PdfBloc::PdfBloc(Backend& backend)
                 {.event = UnitLog::Event::Prefixed,
                  .transition = UnitLog::Transition::State,
                  .transitionLevel = LogLevel::Finer})
-    , m_api(backend, log()) {
+    , m_api(backend, log(), this) {
     logStarted(LogLevel::Fine);
 }
 

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 PreviewBloc::PreviewBloc(Backend& backend, Clock& clock)
     : LogicUnit(u"PreviewBloc"_s, PreviewState::init(),
                 {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::State})
-    , m_api(backend, log())
+    , m_api(backend, log(), this)
     , m_clock(clock) {
     logStarted(LogLevel::Fine);
 }

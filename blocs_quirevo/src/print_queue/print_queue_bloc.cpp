@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 PrintQueueBloc::PrintQueueBloc(Backend& backend)
     : LogicUnit(u"PrintQueueBloc"_s, PrintQueueState::init(),
                 {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::State})
-    , m_api(backend, log()) {
+    , m_api(backend, log(), this) {
     logStarted(LogLevel::Fine);
 }
 

@@ -15,7 +15,7 @@ TokensBloc::TokensBloc(Backend& backend)
                 {.event = UnitLog::Event::Prefixed,
                  .transition = UnitLog::Transition::State,
                  .transitionLevel = LogLevel::Finer})
-    , m_api(backend, log()) {
+    , m_api(backend, log(), this) {
     logStarted(LogLevel::Fine);
 }
 

@@ -23,7 +23,7 @@ constexpr std::chrono::seconds kClockSkew = std::chrono::minutes(10);
 UploadBloc::UploadBloc(Backend& backend)
     : LogicUnit(u"UploadBloc"_s, UploadState::init(),
                 {.event = UnitLog::Event::Prefixed, .transition = UnitLog::Transition::State})
-    , m_api(backend, log()) {
+    , m_api(backend, log(), this) {
     logStarted(LogLevel::Fine);
 }
 

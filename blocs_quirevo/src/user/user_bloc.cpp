@@ -29,7 +29,7 @@ Call userCall(const QString& name, int success, AnswerLine answer = AnswerLine::
 UserBloc::UserBloc(Backend& backend)
     : LogicUnit(u"UserBloc"_s, UserState::init(),
                 {.event = UnitLog::Event::Text, .transition = UnitLog::Transition::FromTo})
-    , m_api(backend, log()) {
+    , m_api(backend, log(), this) {
     logStarted(LogLevel::Fine);
 }
 

@@ -219,6 +219,16 @@ TEST_F(CreditPageTest, PullingTheListDownRefreshesTheJournal) {
     EXPECT_FALSE(find(u"pullIndicator"_s)->isVisible());
 }
 
+TEST_F(CreditPageTest, ADesktopPaymentLinkNoProgramOpensIsSaidWithTheAddressToCopy) {
+    urlOpener->setSucceeds(false);
+    test::SnackBarLog messages(window);
+    open();
+    pay();
+    ASSERT_TRUE(test::eventually([&] { return !messages.entries().isEmpty(); }));
+    EXPECT_EQ(messages.entries().last().text, u"Kein Programm konnte die Adresse https://web.test/pay/5 öffnen."_s);
+    EXPECT_EQ(messages.entries().last().action, u"Adresse kopieren"_s);
+}
+
 TEST_F(CreditPageTest, DesktopTopUpPollsUntilANewBookingArrives) {
     open();
     pay();

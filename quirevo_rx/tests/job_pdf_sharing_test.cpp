@@ -1,8 +1,10 @@
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QTest>
 #include <QToolButton>
@@ -184,6 +186,22 @@ TEST_F(JobPdfSharingTest, SavesTheDocumentAndOffersToOpenIt) {
 
     QTest::mouseClick(saved.bar->actionButton(), Qt::LeftButton);
     EXPECT_EQ(opener->opened(), QStringList{documents() + u"/report.pdf"_s});
+}
+
+TEST_F(JobPdfSharingTest, SaysWhenNoProgramOpensTheSavedDocumentAndOffersItsPath) {
+    opener->setSucceeds(false);
+    backend.reply(200, "%PDF-report");
+    download(jobNamed(5, u"report"_s));
+    ASSERT_TRUE(test::becomes([&] { return messages.texts(); }, QStringList{kLoading, savedMessage(documents())}));
+    QTest::mouseClick(messages.entries().last().bar->actionButton(), Qt::LeftButton);
+    const QString path = documents() + u"/report.pdf"_s;
+    ASSERT_TRUE(test::eventually([&] { return messages.entries().size() == 3; }));
+    const test::SnackBarLog::Entry said = messages.entries().last();
+    EXPECT_EQ(said.text, u"Kein Programm konnte die Datei %1 öffnen."_s.arg(path));
+    EXPECT_EQ(said.action, u"Pfad kopieren"_s);
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(said.bar->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), path);
 }
 
 TEST_F(JobPdfSharingTest, NeverReplacesAFileAlreadyThere) {

@@ -1,6 +1,8 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
@@ -41,6 +43,7 @@
 #include "run_task.h"
 #include "session.h"
 #include "session_screen_fixture.h"
+#include "snack_bar_log.h"
 #include "user/user_bloc.h"
 #include "widgets/navigator.h"
 
@@ -567,6 +570,23 @@ TEST_F(JoblistPageTest, DrawerHelpOpensTheBrowserOnTheDesktop) {
     ASSERT_EQ(urls->opened().size(), 1);
     EXPECT_EQ(urls->opened().first(), settings.guidePageUrl());
     EXPECT_EQ(navigator->depth(), 1) << "no in-app page on the desktop";
+}
+
+TEST_F(JoblistPageTest, DrawerHelpSaysWhenNoProgramOpensItAndOffersTheAddress) {
+    auto opener = std::make_unique<test::FakeUrlOpener>();
+    opener->setSucceeds(false);
+    plugins.add(u"UrlOpenerPlugin"_s, std::move(opener));
+    test::SnackBarLog messages(window);
+    open();
+    QTest::mouseClick(find<QAbstractButton>(u"drawer:Hilfe"_s), Qt::LeftButton);
+    const QString address = settings.guidePageUrl().toString(QUrl::FullyEncoded);
+    ASSERT_TRUE(test::eventually([&] { return !messages.entries().isEmpty(); }));
+    const test::SnackBarLog::Entry said = messages.entries().last();
+    EXPECT_EQ(said.text, u"Kein Programm konnte die Adresse %1 öffnen."_s.arg(address));
+    EXPECT_EQ(said.action, u"Adresse kopieren"_s);
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(said.bar->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
 }
 
 TEST_F(JoblistPageTest, DrawerLogoutEndsOnTheFirstScreenAndForgetsTheToken) {

@@ -152,6 +152,29 @@
     </message>
 </context>
 <context>
+    <name>OpenExternally</name>
+    <message>
+        <source>In die Zwischenablage kopiert</source>
+        <translation>Copied to the clipboard</translation>
+    </message>
+    <message>
+        <source>Kein Programm konnte die Adresse %1 öffnen.</source>
+        <translation>No program could open the address %1.</translation>
+    </message>
+    <message>
+        <source>Adresse kopieren</source>
+        <translation>Copy address</translation>
+    </message>
+    <message>
+        <source>Kein Programm konnte die Datei %1 öffnen.</source>
+        <translation>No program could open the file %1.</translation>
+    </message>
+    <message>
+        <source>Pfad kopieren</source>
+        <translation>Copy path</translation>
+    </message>
+</context>
+<context>
     <name>OpenGuide</name>
     <message>
         <source>Anleitung</source>

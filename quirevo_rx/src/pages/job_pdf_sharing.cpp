@@ -12,9 +12,9 @@
 #include "common/clock.h"
 #include "console.h"
 #include "job_pdf_names.h"
+#include "pages/open_externally.h"
 #include "pages/share_document.h"
 #include "pdf_download/pdf_bloc.h"
-#include "platform/file_opener.h"
 #include "platform/path_provider.h"
 #include "platform/plugin_registry.h"
 #include "platform/storage_permission.h"
@@ -73,14 +73,10 @@ void save(QWidget* window, const AppScope& app, const QByteArray& bytes, const J
                 showSnackBar(window, app.clock, failedText(), 1s);
                 return;
             }
-            FileOpener* opener = app.plugins.find<FileOpener>();
             showSnackBar(window, app.clock,
                          QCoreApplication::translate("JobPdfSharing", "PDF unter \"%1\" gespeichert").arg(folder), 3s,
-                         QCoreApplication::translate("JobPdfSharing", "Öffnen"), [opener, file = *path] {
-                             if (opener) {
-                                 opener->openFile(file);
-                             }
-                         });
+                         QCoreApplication::translate("JobPdfSharing", "Öffnen"),
+                         [window = QPointer(window), &app, file = *path] { openFileExternally(window, app, file); });
         });
 }
 

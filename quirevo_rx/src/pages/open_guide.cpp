@@ -5,6 +5,7 @@
 
 #include "app_scope.h"
 #include "app_settings.h"
+#include "pages/open_externally.h"
 #include "pages/webview_page.h"
 #include "platform/url_opener.h"
 #include "platform/web_view.h"
@@ -27,7 +28,7 @@ void openGuide(QWidget* from, const AppScope& app) {
                                         createWebView(nullptr, tlsConfiguration(app.settings.caFile)), app.clock));
         return;
     }
-    opener->openUrl(address);
+    openUrlExternally(from, app, address);
 }
 
 } // namespace quirevo

@@ -20,10 +20,10 @@
 #include "joblist/joblist_bloc.h"
 #include "journal/journal_bloc.h"
 #include "pages/joblist/job_texts.h"
+#include "pages/open_externally.h"
 #include "payment_link.h"
 #include "payment_link_check.h"
 #include "payment_page.h"
-#include "platform/url_opener.h"
 #include "platform/web_view.h"
 #include "routes.h"
 #include "tls_library.h"
@@ -324,9 +324,7 @@ void CreditPage::payInApp(const QUrl& link) {
 }
 
 void CreditPage::payInBrowser(const QUrl& link) {
-    if (UrlOpener* opener = m_app.plugins.find<UrlOpener>()) {
-        opener->openUrl(link);
-    }
+    openUrlExternally(this, m_app, link);
     // One poll at a time: a second payment starts the watch anew.
     m_pollBaseline = m_lastCount;
     m_poll = std::make_unique<PeriodicTimer>(m_app.clock, kPollInterval, [this] { m_units.journal.onRefresh(); });

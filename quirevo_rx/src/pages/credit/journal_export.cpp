@@ -7,8 +7,8 @@
 #include "common/clock.h"
 #include "console.h"
 #include "pages/job_pdf_sharing.h"
+#include "pages/open_externally.h"
 #include "pages/share_document.h"
-#include "platform/file_opener.h"
 #include "platform/path_provider.h"
 #include "platform/plugin_registry.h"
 #include "platform/storage_permission.h"
@@ -114,13 +114,10 @@ QCoro::Task<> JournalExport::save(QByteArray document) {
                                      fail(tr("Die PDF konnte nicht gespeichert werden"));
                                      return;
                                  }
-                                 FileOpener* opener = m_app.plugins.find<FileOpener>();
                                  if (m_window) {
                                      showSnackBar(m_window, m_app.clock, tr("PDF unter \"%1\" gespeichert").arg(folder),
-                                                  3s, tr("Öffnen"), [opener, file = *path] {
-                                                      if (opener) {
-                                                          opener->openFile(file);
-                                                      }
+                                                  3s, tr("Öffnen"), [window = m_window, &app = m_app, file = *path] {
+                                                      openFileExternally(window, app, file);
                                                   });
                                  }
                                  deleteLater();

@@ -1,16 +1,28 @@
 #include "desktop_file_opener.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
+
+#include "system_launch.h"
 
 namespace quirevo {
 
 bool DesktopFileOpener::openFile(const QString& path) {
+    return launch(path, {});
+}
+
+void DesktopFileOpener::openFileWatched(const QString& path, Failed failed) {
+    launch(path, std::move(failed));
+}
+
+bool DesktopFileOpener::launch(const QString& path, Failed failed) {
     if (!QFileInfo(path).isFile()) {
+        if (failed) {
+            failed();
+        }
         return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return launchWithSystem(QUrl::fromLocalFile(path), std::move(failed), m_helper);
 }
 
 } // namespace quirevo

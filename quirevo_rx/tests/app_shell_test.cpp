@@ -148,7 +148,13 @@ TEST_F(AppShellTest, TheFirstLoginFormWaitsForTheStoredLanguage) {
     QLineEdit* username = nullptr;
     ASSERT_TRUE(test::eventually([&] { return (username = window.findChild<QLineEdit*>(u"username"_s)) != nullptr; }));
     EXPECT_EQ(username->accessibleName(), u"Username/SN"_s);
-    QTest::keyClicks(username, u"demo"_s);
+    // What is typed goes to the user name, although the form came after the window.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(test::eventually([&] { return QApplication::focusWidget() == username; }))
+        << "the focus is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : u"nothing"_s).toStdString();
+    QTest::keyClicks(QApplication::focusWidget(), u"demo"_s);
     ASSERT_TRUE(test::eventually([&] { return shell->localeBloc().state() == u"en"_s; }));
     test::drainEvents();
     EXPECT_EQ(window.findChild<QLineEdit*>(u"username"_s), username) << "the form was not drawn anew";

@@ -32,11 +32,11 @@ TEST(PluginRegistryTest, DesktopRegistersItsElevenServicesInOrderThenItsOwn) {
 
     registerGeneratedPlugins(registry, window, settings);
 
-    EXPECT_EQ(registry.names(),
-              (QStringList{u"WindowFramePlugin"_s, u"DropReceiverPlugin"_s, u"FileSelectorPlugin"_s,
-                           u"NotificationsPlugin"_s, u"PackageInfoPlugin"_s, u"PathProviderPlugin"_s,
-                           u"CrashReportPlugin"_s, u"ShareSheetPlugin"_s, u"SqlDatabasePlugin"_s, u"SystemTrayPlugin"_s,
-                           u"UrlOpenerPlugin"_s, u"QrScannerPlugin"_s, u"FileOpenerPlugin"_s, u"ColorSchemePlugin"_s}));
+    EXPECT_EQ(registry.names(), (QStringList{u"WindowFramePlugin"_s, u"DropReceiverPlugin"_s, u"FileSelectorPlugin"_s,
+                                             u"NotificationsPlugin"_s, u"PackageInfoPlugin"_s, u"PathProviderPlugin"_s,
+                                             u"CrashReportPlugin"_s, u"ShareSheetPlugin"_s, u"SqlDatabasePlugin"_s,
+                                             u"SystemTrayPlugin"_s, u"UrlOpenerPlugin"_s, u"QrScannerPlugin"_s,
+                                             u"FileOpenerPlugin"_s, u"ColorSchemePlugin"_s, u"AutostartPlugin"_s}));
     ASSERT_NE(registry.find<PathProvider>(), nullptr);
     EXPECT_EQ(registry.find<PathProvider>()->applicationSupportDirectory(), dir.path());
     EXPECT_NE(registry.find<WindowFrame>(), nullptr);

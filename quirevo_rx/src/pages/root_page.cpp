@@ -146,6 +146,9 @@ void RootPage::setBody(QWidget* body) {
     m_body = body;
     m_layout->addWidget(body);
     m_layout->setCurrentWidget(body);
+    // Focusing the root screen (as its navigator does when it comes) focuses what it shows: on
+    // the login, the user name.
+    setFocusProxy(body);
 }
 
 void RootPage::showLogin(std::optional<QString> message) {

@@ -22,6 +22,7 @@
 #include "pdf_creation/pdf_creation_bloc.h"
 #include "pdf_download/pdf_bloc.h"
 #include "preview/preview_bloc.h"
+#include "print_confirmation.h"
 #include "print_queue/print_queue_bloc.h"
 #include "tokens/tokens_bloc.h"
 #include "upload/upload_bloc.h"
@@ -164,6 +165,7 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
     m_intake = new DocumentIntake(app, *m_units, messageWindow, this);
     m_units->intake = m_intake;
     m_notices = new JobNotices(app, *m_units, this);
+    m_printConfirmation = new PrintConfirmation(app, *m_units, messageWindow, this);
     // One subscription per unit for the whole run: every state after a login passes the 401 check.
     forEachBackendUnit([this](auto& unit) { watchFor401(unit); });
     // Listens before any screen does, so the units hold the token before a screen asks them for data.
@@ -174,6 +176,7 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
 Session::~Session() {
     // Units first, so that nothing answers into them; then the calls still on the wire end with an
     // error while the environment they were sent through still exists.
+    delete m_printConfirmation;
     delete m_notices;
     delete m_intake;
     delete m_spool;

@@ -19,6 +19,7 @@ class Backend;
 class BackendEnvironment;
 class DocumentIntake;
 class JobNotices;
+class PrintConfirmation;
 class Clock;
 class SpoolWatcher;
 
@@ -92,6 +93,7 @@ private:
     SpoolWatcher* m_spool = nullptr;
     DocumentIntake* m_intake = nullptr;
     JobNotices* m_notices = nullptr;
+    PrintConfirmation* m_printConfirmation = nullptr;
     bool m_startCheckDone = false;
     bool m_loginEnded = false;    // since the last login
     quint64 m_tokenForgotten = 0; // counts the times the stored token was cleared

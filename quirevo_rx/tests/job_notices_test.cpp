@@ -10,6 +10,7 @@
 #include "platform/notifier.h"
 #include "run_task.h"
 #include "session_screen_fixture.h"
+#include "snack_bar_log.h"
 #include "upload/upload_bloc.h"
 #include "user/user_bloc.h"
 
@@ -112,6 +113,24 @@ TEST_F(JobNoticesTest, ABookedPrintIsToldWithPrinterAmountAndCreditAfterIt) {
     QSignalSpy creditOpened(&session->notices(), &JobNotices::openCreditRequested);
     notifier->actions[0]();
     EXPECT_EQ(creditOpened.size(), 1);
+}
+
+// The window confirms a print while it shows; hidden, it leaves that to the notice.
+TEST_F(JobNoticesTest, APrintIsConfirmedInTheWindowOnlyWhileItShows) {
+    test::SnackBarLog messages(window);
+    startSession();
+    refreshJobs();
+    units().joblist.onPrintById(u"44332"_s, 1);
+    ASSERT_TRUE(test::settled(units().joblist));
+    ASSERT_TRUE(test::eventually([&] { return !messages.texts().isEmpty(); }));
+    EXPECT_EQ(messages.texts(), QStringList{u"„bericht.pdf“ wird an Drucker 44332 gedruckt: 0.40€"_s});
+
+    window.hide();
+    units().joblist.onPrintById(u"44332"_s, 1);
+    ASSERT_TRUE(test::settled(units().joblist));
+    ASSERT_TRUE(noticesAre(2));
+    test::drainEvents();
+    EXPECT_EQ(messages.texts().size(), 1);
 }
 
 TEST_F(JobNoticesTest, SwitchedOffNoticesStayAway) {

@@ -143,6 +143,22 @@ TEST_F(ScanListTest, CopyListPrintsNoOldJobAndEveryNewJobExactlyOnce) {
     EXPECT_EQ(window.findChild<QLabel*>(u"scanSubtitle"_s)->text(), u"3 Kopien in der Liste"_s);
 }
 
+// A printed copy leaves the job list, so the list explains itself again; each copy is confirmed.
+TEST_F(ScanListTest, EveryCopyPrintedIsConfirmedWithItsDocumentAndPrice) {
+    open(2);
+    snacks.clear();
+    setJobs({1, 2, 5});
+    tick();
+    ASSERT_EQ(prints(), QStringList{u"POST /printers/44332/queue?id=5"_s});
+    ASSERT_TRUE(test::eventually([&] { return !snacks.texts().isEmpty(); }));
+    EXPECT_EQ(snacks.texts(), QStringList{u"„scan5.pdf“ wird an Drucker 44332 gedruckt: 0.10€"_s});
+    EXPECT_EQ(snacks.entries().first().duration, 4s);
+    setJobs({1, 2});
+    tick();
+    EXPECT_TRUE(window.findChild<QWidget*>(u"scanExplanation"_s)->isVisible())
+        << "the printed copy is no longer in the job list";
+}
+
 TEST_F(ScanListTest, CopyListOpenedBeforeTheFirstFetchPrintsNoneOfTheJobsItFinds) {
     session = std::make_unique<Session>(scope, clock, &backend);
     auto mode = makeUnit<JoblistModeBloc>();

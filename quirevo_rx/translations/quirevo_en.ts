@@ -1602,6 +1602,13 @@ Version:
     </message>
 </context>
 <context>
+    <name>quirevo::PrintConfirmation</name>
+    <message>
+        <source>„%1“ wird an Drucker %2 gedruckt: %3</source>
+        <translation>Printing “%1” on printer %2: %3</translation>
+    </message>
+</context>
+<context>
     <name>quirevo::PrintingSettingsPage</name>
     <message>
         <source>Drucken</source>

@@ -673,6 +673,38 @@ TEST_F(SettingsTest, DevicesAreListedNewestFirstAndLoggedOutOneByOne) {
     EXPECT_EQ(backend.count(u"DELETE /user/tokens"_s), 1);
 }
 
+// The account names the token of this login; its row says so, and the mark follows the account.
+TEST_F(SettingsTest, TheDevicesScreenMarksThisDevice) {
+    backend.on(u"GET"_s, u"/user/tokens"_s, 200, kTokens);
+    startSession();
+    auto* page = push(new SecuritySettingsPage(scope, units()));
+    ASSERT_TRUE(test::settled(units().tokens));
+    const TokenListModel& devices = page->devices();
+    ASSERT_EQ(devices.rowCount(), 3);
+    const auto marked = [&] {
+        QList<qint64> ids;
+        for (int row = 0; row < devices.rowCount(); ++row) {
+            if (devices.data(devices.index(row), TokenListModel::ThisDeviceRole).toBool()) {
+                ids.append(devices.data(devices.index(row), TokenListModel::IdRole).toLongLong());
+            }
+        }
+        return ids;
+    };
+    EXPECT_EQ(marked(), QList<qint64>{1});
+    EXPECT_EQ(devices.data(devices.index(2), Qt::AccessibleTextRole).toString(),
+              u"Ort: Berlin, IP: 10.0.0.1, Erstellt: %1, Dieses Gerät"_s.arg(
+                  QDateTime::fromSecsSinceEpoch(0).toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)));
+    EXPECT_FALSE(devices.data(devices.index(0), Qt::AccessibleTextRole).toString().contains(u"Dieses Gerät"_s));
+    find<QListView>(u"deviceRows"_s)->viewport()->repaint(); // paints the mark
+
+    backend.on(u"GET"_s, u"/user"_s, 200,
+               R"({"name":"demo","email":"demo@example.org","id":42,"card":1,"pin":1234,"credit":0,"tokens":3,)"
+               R"("token_id":3})");
+    user().onRefresh();
+    ASSERT_TRUE(test::settled(user()));
+    EXPECT_EQ(marked(), QList<qint64>{3});
+}
+
 TEST(TokenListModel, CreationTimeIsLocalWithoutFractions) {
     Token token;
     token.location = u"Berlin"_s;

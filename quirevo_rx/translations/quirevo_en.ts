@@ -1992,6 +1992,10 @@ Version:
         <source>Erstellt: %1</source>
         <translation>Created: %1</translation>
     </message>
+    <message>
+        <source>Dieses Gerät</source>
+        <translation>This device</translation>
+    </message>
 </context>
 <context>
     <name>quirevo::TransactionsPage</name>

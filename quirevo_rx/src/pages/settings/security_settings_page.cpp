@@ -11,6 +11,7 @@
 #include "token_list_model.h"
 #include "token_tile.h"
 #include "tokens/tokens_bloc.h"
+#include "user/user_bloc.h"
 #include "widgets/context_menu.h"
 #include "widgets/icon_button.h"
 #include "widgets/page_frame.h"
@@ -60,6 +61,14 @@ SecuritySettingsPage::SecuritySettingsPage(const AppScope&, const SessionUnits& 
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f5, &QShortcut::activated, this, &SecuritySettingsPage::onRefresh);
 
+    // The account names the login token of this program.
+    const auto markThisDevice = [this](const UserState::Ptr& state) {
+        if (state->isResult && state->value) {
+            m_model->setThisDevice(state->value->tokenId);
+        }
+    };
+    markThisDevice(m_units.user.state());
+    m_units.user.listen(this, markThisDevice);
     draw(m_units.tokens.state());
     m_units.tokens.listen(this, [this](const TokensState::Ptr& state) { draw(state); });
     m_units.tokens.onGetTokens();

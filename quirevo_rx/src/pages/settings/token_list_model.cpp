@@ -12,6 +12,20 @@ QString TokenListModel::subtitle(const Token& token) {
     return tr("Erstellt: %1").arg(token.created.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
 }
 
+QString TokenListModel::thisDeviceText() {
+    return tr("Dieses Gerät");
+}
+
+void TokenListModel::setThisDevice(std::optional<qint64> tokenId) {
+    if (tokenId == m_thisDevice) {
+        return;
+    }
+    m_thisDevice = tokenId;
+    if (!m_tokens.isEmpty()) {
+        emit dataChanged(index(0), index(static_cast<int>(m_tokens.size()) - 1));
+    }
+}
+
 void TokenListModel::setTokens(QList<Token> tokens) {
     beginResetModel();
     m_tokens = std::move(tokens);
@@ -27,19 +41,23 @@ QVariant TokenListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const Token& token = m_tokens.at(index.row());
+    const bool thisDevice = m_thisDevice && token.id == *m_thisDevice;
     switch (role) {
     case Qt::DisplayRole:
         return title(token);
     case SubtitleRole:
         return subtitle(token);
     case Qt::AccessibleTextRole:
-        return QString(title(token) + u", "_s + subtitle(token));
+        return QString(title(token) + u", "_s + subtitle(token) +
+                       (thisDevice ? u", "_s + thisDeviceText() : QString()));
     case Qt::ToolTipRole:
         return token.userAgent;
     case ClientTypeRole:
         return static_cast<int>(token.clientType);
     case IdRole:
         return token.id;
+    case ThisDeviceRole:
+        return thisDevice;
     default:
         return {};
     }

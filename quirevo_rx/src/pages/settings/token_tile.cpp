@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "client_type_icon.h"
 #include "token_list_model.h"
@@ -37,10 +38,22 @@ void TokenTile::paint(QPainter* painter, const QStyleOptionViewItem& option, con
     const QRect texts(symbol.right() + kPadding, rect.top() + 8, button.left() - symbol.right() - 2 * kPadding,
                       rect.height() - 16);
     painter->setPen(text);
+    const QRect titleLine = texts.adjusted(0, 0, 0, -texts.height() / 2);
+    int titleWidth = texts.width();
+    // This device's mark at the title line's end, the title shortened to make room for it.
+    if (index.data(TokenListModel::ThisDeviceRole).toBool()) {
+        QFont bold = option.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        const QString mark = TokenListModel::thisDeviceText();
+        const int markWidth = QFontMetrics(bold).horizontalAdvance(mark);
+        painter->drawText(titleLine, Qt::AlignRight | Qt::AlignBottom, mark);
+        titleWidth = std::max(0, titleWidth - markWidth - kPadding);
+    }
     painter->setFont(option.font);
     const QFontMetrics metrics(option.font);
-    painter->drawText(texts.adjusted(0, 0, 0, -texts.height() / 2), Qt::AlignLeft | Qt::AlignBottom,
-                      metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, texts.width()));
+    painter->drawText(titleLine, Qt::AlignLeft | Qt::AlignBottom,
+                      metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, titleWidth));
     QColor muted = option.palette.color(QPalette::PlaceholderText);
     painter->setPen(muted);
     painter->drawText(texts.adjusted(0, texts.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,

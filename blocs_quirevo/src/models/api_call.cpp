@@ -37,6 +37,9 @@ ApiCaller::ApiCaller(Backend& backend, Logger log, const LogicUnitBase* unit)
     , m_unit(unit) {}
 
 ApiRequest ApiCaller::request(QString method, QString path, std::optional<QueryParameters> query) const {
+    if (m_unit && m_unit->isClosed()) {
+        throw LogicUnitBase::Closed{}; // the backend may be gone with the unit's owner
+    }
     return ApiRequest(std::move(method), std::move(path), m_backend, std::move(query));
 }
 

@@ -6,6 +6,9 @@
 set -euo pipefail
 program="${1:?program}"
 out="${2:?output dir}"
+# Under LeakSanitizer: libwayland-client and Qt's Wayland plug-in (unloaded at exit, so its frames
+# have no names to suppress by) keep allocations to the end; what this test checks is the window.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 rm -rf "$out" && mkdir -p "$out"
 exec 5>"$out/trace.log"
 BASH_XTRACEFD=5

@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -628,6 +631,42 @@ TEST_F(JoblistPageTest, AboutNamesThePackageAndItsVersion) {
         << "gone once closed";
     EXPECT_TRUE(texts.contains(u"Paketname: \nde.orbel.quirevo"_s)) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(u"\nVersion: \n1.2.3+45"_s)) << texts.join(u'|').toStdString();
+}
+
+// Every font the package carries and the libraries it links are listed with their licences,
+// not Qt's alone.
+TEST_F(JoblistPageTest, LicencesListTheFontsAndLibrariesWithTheirLicences) {
+    open();
+    find<MainDrawer>(u"drawer"_s)->showAbout();
+    auto* about = find<QDialog>(u"aboutDialog"_s);
+    ASSERT_TRUE(about);
+    QTest::mouseClick(about->findChild<QPushButton*>(u"licences"_s), Qt::LeftButton);
+    auto* licences = find<QDialog>(u"licencesDialog"_s);
+    ASSERT_TRUE(licences && licences->isVisible());
+    auto* list = licences->findChild<QTreeWidget*>(u"licenceList"_s);
+    ASSERT_TRUE(list);
+    QMap<QString, QString> licenceOf;
+    for (int group = 0; group < list->topLevelItemCount(); ++group) {
+        for (int row = 0; row < list->topLevelItem(group)->childCount(); ++row) {
+            const QTreeWidgetItem* item = list->topLevelItem(group)->child(row);
+            licenceOf.insert(item->text(0).section(u' ', 0, 0), item->text(2));
+        }
+    }
+    EXPECT_EQ(licenceOf.value(u"DejaVu"_s), u"Bitstream Vera; die DejaVu-Änderungen sind gemeinfrei"_s);
+    for (const QString& font : {u"Noto"_s, u"Source"_s, u"UserAgentIcons"_s}) {
+        EXPECT_EQ(licenceOf.value(font), u"SIL Open Font License 1.1"_s) << font.toStdString();
+    }
+    EXPECT_EQ(licenceOf.value(u"Material"_s), u"Apache License 2.0"_s);
+    EXPECT_EQ(licenceOf.value(u"Qt"_s), u"GNU LGPL 3.0"_s);
+    for (const QString& library : {u"QCoro"_s, u"QtKeychain"_s, u"HarfBuzz"_s, u"OpenSSL"_s, u"SQLite"_s,
+                                   u"ZXing-C++"_s, u"libdeflate"_s, u"simdjson"_s}) {
+        EXPECT_FALSE(licenceOf.value(library).isEmpty()) << library.toStdString();
+    }
+    EXPECT_TRUE(licences->findChild<QPushButton*>(u"aboutQt"_s)) << "Qt's own page is still there";
+    EXPECT_TRUE(
+        licences->findChild<QLabel*>(u"licenceTexts"_s)->text().contains(u"/usr/share/doc/orbel-quirevo/copyright"_s));
+    licences->accept();
+    about->reject();
 }
 
 // Phones choose a printer by its QR code; the scanner here answers 44332.

@@ -1456,6 +1456,117 @@ Chosen printer:</translation>
     </message>
 </context>
 <context>
+    <name>quirevo::LicencesDialog</name>
+    <message>
+        <source>Schrift der erstellten PDFs</source>
+        <translation>Font of the PDFs made</translation>
+    </message>
+    <message>
+        <source>Bitstream Vera; die DejaVu-Änderungen sind gemeinfrei</source>
+        <translation>Bitstream Vera; the DejaVu changes are in the public domain</translation>
+    </message>
+    <message>
+        <source>Schrift von Textdateien und Tabellen in PDFs</source>
+        <translation>Font of text files and tables in PDFs</translation>
+    </message>
+    <message>
+        <source>Schrift des Programms</source>
+        <translation>Font of the program</translation>
+    </message>
+    <message>
+        <source>Zeichen der angemeldeten Geräte</source>
+        <translation>Symbols of the logged-in devices</translation>
+    </message>
+    <message>
+        <source>Symbole</source>
+        <translation>Symbols</translation>
+    </message>
+    <message>
+        <source>Oberfläche, Netzwerk, Datenbank</source>
+        <translation>User interface, network, database</translation>
+    </message>
+    <message>
+        <source>Abläufe im Hintergrund</source>
+        <translation>Background tasks</translation>
+    </message>
+    <message>
+        <source>Anmeldung im Schlüsselbund</source>
+        <translation>Login in the keyring</translation>
+    </message>
+    <message>
+        <source>Daten des Dienstes</source>
+        <translation>Data of the service</translation>
+    </message>
+    <message>
+        <source>Schriften in PDFs</source>
+        <translation>Fonts in PDFs</translation>
+    </message>
+    <message>
+        <source>Kompression der PDFs</source>
+        <translation>Compression of the PDFs</translation>
+    </message>
+    <message>
+        <source>Schriften des Systems</source>
+        <translation>Fonts of the system</translation>
+    </message>
+    <message>
+        <source>Fenster unter X11</source>
+        <translation>Windows on X11</translation>
+    </message>
+    <message>
+        <source>Verschlüsselte Verbindungen</source>
+        <translation>Encrypted connections</translation>
+    </message>
+    <message>
+        <source>Lokale Datenbank</source>
+        <translation>Local database</translation>
+    </message>
+    <message>
+        <source>gemeinfrei</source>
+        <translation>public domain</translation>
+    </message>
+    <message>
+        <source>QR-Codes mit der Kamera</source>
+        <translation>QR codes with the camera</translation>
+    </message>
+    <message>
+        <source>Lizenzen</source>
+        <translation>Licences</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Verwendung</source>
+        <translation>Used for</translation>
+    </message>
+    <message>
+        <source>Lizenz</source>
+        <translation>Licence</translation>
+    </message>
+    <message>
+        <source>Schriften, die das Programm mitbringt</source>
+        <translation>Fonts the program carries</translation>
+    </message>
+    <message>
+        <source>Bibliotheken</source>
+        <translation>Libraries</translation>
+    </message>
+    <message>
+        <source>Die vollständigen Lizenztexte stehen in /usr/share/doc/orbel-quirevo/copyright, die der Bibliotheken in den Dateien copyright ihrer Pakete unter /usr/share/doc.</source>
+        <translation>The full licence texts are in /usr/share/doc/orbel-quirevo/copyright, those of the libraries in the copyright files of their packages under /usr/share/doc.</translation>
+    </message>
+    <message>
+        <source>Über Qt</source>
+        <translation>About Qt</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>quirevo::LockMark</name>
     <message>
         <source>Drucker reserviert, doppelt tippen zum Freigeben</source>

@@ -1,6 +1,5 @@
 #include "main_drawer.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPainter>
@@ -11,6 +10,7 @@
 
 #include "auth/auth_bloc.h"
 #include "drawer_header.h"
+#include "licences_dialog.h"
 #include "pages/open_guide.h"
 #include "platform/package_info.h"
 #include "widgets/divider.h"
@@ -115,7 +115,11 @@ void MainDrawer::showAbout() {
     divider();
     auto* licences = new QPushButton(tr("Lizenzen"), dialog);
     licences->setObjectName(u"licences"_s);
-    connect(licences, &QPushButton::clicked, dialog, [] { QApplication::aboutQt(); });
+    connect(licences, &QPushButton::clicked, dialog, [dialog] {
+        auto* list = new LicencesDialog(dialog);
+        list->setAttribute(Qt::WA_DeleteOnClose);
+        list->open();
+    });
     layout->addWidget(licences, 0, Qt::AlignLeft);
     dialog->open();
 }

@@ -782,18 +782,44 @@ TEST_F(SpoolTest, ANewPdfIsUploadedWithItsOptionsAndAnnounced) {
     EXPECT_EQ(notifier->shown, QStringList{u"Neuer Druckjob: \"Bericht\" wird hochgeladen"_s});
 }
 
-TEST_F(SpoolTest, ADamagedOptionsFileKeepsBothFilesAndUploadsNothing) {
+// Options that cannot be read are not guessed at, which could print wrongly, and not left in the
+// folder without a word: the document goes aside with them, and a notice says why.
+struct BadOptionsCase {
+    const char* name;
+    QByteArray options;
+    bool unreadable;
+    QString reason;
+};
+
+class SpoolBadOptions : public SpoolTest, public testing::WithParamInterface<BadOptionsCase> {};
+
+TEST_P(SpoolBadOptions, MoveTheDocumentAsideWithTheReason) {
+    const BadOptionsCase& row = GetParam();
     const QString pdf = spoolFile(u"c.pdf"_s, "%PDF-1.4 c");
-    spoolFile(u"c.pdf.options"_s, "{kaputt");
+    if (row.unreadable) {
+        ASSERT_TRUE(QDir(spool.path()).mkdir(u"c.pdf.options"_s)); // unreadable as a file, also for root
+    } else {
+        spoolFile(u"c.pdf.options"_s, row.options);
+    }
     open();
     for (int i = 0; i < 5; ++i) {
         clock.advance(SpoolWatcher::kSettleTime);
     }
     ASSERT_TRUE(settledAll());
     EXPECT_TRUE(uploads.isEmpty());
-    EXPECT_TRUE(QFile::exists(pdf));
-    EXPECT_TRUE(QFile::exists(pdf + u".options"_s));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(QFile::exists(spool.filePath(u"abgelehnt/c.pdf"_s)));
+    EXPECT_TRUE(QFile::exists(spool.filePath(u"abgelehnt/c.pdf.options"_s))) << "the options go along";
+    ASSERT_EQ(notifier->shown.filter(u"Druckjob abgelehnt"_s).size(), 1);
+    EXPECT_TRUE(notifier->shown.filter(u"abgelehnt"_s).last().contains(row.reason))
+        << notifier->shown.join(u" | "_s).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpoolBadOptions,
+    testing::Values(BadOptionsCase{"Damaged", "{kaputt", false, u"Seine Druckoptionen sind beschädigt."_s},
+                    BadOptionsCase{"NotAFile", {}, true, u"Seine Druckoptionen lassen sich nicht lesen."_s}),
+    test::CaseName());
 
 TEST_F(SpoolTest, ARefusedUploadKeepsThePdfAndTriesAgainLater) {
     acceptUploads(500);

@@ -2092,6 +2092,14 @@ Version:
         <source>&quot;%1&quot; wird hochgeladen</source>
         <translation>&quot;%1&quot; is being uploaded</translation>
     </message>
+    <message>
+        <source>Seine Druckoptionen lassen sich nicht lesen.</source>
+        <translation>Its print options cannot be read.</translation>
+    </message>
+    <message>
+        <source>Seine Druckoptionen sind beschädigt.</source>
+        <translation>Its print options are damaged.</translation>
+    </message>
 </context>
 <context>
     <name>quirevo::TokenListModel</name>

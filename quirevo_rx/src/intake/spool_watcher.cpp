@@ -330,8 +330,9 @@ std::optional<SpoolOptions> SpoolWatcher::readOptions(const QString& path, std::
     }
     std::optional<RegularFile> opened = RegularFile::open(optionsFile);
     if (!opened) {
-        drop(path, u"cannot read the options file of "_s + path + u" ("_s + whyNotReadable(optionsFile) +
-                       u"), so it is not uploaded"_s);
+        m_log.warning(u"cannot read the options file of "_s + path + u" ("_s + whyNotReadable(optionsFile) + u")"_s);
+        refuseForItsOptions(path, QString::fromUtf8(QT_TRANSLATE_NOOP("quirevo::SpoolWatcher",
+                                                                      "Seine Druckoptionen lassen sich nicht lesen.")));
         return std::nullopt;
     }
     if (!isTrustedOwner(opened->ownerId())) {
@@ -341,8 +342,10 @@ std::optional<SpoolOptions> SpoolWatcher::readOptions(const QString& path, std::
     const std::optional<QByteArray> text = opened->readAll(kMaxOptionsSize);
     const std::optional<SpoolOptions> read = text ? SpoolOptions::parse(*text) : std::nullopt;
     if (!read) {
-        // Kept as it is, for the next start: a guess at the options could print wrongly.
-        drop(path, u"damaged options file, "_s + path + u" is not uploaded"_s);
+        // Not uploaded with a guess at the options, which could print wrongly, nor left without
+        // a word: it goes aside with the reason.
+        refuseForItsOptions(path, QString::fromUtf8(QT_TRANSLATE_NOOP("quirevo::SpoolWatcher",
+                                                                      "Seine Druckoptionen sind beschädigt.")));
         return std::nullopt;
     }
     file = std::make_shared<RegularFile>(std::move(*opened));
@@ -451,6 +454,12 @@ void SpoolWatcher::retryLater(const QString& path) {
             m_nextRetry.remove(path);
         }
     });
+}
+
+void SpoolWatcher::refuseForItsOptions(const QString& path, const QString& reason) {
+    m_inFlight.remove(path);
+    m_nextRetry.remove(path);
+    moveAside(path, QFileInfo(path).fileName(), reason);
 }
 
 void SpoolWatcher::moveAside(const QString& path, const QString& shownName, const QString& reason) {

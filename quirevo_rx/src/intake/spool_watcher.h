@@ -76,6 +76,8 @@ private:
     void finish(const std::shared_ptr<Spooled>& spooled, const UploadEnd& end);
     void removeUploaded(const Spooled& spooled);
     void retryLater(const QString& path);
+    // An options file that cannot be read or is damaged: the document goes aside with it.
+    void refuseForItsOptions(const QString& path, const QString& reason);
     void moveAside(const QString& path, const QString& shownName, const QString& reason);
     void drop(const QString& path, const QString& warning);
     void notifyAdded(const QString& name);

@@ -9,6 +9,7 @@
 #include "print_queue/print_queue_bloc.h"
 #include "quit_guard.h"
 #include "session_screen_fixture.h"
+#include "session_settled.h"
 #include "upload/upload_bloc.h"
 
 namespace quirevo {
@@ -28,7 +29,11 @@ protected:
         backend.on(u"PUT"_s, u"/jobs/7/options"_s, 205);
     }
     ~QuitGuardTest() override {
+        // Answers held on their way end before the session does, or their calls outlive the test.
         backend.release();
+        if (session) {
+            EXPECT_TRUE(test::sessionSettled(units()));
+        }
         closeSession();
     }
 

@@ -1,7 +1,5 @@
 #include "account_dialogs.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +11,7 @@
 #include "pages/form_fields.h"
 #include "string_sanitization.h"
 #include "user/user_bloc.h"
+#include "waiting_dialog_guard.h"
 
 namespace quirevo {
 
@@ -91,6 +90,7 @@ ChangePasswordDialog::ChangePasswordDialog(UserBloc& user, QWidget* parent)
         column->insertWidget(column->count() - 1, m_status);
     }
     connect(&m_user, &UserBloc::passwordAnswered, this, &ChangePasswordDialog::answered);
+    new WaitingDialogGuard(*this, [this] { return isWaiting(); });
 }
 
 bool ChangePasswordDialog::submit() {
@@ -157,24 +157,6 @@ void ChangePasswordDialog::setWaiting(bool waiting) {
             part->setEnabled(!waiting);
         }
     }
-}
-
-// While the change is on its way the user stays here: leaving would hide whether it worked. The
-// program may still close the dialog (a login that ended elsewhere).
-void ChangePasswordDialog::keyPressEvent(QKeyEvent* event) {
-    if (isWaiting() && event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    FormDialog::keyPressEvent(event);
-}
-
-void ChangePasswordDialog::closeEvent(QCloseEvent* event) {
-    if (isWaiting() && event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    FormDialog::closeEvent(event);
 }
 
 RedeemTokenDialog::RedeemTokenDialog(JournalBloc& journal, QWidget* parent)

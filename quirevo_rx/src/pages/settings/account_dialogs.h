@@ -61,8 +61,6 @@ public:
 
 protected:
     bool submit() override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void answered(quint64 request, const std::optional<ApiException>& refusal);

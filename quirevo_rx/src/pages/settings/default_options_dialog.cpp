@@ -1,12 +1,10 @@
 #include "default_options_dialog.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +14,7 @@
 
 #include "pages/form_fields.h"
 #include "user/user_bloc.h"
+#include "waiting_dialog_guard.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 
@@ -58,6 +57,7 @@ DefaultOptionsDialog::DefaultOptionsDialog(UserBloc& user, QWidget* parent)
     : QDialog(parent)
     , m_user(user) {
     setWindowTitle(tr("Standard-Joboptionen festlegen"));
+    new WaitingDialogGuard(*this, [this] { return isWaiting(); });
     auto* layout = new QVBoxLayout(this);
     m_stack = new QStackedWidget(this);
     auto* waiting = new QWidget(m_stack);
@@ -272,24 +272,6 @@ void DefaultOptionsDialog::setWaiting(bool waiting) {
                                                          findChild<QPushButton*>(u"saveButton"_s)}) {
         part->setEnabled(!waiting);
     }
-}
-
-// While the options are on their way the user stays here: leaving would hide whether they were
-// saved. The program may still close the dialog (a login that ended elsewhere).
-void DefaultOptionsDialog::keyPressEvent(QKeyEvent* event) {
-    if (isWaiting() && event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void DefaultOptionsDialog::closeEvent(QCloseEvent* event) {
-    if (isWaiting() && event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 } // namespace quirevo

@@ -35,10 +35,6 @@ public:
     // The options are on their way; the user cannot leave the dialog meanwhile.
     bool isWaiting() const { return m_request != 0; }
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void draw(const UserState::Ptr& state);
     void fill();

@@ -201,15 +201,9 @@ void FaultProxy::run() {
             if (service.revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t got = ::recv(pair.service, buffer.data(), buffer.size(), 0);
                 if (got > 0) {
-                    const Fault fault = m_fault;
                     if (m_loseNext && pair.fromClient > m_loseAfterBytes) {
                         pair.close(m_loseEnding == Ending::Reset);
                         m_loseNext = false;
-                        continue;
-                    }
-                    if ((fault == Fault::ResetOnAnswer || fault == Fault::CloseOnAnswer) &&
-                        pair.fromClient > m_faultBytes) {
-                        pair.close(fault == Fault::ResetOnAnswer);
                         continue;
                     }
                     pair.down.pending.push_back({arrived + latency, std::string(buffer.data(), got)});

@@ -16,12 +16,6 @@ class FaultProxy {
 public:
     enum class Fault {
         None,
-        // What the service sends on a connection whose client has sent more than the fault's
-        // byte count (beyond the TLS handshake: a request body) is dropped and the client's
-        // connection is reset: the service did the work, the client never learns it.
-        ResetOnAnswer,
-        // The same, but the client's connection is closed (FIN) instead of reset.
-        CloseOnAnswer,
         // New connections are accepted and then never read from nor answered.
         Stall,
         // Client connections are cut (reset, service side closed) once this many bytes in all

@@ -11,19 +11,16 @@ WaitingDialogGuard::WaitingDialogGuard(QDialog& dialog, std::function<bool()> wa
     dialog.installEventFilter(this);
 }
 
+// The event is looked at first: the dialog sends others while its own part is being destroyed,
+// when asking whether it waits would reach what is already gone.
 bool WaitingDialogGuard::eventFilter(QObject*, QEvent* event) {
-    if (!m_waiting()) {
+    const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    const bool closeButton = event->type() == QEvent::Close && event->spontaneous();
+    if ((!escape && !closeButton) || !m_waiting()) {
         return false;
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        event->accept();
-        return true;
-    }
-    if (event->type() == QEvent::Close && event->spontaneous()) {
-        event->ignore();
-        return true;
-    }
-    return false;
+    escape ? event->accept() : event->ignore();
+    return true;
 }
 
 } // namespace quirevo

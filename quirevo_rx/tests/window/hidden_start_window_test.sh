@@ -32,6 +32,7 @@ cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     sleep 0.5
     for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+    [ -z "${XDG_RUNTIME_DIR:-}" ] || rm -rf "$XDG_RUNTIME_DIR"
 }
 trap cleanup EXIT
 fail() {
@@ -99,9 +100,10 @@ export DISPLAY=":$(cat "$out/display")"
 # The session's environment, as the desktop hands it to its autostart entries: the program's
 # settings come from the environment, not from options the entry would not carry.
 export HOME="$out/home" XDG_DATA_HOME="$out/home/data" XDG_CONFIG_HOME="$out/home/config"
-export XDG_RUNTIME_DIR="$out/runtime"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$out/spool"
-chmod 700 "$XDG_RUNTIME_DIR"
+# A socket's path has room for 107 bytes, which a deep build folder can exceed.
+XDG_RUNTIME_DIR="$(mktemp -d)"
+export XDG_RUNTIME_DIR
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$out/spool"
 export QUIREVO_BACKEND_HOST="localhost:$port" QUIREVO_WEB_HOST="localhost:$port" QUIREVO_CA_FILE="$ca"
 export QUIREVO_DATA_DIR="$out/data" QUIREVO_SPOOL_DIR="$out/spool" QUIREVO_LOG=fine
 export PATH="$(dirname "$program"):$PATH"

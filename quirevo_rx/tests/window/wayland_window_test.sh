@@ -16,10 +16,12 @@ PS4='+ $(date +%T.%N) '
 set -x
 
 pids=()
+runtime_dirs=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     sleep 0.5
     for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+    for dir in "${runtime_dirs[@]}"; do rm -rf "$dir"; done
 }
 trap cleanup EXIT
 log=""
@@ -33,13 +35,16 @@ run_in() { # NAME WESTON-BACKEND-OPTIONS...
     local name="$1"
     shift
     local dir="$out/$name"
-    mkdir -p "$dir/run" "$dir/home"
-    chmod 700 "$dir/run"
-    export XDG_RUNTIME_DIR="$dir/run" HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config"
+    # A socket's path has room for 107 bytes, which a deep build folder can exceed.
+    local run
+    run="$(mktemp -d)"
+    runtime_dirs+=("$run")
+    mkdir -p "$dir/home"
+    export XDG_RUNTIME_DIR="$run" HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config"
     weston "$@" --socket=quirevo-test --idle-time=0 >"$dir/weston.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do [ -S "$dir/run/quirevo-test" ] && break; sleep 0.1; done
-    [ -S "$dir/run/quirevo-test" ] || fail "$name: weston did not start: $(tail -n 5 "$dir/weston.log")"
+    for _ in $(seq 100); do [ -S "$run/quirevo-test" ] && break; sleep 0.1; done
+    [ -S "$run/quirevo-test" ] || fail "$name: weston did not start: $(tail -n 5 "$dir/weston.log")"
 
     log="$dir/program.log"
     local start=(env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=quirevo-test

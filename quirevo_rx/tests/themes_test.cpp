@@ -28,6 +28,7 @@
 #include "themes/apply_theme.h"
 #include "themes/copyshop_theme.h"
 #include "themes/neutral_theme.h"
+#include "widgets/floating_button.h"
 
 namespace quirevo {
 namespace {
@@ -583,6 +584,34 @@ TEST(DarkThemeColours, MarkedWidgetsShowTheColours) {
     EXPECT_GE(contrastRatio(edge, cardColour), kControl)
         << edge.name().toStdString() << " on " << cardColour.name().toStdString();
     EXPECT_GE(contrastRatio(field.error->palette().color(QPalette::WindowText), cardColour), kText);
+    qApp->setStyleSheet({});
+}
+
+// The floating button's symbol is drawn in the colour its theme gives it, also after a switch.
+TEST(DarkThemeColours, FloatingSymbolTakesTheThemesColour) {
+    const auto symbolColour = [](const QPushButton& button) {
+        const QImage symbol = button.icon().pixmap(button.iconSize()).toImage();
+        QColor strongest(Qt::transparent);
+        for (int y = 0; y < symbol.height(); ++y) {
+            for (int x = 0; x < symbol.width(); ++x) {
+                if (symbol.pixelColor(x, y).alpha() > strongest.alpha()) {
+                    strongest = symbol.pixelColor(x, y);
+                }
+            }
+        }
+        strongest.setAlpha(255);
+        return strongest;
+    };
+    applyTheme(darkTheme());
+    QWidget window;
+    QPushButton* button = makeFloatingButton(&window, u"upload"_s, icons::Material::upload, u"Hochladen"_s);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(symbolColour(*button), darkTheme().look.onFloating);
+    EXPECT_GE(contrastRatio(symbolColour(*button), darkTheme().look.floating), kText);
+
+    applyTheme(orbelTheme());
+    EXPECT_EQ(symbolColour(*button), orbelTheme().look.onFloating);
     qApp->setStyleSheet({});
 }
 

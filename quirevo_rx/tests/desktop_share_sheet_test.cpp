@@ -32,25 +32,37 @@ protected:
         QApplication::clipboard()->clear();
     }
 
+    // Records what the sheet hands on; with `refused`, every program then reports that it could
+    // not take it, as after the sheet has gone.
     ShareSheetActions recording() {
         return ShareSheetActions{
-            [this](const QUrl& url) {
+            [this](const QUrl& url, const ShareSheetActions::Failed& failed) {
                 opened.append(url);
-                return true;
+                refuseLater(failed);
             },
-            [this](const QString& program, const QStringList& arguments) {
+            [this](const QString& program, const QStringList& arguments, const ShareSheetActions::Failed& failed) {
                 started.append(QStringList{program} + arguments);
-                return true;
+                refuseLater(failed);
             },
         };
+    }
+    void refuseLater(const ShareSheetActions::Failed& failed) {
+        if (refused) {
+            QMetaObject::invokeMethod(
+                &window, [failed] { failed(); }, Qt::QueuedConnection);
+        }
     }
 
     ShareSheetDialog* openSheet(const QString& text) {
         DesktopShareSheet sheet(window, recording());
-        EXPECT_TRUE(sheet.share(
-            ShareRequest{{kFile}, {u"application/pdf"_s}, u"Quirevo Download"_s, text, [this](ShareOutcome outcome) {
-                             outcomes.append(outcome);
-                         }}));
+        EXPECT_TRUE(sheet.share(ShareRequest{
+            .paths = {kFile},
+            .mimeTypes = {u"application/pdf"_s},
+            .subject = u"Quirevo Download"_s,
+            .text = text,
+            .finished = [this](ShareOutcome outcome) { outcomes.append(outcome); },
+            .notTaken = [this](const QString& path) { notTaken.append(path); },
+        }));
         ShareSheetDialog* dialog = nullptr;
         EXPECT_TRUE(test::eventually([&] {
             dialog = window.findChild<ShareSheetDialog*>(u"shareSheet"_s);
@@ -63,6 +75,8 @@ protected:
     QList<QUrl> opened;
     QList<QStringList> started;
     QList<ShareOutcome> outcomes;
+    bool refused = false;
+    QStringList notTaken;
 };
 
 struct ActionCase {
@@ -91,6 +105,20 @@ TEST_P(DesktopShareSheetAction, EachButtonActsOnTheFileAndClosesTheSheet) {
     EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard);
     EXPECT_TRUE(test::eventually([&] { return !window.findChild<ShareSheetDialog*>(); })) << "closed and gone";
     EXPECT_EQ(outcomes, QList{ShareOutcome::HandedOn}) << "the file must outlive the sheet";
+    EXPECT_TRUE(notTaken.isEmpty());
+}
+
+// A program that reports back that it could not take the file is heard of after the sheet has
+// gone, with the file's path, so that the window can say so.
+TEST_P(DesktopShareSheetAction, AProgramThatCouldNotTakeTheFileIsHeardOf) {
+    const ActionCase& c = GetParam();
+    refused = true;
+    ShareSheetDialog* dialog = openSheet(u"report.pdf"_s);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(QString::fromUtf16(c.button)), Qt::LeftButton);
+    const QStringList expected = c.clipboard.isEmpty() ? QStringList{kFile} : QStringList{};
+    EXPECT_TRUE(test::eventually([&] { return !window.findChild<ShareSheetDialog*>() && notTaken == expected; }))
+        << notTaken.join(u", ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -122,6 +122,16 @@ TEST_F(WebviewPageTest, OpenAfterGoingBackTakesTheEarlierPage) {
     EXPECT_EQ(opener.opened(), QList<QUrl>{kGuide});
 }
 
+TEST_F(WebviewPageTest, OpenWithoutABrowserSaysSoAndOffersTheAddress) {
+    opener.setSucceeds(false);
+    view->reportCreated();
+    view->finish(kDrucken);
+    choose(u"menuOpen"_s);
+    auto* message = window.findChild<SnackBar*>();
+    ASSERT_NE(message, nullptr) << "a failure must not pass in silence";
+    EXPECT_TRUE(message->text().contains(kDrucken.toString())) << message->text().toStdString();
+}
+
 TEST_F(WebviewPageTest, MenuWorksFromTheKeyboard) {
     view->reportCreated();
     view->finish(kGuide);

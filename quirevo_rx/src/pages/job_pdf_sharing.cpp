@@ -80,14 +80,15 @@ void save(QWidget* window, const AppScope& app, const QByteArray& bytes, const J
         });
 }
 
-void share(QObject* context, const AppScope& app, const QByteArray& bytes, const Job& job) {
+void share(QWidget* window, const AppScope& app, const QByteArray& bytes, const Job& job) {
     const QString name = sharedPdfFileName(app.clock.now());
-    shareDocument(context, app, name, bytes,
-                  ShareRequest{{},
-                               {u"application/pdf"_s},
-                               QCoreApplication::translate("JobPdfSharing", "Quirevo Download"),
-                               sharedPdfText(job, name),
-                               {}});
+    shareDocument(window, app, name, bytes,
+                  ShareRequest{.mimeTypes = {u"application/pdf"_s},
+                               .subject = QCoreApplication::translate("JobPdfSharing", "Quirevo Download"),
+                               .text = sharedPdfText(job, name),
+                               .notTaken = [window = QPointer(window), &app](const QString& path) {
+                                   sayFileNotOpened(window, app.clock, path);
+                               }});
 }
 
 } // namespace

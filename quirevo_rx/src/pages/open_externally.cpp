@@ -37,14 +37,21 @@ void offerCopy(const QPointer<QWidget>& place, Clock& clock, const QString& text
 
 } // namespace
 
-void openUrlExternally(QWidget* place, const AppScope& app, const QUrl& url) {
+void sayFileNotOpened(QWidget* place, Clock& clock, const QString& path) {
+    offerCopy(place, clock,
+              QCoreApplication::translate("OpenExternally", "Kein Programm konnte die Datei %1 öffnen.").arg(path),
+              QCoreApplication::translate("OpenExternally", "Pfad kopieren"), path);
+}
+
+void sayAddressNotOpened(QWidget* place, Clock& clock, const QUrl& url) {
     const QString address = url.toString(QUrl::FullyEncoded);
-    auto failed = [place = QPointer(place), &clock = app.clock, address] {
-        offerCopy(
-            place, clock,
-            QCoreApplication::translate("OpenExternally", "Kein Programm konnte die Adresse %1 öffnen.").arg(address),
-            QCoreApplication::translate("OpenExternally", "Adresse kopieren"), address);
-    };
+    offerCopy(place, clock,
+              QCoreApplication::translate("OpenExternally", "Kein Programm konnte die Adresse %1 öffnen.").arg(address),
+              QCoreApplication::translate("OpenExternally", "Adresse kopieren"), address);
+}
+
+void openUrlExternally(QWidget* place, const AppScope& app, const QUrl& url) {
+    auto failed = [place = QPointer(place), &clock = app.clock, url] { sayAddressNotOpened(place, clock, url); };
     if (UrlOpener* opener = app.plugins.find<UrlOpener>()) {
         opener->openUrlWatched(url, failed);
     } else {
@@ -53,11 +60,7 @@ void openUrlExternally(QWidget* place, const AppScope& app, const QUrl& url) {
 }
 
 void openFileExternally(QWidget* place, const AppScope& app, const QString& path) {
-    auto failed = [place = QPointer(place), &clock = app.clock, path] {
-        offerCopy(place, clock,
-                  QCoreApplication::translate("OpenExternally", "Kein Programm konnte die Datei %1 öffnen.").arg(path),
-                  QCoreApplication::translate("OpenExternally", "Pfad kopieren"), path);
-    };
+    auto failed = [place = QPointer(place), &clock = app.clock, path] { sayFileNotOpened(place, clock, path); };
     if (FileOpener* opener = app.plugins.find<FileOpener>()) {
         opener->openFileWatched(path, failed);
     } else {

@@ -3,11 +3,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include "open_externally.h"
 #include "platform/url_opener.h"
 #include "platform/web_view.h"
 #include "widgets/icon_button.h"
@@ -184,7 +186,9 @@ void WebviewPage::perform(WebviewPageAction action) {
         m_view->reload();
         break;
     case WebviewPageAction::open:
-        m_urlOpener.openUrl(m_currentAddress);
+        m_urlOpener.openUrlWatched(m_currentAddress, [page = QPointer(this), &clock = m_clock, url = m_currentAddress] {
+            sayAddressNotOpened(page, clock, url);
+        });
         break;
     }
 }

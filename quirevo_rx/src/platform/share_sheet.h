@@ -19,6 +19,9 @@ struct ShareRequest {
     QString text;
     // Told once when the sheet is done with the files; may be empty.
     std::function<void(ShareOutcome)> finished;
+    // Told, possibly long after `finished`, when the program the user chose for a file reported
+    // that it could not take it; may be empty.
+    std::function<void(const QString& path)> notTaken;
 };
 
 // Hands files to another program chosen by the user.

@@ -127,7 +127,10 @@ QCoro::Task<> JournalExport::save(QByteArray document) {
 void JournalExport::share(const QByteArray& document) {
     const QDateTime now = m_app.clock.now();
     shareDocument(this, m_app, fileName(now), document,
-                  ShareRequest{{}, {u"application/pdf"_s}, tr("Transaktionen vom %1").arg(isoNow(now)), QString(), {}},
+                  ShareRequest{.mimeTypes = {u"application/pdf"_s},
+                               .subject = tr("Transaktionen vom %1").arg(isoNow(now)),
+                               .notTaken = [window = m_window, &app = m_app](
+                                               const QString& path) { sayFileNotOpened(window, app.clock, path); }},
                   [this](ShareStart start) {
                       if (start == ShareStart::NotWritten) {
                           fail(tr("Die PDF konnte nicht zum Teilen abgelegt werden"));

@@ -14,7 +14,11 @@ bool DesktopShareSheet::share(const ShareRequest& request) {
     }
     const QString& path = request.paths.first();
     const QString title = request.text.isEmpty() ? QFileInfo(path).fileName() : request.text;
-    auto* dialog = new ShareSheetDialog(path, title, request.subject, m_actions, m_window);
+    std::function<void()> notTaken;
+    if (request.notTaken) {
+        notTaken = [notTaken = request.notTaken, path] { notTaken(path); };
+    }
+    auto* dialog = new ShareSheetDialog(path, title, request.subject, m_actions, std::move(notTaken), m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (request.finished) {
         // Every button of the sheet gives the file away; only closing it does not.

@@ -1,14 +1,14 @@
 #include "share_sheet_dialog.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "system_launch.h"
 
 namespace quirevo {
 
@@ -16,19 +16,20 @@ using namespace Qt::StringLiterals;
 
 ShareSheetActions ShareSheetActions::system() {
     return ShareSheetActions{
-        [](const QUrl& url) { return QDesktopServices::openUrl(url); },
-        [](const QString& program, const QStringList& arguments) {
-            return QProcess::startDetached(program, arguments);
+        [](const QUrl& url, Failed failed) { launchWithSystem(url, std::move(failed)); },
+        [](const QString& program, const QStringList& arguments, Failed failed) {
+            launchWatched(program, arguments, std::move(failed));
         },
     };
 }
 
 ShareSheetDialog::ShareSheetDialog(const QString& path, const QString& title, const QString& subject,
-                                   ShareSheetActions actions, QWidget* parent)
+                                   ShareSheetActions actions, std::function<void()> notTaken, QWidget* parent)
     : QDialog(parent)
     , m_path(path)
     , m_subject(subject)
-    , m_actions(std::move(actions)) {
+    , m_actions(std::move(actions))
+    , m_notTaken(std::move(notTaken)) {
     setObjectName(u"shareSheet"_s);
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
@@ -41,13 +42,14 @@ ShareSheetDialog::ShareSheetDialog(const QString& path, const QString& title, co
     where->setWordWrap(true);
     layout->addWidget(where);
 
-    addAction(u"shareOpen"_s, tr("Öffnen"), [this] { m_actions.openUrl(QUrl::fromLocalFile(m_path)); });
+    // The sheet is gone when a program reports back: the callback must not need it.
+    addAction(u"shareOpen"_s, tr("Öffnen"), [this] { m_actions.openUrl(QUrl::fromLocalFile(m_path), m_notTaken); });
     addAction(u"shareShowFolder"_s, tr("Im Ordner zeigen"),
-              [this] { m_actions.openUrl(QUrl::fromLocalFile(QFileInfo(m_path).absolutePath())); });
+              [this] { m_actions.openUrl(QUrl::fromLocalFile(QFileInfo(m_path).absolutePath()), m_notTaken); });
     addAction(u"shareCopyPath"_s, tr("Pfad kopieren"), [this] { QGuiApplication::clipboard()->setText(m_path); });
     addAction(u"shareMail"_s, tr("Per E-Mail senden"), [this] {
         // An argument list, never a shell line: the path may hold any character.
-        m_actions.startDetached(u"xdg-email"_s, {u"--subject"_s, m_subject, u"--attach"_s, m_path});
+        m_actions.start(u"xdg-email"_s, {u"--subject"_s, m_subject, u"--attach"_s, m_path}, m_notTaken);
     });
 }
 

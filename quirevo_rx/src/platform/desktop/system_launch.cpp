@@ -8,13 +8,11 @@ namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
-bool launchWithSystem(const QUrl& target, std::function<void()> failed, const QString& helper) {
-#if defined(Q_OS_LINUX)
-    // QDesktopServices starts xdg-open detached and so never learns that it found no program.
+void launchWatched(const QString& program, const QStringList& arguments, std::function<void()> failed) {
     // The process belongs to the application: it may run as long as the program it started.
     auto* process = new QProcess(QCoreApplication::instance());
-    process->setProgram(helper.isEmpty() ? u"xdg-open"_s : helper);
-    process->setArguments({target.isLocalFile() ? target.toLocalFile() : target.toString(QUrl::FullyEncoded)});
+    process->setProgram(program);
+    process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
@@ -35,6 +33,14 @@ bool launchWithSystem(const QUrl& target, std::function<void()> failed, const QS
         process->deleteLater();
     });
     process->start();
+}
+
+bool launchWithSystem(const QUrl& target, std::function<void()> failed, const QString& helper) {
+#if defined(Q_OS_LINUX)
+    // QDesktopServices starts xdg-open detached and so never learns that it found no program.
+    launchWatched(helper.isEmpty() ? u"xdg-open"_s : helper,
+                  {target.isLocalFile() ? target.toLocalFile() : target.toString(QUrl::FullyEncoded)},
+                  std::move(failed));
     return true;
 #else
     Q_UNUSED(helper);

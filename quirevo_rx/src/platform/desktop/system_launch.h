@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
@@ -11,5 +12,9 @@ namespace quirevo {
 // may run long after this returns. Elsewhere the system answers at once. Returns false when the
 // handing over failed already.
 bool launchWithSystem(const QUrl& target, std::function<void()> failed, const QString& helper = QString());
+
+// Starts `program` with `arguments`, without a shell, and tells `failed` when it could not start
+// or ended with an error.
+void launchWatched(const QString& program, const QStringList& arguments, std::function<void()> failed);
 
 } // namespace quirevo

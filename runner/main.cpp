@@ -18,6 +18,7 @@
 #include "platform/drop_receiver.h"
 #include "platform/plugin_registry.h"
 #include "platform/window_frame.h"
+#include "widgets/accessible_menus.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
     // The font configuration is read while the application and the window system start.
     quirevo::prepareOrbelFonts();
 
+    // Before the application: its accessible object is made once, when first asked for.
+    quirevo::installAccessibleMenus();
     std::vector<char*> qtArguments = withoutPlatformOption(argc, argv);
     int qtArgc = static_cast<int>(qtArguments.size()) - 1;
     QApplication app(qtArgc, qtArguments.data());

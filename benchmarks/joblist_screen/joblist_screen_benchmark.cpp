@@ -76,7 +76,7 @@ struct Screen {
     UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
     test::FakeClock clock;
     QListView view;
-    JobListModel model;
+    JobListModel model{clock};
     JoblistSlidable* slidable = nullptr;
 
     Screen() {

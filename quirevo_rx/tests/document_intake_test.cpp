@@ -723,7 +723,8 @@ TEST_F(DocumentIntakeTest, AnUploadBeingSentShowsHowFarItIsUntilItIsSent) {
     EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>(), sending) << "only the row concerned is redrawn";
     EXPECT_DOUBLE_EQ(sending.data(UploadQueueModel::ProgressRole).toDouble(), 0.25);
     EXPECT_EQ(sending.data(UploadQueueModel::ProgressTextRole).toString(), u"512,0 kB von 2,0 MB"_s);
-    EXPECT_EQ(sending.data(Qt::AccessibleTextRole).toString(), u"b.pdf, Am Hochladen..., 512,0 kB von 2,0 MB"_s);
+    EXPECT_EQ(sending.data(Qt::AccessibleTextRole).toString(), u"b.pdf"_s);
+    EXPECT_EQ(sending.data(Qt::AccessibleDescriptionRole).toString(), u"Am Hochladen..., 512,0 kB von 2,0 MB"_s);
 
     model.setRows({}, {DispatcherTask{u"b.pdf"_s, {}, true, 2}, DispatcherTask{u"c.pdf"_s, {}, true, 3}});
     EXPECT_DOUBLE_EQ(model.index(1).data(UploadQueueModel::ProgressRole).toDouble(), 0.25) << "kept while sending";

@@ -149,7 +149,8 @@ TEST(JobTexts, ColourMarkNeedsColouredPagesAndTheColourOption) {
 }
 
 TEST(JobListModel, ShowsTheNewestFirstAndChangesOnlyTheRowThatChanged) {
-    JobListModel model;
+    test::FakeClock clock;
+    JobListModel model(clock);
     auto jobs = std::make_shared<JobList>();
     for (qint64 id = 1; id <= 5; ++id) {
         jobs->append(Job{.id = id, .timestamp = id, .info = JobInfo{.pagecount = 1}, .options = JobOptions::fresh()});

@@ -691,10 +691,11 @@ TEST_F(SettingsTest, TheDevicesScreenMarksThisDevice) {
         return ids;
     };
     EXPECT_EQ(marked(), QList<qint64>{1});
-    EXPECT_EQ(devices.data(devices.index(2), Qt::AccessibleTextRole).toString(),
-              u"Ort: Berlin, IP: 10.0.0.1, Erstellt: %1, Dieses Gerät"_s.arg(
+    EXPECT_EQ(devices.data(devices.index(2), Qt::AccessibleTextRole).toString(), u"Ort: Berlin, IP: 10.0.0.1"_s);
+    EXPECT_EQ(devices.data(devices.index(2), Qt::AccessibleDescriptionRole).toString(),
+              u"Erstellt: %1, Dieses Gerät"_s.arg(
                   QDateTime::fromSecsSinceEpoch(0).toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)));
-    EXPECT_FALSE(devices.data(devices.index(0), Qt::AccessibleTextRole).toString().contains(u"Dieses Gerät"_s));
+    EXPECT_FALSE(devices.data(devices.index(0), Qt::AccessibleDescriptionRole).toString().contains(u"Dieses Gerät"_s));
     find<QListView>(u"deviceRows"_s)->viewport()->repaint(); // paints the mark
 
     backend.on(u"GET"_s, u"/user"_s, 200,

@@ -127,6 +127,36 @@
             <numerusform>%n jobs selected</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n Seite</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Seiten</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Behalten</source>
+        <translation>Kept</translation>
+    </message>
+    <message>
+        <source>Farbe</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>A3</source>
+        <translation>A3</translation>
+    </message>
+    <message>
+        <source>ausgewählt</source>
+        <translation>selected</translation>
+    </message>
 </context>
 <context>
     <name>NupOrder</name>
@@ -760,6 +790,10 @@
     <message>
         <source>%1: kein Dienst</source>
         <translation>%1: no service</translation>
+    </message>
+    <message>
+        <source>Alle auswählen</source>
+        <translation>Select all</translation>
     </message>
 </context>
 <context>
@@ -2173,6 +2207,10 @@ Version:
     <message>
         <source>Keine Transaktionen zum Exportieren</source>
         <translation>No transactions to export</translation>
+    </message>
+    <message>
+        <source>Suche leeren</source>
+        <translation>Clear search</translation>
     </message>
 </context>
 <context>

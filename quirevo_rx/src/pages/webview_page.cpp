@@ -101,6 +101,7 @@ WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& u
     connect(m_menuButton, &QToolButton::clicked, this, &WebviewPage::openMenu);
 
     m_menu->setObjectName(u"webviewMenu"_s);
+    m_menu->setAccessibleName(m_menuButton->accessibleName());
     auto* row = new ActionRow(m_menu);
     const struct {
         const char16_t* name;

@@ -4,9 +4,10 @@
 
 namespace quirevo {
 
-QMenu* newContextMenu(QWidget* parent, const QString& objectName) {
-    auto* menu = new QMenu(parent);
+QMenu* newContextMenu(QWidget* parent, const QString& objectName, const QString& title) {
+    auto* menu = new QMenu(title, parent);
     menu->setObjectName(objectName);
+    menu->setAccessibleName(title);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     return menu;
 }

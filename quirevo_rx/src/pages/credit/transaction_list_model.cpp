@@ -25,9 +25,10 @@ QVariant TransactionListModel::data(const QModelIndex& index, int role) const {
     const Transaction& transaction = m_transactions.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return transaction.description;
     case Qt::AccessibleTextRole:
-        return QString(transaction.description + u", "_s + transactionAmountText(transaction.value));
+        return transaction.description;
+    case Qt::AccessibleDescriptionRole:
+        return QString(transactionAmountText(transaction.value) + u", "_s + transaction.timestamp);
     case Qt::ToolTipRole:
         return transaction.timestamp;
     case ValueRole:

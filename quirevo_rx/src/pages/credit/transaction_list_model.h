@@ -7,7 +7,7 @@
 namespace quirevo {
 
 // Bookings of the journal as rows: the description as the display text, the amount in cents
-// under ValueRole.
+// under ValueRole; a screen reader hears the amount and the time as the row's description.
 class TransactionListModel final : public QAbstractListModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TransactionListModel)

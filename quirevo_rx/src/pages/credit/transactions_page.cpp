@@ -1,6 +1,7 @@
 #include "transactions_page.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,6 +59,10 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
     m_search->setPlaceholderText(tr("Beschreibung durchsuchen"));
     m_search->setAccessibleName(tr("Beschreibung durchsuchen"));
     m_search->setClearButtonEnabled(true);
+    // Qt's clear button has no name of its own; it takes the text of the action it shows.
+    if (auto* clear = m_search->findChild<QAction*>(u"_q_qlineeditclearaction"_s)) {
+        clear->setText(tr("Suche leeren"));
+    }
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_filter.search = text;
         applyFilter();

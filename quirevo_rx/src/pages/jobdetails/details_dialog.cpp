@@ -52,7 +52,7 @@ protected:
         QLabel::mouseReleaseEvent(event);
     }
     void contextMenuEvent(QContextMenuEvent* event) override {
-        QMenu* menu = newContextMenu(this, u"copyMenu"_s);
+        QMenu* menu = newContextMenu(this, u"copyMenu"_s, text());
         menu->addAction(DetailsDialog::tr("Kopieren"), this, [this] { copy(); });
         menu->popup(event->globalPos());
     }

@@ -77,7 +77,9 @@ HeaderTile::HeaderTile(const AppScope& app, const SessionUnits& units, JobOption
     m_title->setFont(titleFont);
     m_title->setStyleSheet(u"QLineEdit { background: transparent; border: none; }"_s);
     QAction* edit = m_title->addAction(icons::material(Material::edit), QLineEdit::TrailingPosition);
-    edit->setToolTip(tr("Titel ändern"));
+    // The action's text names the pencil button that the field makes of it.
+    edit->setText(tr("Titel ändern"));
+    edit->setToolTip(edit->text());
     connect(edit, &QAction::triggered, m_title, [this] {
         m_title->setFocus();
         m_title->selectAll();

@@ -63,8 +63,7 @@ JobdetailsPage::JobdetailsPage(const AppScope& app, const SessionUnits& units, J
     connect(downloadButton, &QToolButton::clicked, this, &JobdetailsPage::download);
     topBar->addTrailing(downloadButton);
     QToolButton* menuButton = makeIconButton(topBar, u"detailsMenu"_s, icons::material(Material::more), 24, tr("Mehr"));
-    m_menu = new QMenu(menuButton);
-    m_menu->setObjectName(u"detailsMenuEntries"_s);
+    m_menu = addIconButtonMenu(menuButton, u"detailsMenuEntries"_s);
     const std::tuple<PopupMenuEntry, Material, QString> entries[] = {
         {PopupMenuEntry::deleteJob, Material::deleteIcon, tr(" Job löschen")},
         {PopupMenuEntry::info, Material::info, tr(" Details anzeigen")},
@@ -75,9 +74,6 @@ JobdetailsPage::JobdetailsPage(const AppScope& app, const SessionUnits& units, J
         m_menu->addAction(icons::material(icon), text, this, [this, entry] { runMenuEntry(entry); });
     }
     m_menu->setStyleSheet(u"QMenu::item { min-height: 40px; }"_s);
-    menuButton->setMenu(m_menu);
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; }"_s);
     topBar->addTrailing(menuButton);
     layout->addWidget(topBar);
 

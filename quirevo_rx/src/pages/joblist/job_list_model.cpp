@@ -1,5 +1,6 @@
 #include "job_list_model.h"
 
+#include "common/clock.h"
 #include "job_texts.h"
 
 namespace quirevo {
@@ -12,8 +13,9 @@ bool sameJob(const Job& a, const Job& b) {
 
 } // namespace
 
-JobListModel::JobListModel(QObject* parent)
-    : QAbstractListModel(parent) {}
+JobListModel::JobListModel(const Clock& clock, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_clock(clock) {}
 
 int JobListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rowCountOf(*m_jobs);
@@ -29,7 +31,7 @@ QVariant JobListModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
         return jobTitle(*job);
     case Qt::AccessibleDescriptionRole:
-        return jobDateText(job->timestamp);
+        return jobDescription(*job, m_clock.now(), m_selected.contains(job->id));
     case JobIdRole:
         return job->id;
     case SelectedRole:
@@ -93,14 +95,14 @@ void JobListModel::setSelection(const QList<qint64>& ids) {
     m_selected = std::move(next);
     if (wholeList) {
         if (rowCount() > 0) {
-            emit dataChanged(index(0), index(rowCount() - 1), {SelectedRole});
+            emit dataChanged(index(0), index(rowCount() - 1), {SelectedRole, Qt::AccessibleDescriptionRole});
         }
         return;
     }
     for (qint64 id : changed) {
         const int row = rowOf(id);
         if (row >= 0) {
-            emit dataChanged(index(row), index(row), {SelectedRole});
+            emit dataChanged(index(row), index(row), {SelectedRole, Qt::AccessibleDescriptionRole});
         }
     }
 }

@@ -8,8 +8,11 @@
 
 namespace quirevo {
 
+class Clock;
+
 // The print list's rows: the job list unit's jobs in reverse order (the newest first), with the
-// selection. A new list changes only the rows whose jobs changed, so a view keeps its place.
+// selection. A new list changes only the rows whose jobs changed, so a view keeps its place. A row's
+// accessible description says what the row draws beside its title, and the price.
 class JobListModel final : public QAbstractListModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(JobListModel)
@@ -17,7 +20,7 @@ class JobListModel final : public QAbstractListModel {
 public:
     enum Role { JobIdRole = Qt::UserRole + 1, SelectedRole };
 
-    explicit JobListModel(QObject* parent = nullptr);
+    explicit JobListModel(const Clock& clock, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -38,6 +41,7 @@ private:
     const Job& jobIn(const JobList& jobs, int row) const { return jobs[jobs.size() - 1 - row]; }
     void rebuildRows();
 
+    const Clock& m_clock;
     std::shared_ptr<const JobList> m_jobs = std::make_shared<JobList>();
     QHash<qint64, int> m_rowById;
     QSet<qint64> m_selected;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QStringList>
+#include <limits>
 
 #include "models/transaction.h"
 
@@ -37,6 +39,28 @@ QString selectionText(qsizetype count) {
 
 QString euroText(qint64 cents) {
     return centsText(cents) + u"€"_s;
+}
+
+QString jobDescription(const Job& job, const QDateTime& now, bool selected) {
+    const int pages = static_cast<int>(std::min<qint64>(printedPageCount(job), std::numeric_limits<int>::max()));
+    QStringList parts{jobDateText(job.timestamp),
+                      pages == 1 ? QCoreApplication::translate("JobTexts", "%n Seite", nullptr, pages)
+                                 : QCoreApplication::translate("JobTexts", "%n Seiten", nullptr, pages),
+                      centsText(job.priceEstimation(now)) + u" €"_s};
+    const JobMarks marks = jobMarks(job);
+    if (marks.kept) {
+        parts << QCoreApplication::translate("JobTexts", "Behalten");
+    }
+    if (marks.colour) {
+        parts << QCoreApplication::translate("JobTexts", "Farbe");
+    }
+    if (marks.a3) {
+        parts << QCoreApplication::translate("JobTexts", "A3");
+    }
+    if (selected) {
+        parts << QCoreApplication::translate("JobTexts", "ausgewählt");
+    }
+    return parts.join(u", "_s);
 }
 
 JobMarks jobMarks(const Job& job) {

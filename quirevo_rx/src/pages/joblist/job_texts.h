@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include "models/job.h"
@@ -26,5 +27,9 @@ struct JobMarks {
     bool a3 = false;
 };
 JobMarks jobMarks(const Job& job);
+
+// What a job row shows beside its title, and its price at `now`, for a screen reader:
+// "14.11.2023 22:13, 6 Seiten, 2.40 €, Behalten, Farbe, A3, ausgewählt".
+QString jobDescription(const Job& job, const QDateTime& now, bool selected);
 
 } // namespace quirevo

@@ -70,7 +70,7 @@ JoblistJobList::JoblistJobList(const AppScope& app, const SessionUnits& units, S
     column->addWidget(header);
     column->addWidget(new Divider(Qt::Horizontal, m_listPage));
 
-    m_model = new JobListModel(this);
+    m_model = new JobListModel(app.clock, this);
     m_view = new QListView(m_listPage);
     m_view->setObjectName(u"jobRows"_s);
     m_view->setAccessibleName(tr("Jobs"));
@@ -217,8 +217,10 @@ void JoblistJobList::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     const qint64 id = job->id;
-    QMenu* menu = newContextMenu(this, u"rowMenu"_s);
+    QMenu* menu = newContextMenu(this, u"rowMenu"_s, jobTitle(*job));
     menu->addAction(tr("Öffnen"), this, [this, id] { emit openRequested(id); });
+    // The row's own button, which the keyboard cannot reach.
+    menu->addAction(JoblistTile::leadingLabel(m_app.platform), this, [this, id] { emit leadingRequested(id); });
     menu->addSeparator();
     for (const SlideActionInfo& info : allActions(m_app.platform, *job)) {
         const SlideAction action = info.action;

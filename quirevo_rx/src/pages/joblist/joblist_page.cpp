@@ -275,15 +275,11 @@ void JoblistPage::buildAppBar() {
     row->addWidget(m_refreshButton);
 
     m_menuButton = makeIconButton(m_appBar, u"joblistMenu"_s, icons::material(Material::more), 24, tr("Mehr"));
-    auto* menu = new QMenu(m_menuButton);
-    menu->setObjectName(u"joblistMenuEntries"_s);
+    QMenu* menu = addIconButtonMenu(m_menuButton, u"joblistMenuEntries"_s);
     menu->addAction(icons::material(Material::deleteIcon), tr("Alle Jobs löschen"), this, [this] { deleteAll(); });
     if (isMobile(m_app.platform)) {
         menu->addAction(icons::material(Material::print), tr(" Alle Jobs drucken"), this, [this] { printAll(); });
     }
-    m_menuButton->setMenu(menu);
-    m_menuButton->setPopupMode(QToolButton::InstantPopup);
-    m_menuButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; }"_s);
     row->addWidget(m_menuButton);
 }
 

@@ -16,6 +16,7 @@
 #include "exceptions/api_exception.h"
 #include "job_list_model.h"
 #include "job_row_action.h"
+#include "job_texts.h"
 #include "joblist/joblist_bloc.h"
 #include "joblist_tile.h"
 #include "lock_mark.h"
@@ -88,7 +89,7 @@ JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units,
     column->addWidget(header);
     column->addWidget(new Divider(Qt::Horizontal, m_listPage));
 
-    m_model = new JobListModel(this);
+    m_model = new JobListModel(app.clock, this);
     m_view = new QListView(m_listPage);
     m_view->setObjectName(u"scanRows"_s);
     m_view->setAccessibleName(noun);
@@ -342,7 +343,7 @@ void JoblistScanList::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     const qint64 id = job->id;
-    QMenu* menu = newContextMenu(this, u"scanRowMenu"_s);
+    QMenu* menu = newContextMenu(this, u"scanRowMenu"_s, jobTitle(*job));
     menu->addAction(tr("Öffnen"), this, [this, id] { openJob(id); });
     if (!m_copies) {
         menu->addAction(tr("Drucken"), this, [this, id] { printJob(id); });

@@ -36,7 +36,7 @@ void UploadQueueModel::setProgress(int uploadId, qint64 sent, qint64 total) {
     }
     m_progress.insert(uploadId, Progress{std::clamp<qint64>(sent, 0, total), total});
     const QModelIndex changed = index(static_cast<int>(row - m_rows.cbegin()));
-    emit dataChanged(changed, changed, {ProgressRole, ProgressTextRole, Qt::AccessibleTextRole});
+    emit dataChanged(changed, changed, {ProgressRole, ProgressTextRole, Qt::AccessibleDescriptionRole});
 }
 
 QString UploadQueueModel::progressText(const Progress& progress) const {
@@ -67,8 +67,9 @@ QVariant UploadQueueModel::data(const QModelIndex& index, int role) const {
     case ProgressTextRole:
         return hasProgress ? progressText(*progress) : QString();
     case Qt::AccessibleTextRole:
-        return hasProgress ? QString(row.title + u", "_s + row.subtitle + u", "_s + progressText(*progress))
-                           : QString(row.title + u", "_s + row.subtitle);
+        return row.title;
+    case Qt::AccessibleDescriptionRole:
+        return hasProgress ? QString(row.subtitle + u", "_s + progressText(*progress)) : row.subtitle;
     default:
         return {};
     }

@@ -1,5 +1,6 @@
 #include "diagnostics_page.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
@@ -43,7 +44,13 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 6; }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid()) {
+        if (!index.isValid()) {
+            return {};
+        }
+        if (role == Qt::AccessibleDescriptionRole) {
+            return heading(index.column());
+        }
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
             return {};
         }
         const auto& entries = m_log->entries();
@@ -68,13 +75,17 @@ public:
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
             return {};
         }
-        const QString titles[] = {DiagnosticsPage::tr("Zeit"),  DiagnosticsPage::tr("Methode"),
-                                  DiagnosticsPage::tr("Pfad"),  DiagnosticsPage::tr("Status"),
-                                  DiagnosticsPage::tr("Dauer"), DiagnosticsPage::tr("Größe")};
-        return titles[section];
+        return heading(section);
     }
 
 private:
+    static QString heading(int section) {
+        const QString titles[] = {DiagnosticsPage::tr("Zeit"),  DiagnosticsPage::tr("Methode"),
+                                  DiagnosticsPage::tr("Pfad"),  DiagnosticsPage::tr("Status"),
+                                  DiagnosticsPage::tr("Dauer"), DiagnosticsPage::tr("Größe")};
+        return section >= 0 && section < 6 ? titles[section] : QString();
+    }
+
     const ExchangeLog* m_log;
 };
 
@@ -148,6 +159,10 @@ DiagnosticsPage::DiagnosticsPage(const AppScope& app, const SessionUnits& units,
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setMinimumHeight(240);
+    // The button in the headers' corner selects every row; it shows no text of its own.
+    if (auto* corner = m_table->findChild<QAbstractButton*>()) {
+        corner->setAccessibleName(tr("Alle auswählen"));
+    }
     column->addWidget(m_table, 1);
 
     auto* copy = new QPushButton(tr("Für den Support kopieren"), frame.content);

@@ -29,12 +29,8 @@ SecuritySettingsPage::SecuritySettingsPage(const AppScope&, const SessionUnits& 
     setObjectName(u"page:/settings/security"_s);
     const PageFrame frame = buildPageFrame(this, tr("Angemeldete Geräte"));
     QToolButton* menuButton = makeIconButton(frame.topBar, u"devicesMenu"_s, icons::more(), 24, tr("Mehr"));
-    auto* menu = new QMenu(menuButton);
-    menu->setObjectName(u"devicesMenuEntries"_s);
+    QMenu* menu = addIconButtonMenu(menuButton, u"devicesMenuEntries"_s);
     menu->addAction(tr("Alle anderen Geräte ausloggen"), this, [this] { onSelectActionMenu(ActionButton::deleteAll); });
-    menuButton->setMenu(menu);
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; }"_s);
     frame.topBar->addTrailing(menuButton);
 
     m_model = new TokenListModel(this);
@@ -120,7 +116,7 @@ void SecuritySettingsPage::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     const qint64 id = index.data(TokenListModel::IdRole).toLongLong();
-    QMenu* menu = newContextMenu(this, u"deviceMenu"_s);
+    QMenu* menu = newContextMenu(this, u"deviceMenu"_s, index.data(Qt::DisplayRole).toString());
     menu->addAction(tr("Dieses Gerät ausloggen"), this, [this, id] { onPressedDelete(id); });
     menu->popup(event->globalPos());
 }

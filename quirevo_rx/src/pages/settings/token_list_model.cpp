@@ -44,12 +44,12 @@ QVariant TokenListModel::data(const QModelIndex& index, int role) const {
     const bool thisDevice = m_thisDevice && token.id == *m_thisDevice;
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
         return title(token);
     case SubtitleRole:
         return subtitle(token);
-    case Qt::AccessibleTextRole:
-        return QString(title(token) + u", "_s + subtitle(token) +
-                       (thisDevice ? u", "_s + thisDeviceText() : QString()));
+    case Qt::AccessibleDescriptionRole:
+        return thisDevice ? QString(subtitle(token) + u", "_s + thisDeviceText()) : subtitle(token);
     case Qt::ToolTipRole:
         return token.userAgent;
     case ClientTypeRole:

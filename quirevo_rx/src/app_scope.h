@@ -14,6 +14,7 @@ class DocumentIntake;
 class ExchangeLog;
 class Clock;
 class JoblistBloc;
+class JoblistPolling;
 class JournalBloc;
 class LocaleBloc;
 class PdfBloc;
@@ -65,6 +66,8 @@ struct SessionUnits {
     const ExchangeLog* exchanges = nullptr;
     // Turns the documents handed to the program into uploads, the session's for all its screens.
     DocumentIntake* intake = nullptr;
+    // When the job list asks the service again by itself, the session's for whichever list shows.
+    JoblistPolling* polling = nullptr;
 };
 
 } // namespace quirevo

@@ -18,6 +18,7 @@
 #include "intake/spool_watcher.h"
 #include "job_notices.h"
 #include "joblist/joblist_bloc.h"
+#include "joblist_polling.h"
 #include "journal/journal_bloc.h"
 #include "pdf_creation/pdf_creation_bloc.h"
 #include "pdf_download/pdf_bloc.h"
@@ -164,6 +165,8 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
     // Its batches and conversions outlive the screens that handed the files over.
     m_intake = new DocumentIntake(app, *m_units, messageWindow, this);
     m_units->intake = m_intake;
+    m_polling = new JoblistPolling(clock, *m_owned->joblist, *m_owned->upload, this);
+    m_units->polling = m_polling;
     m_notices = new JobNotices(app, *m_units, this);
     m_printConfirmation = new PrintConfirmation(app, *m_units, messageWindow, this);
     // One subscription per unit for the whole run: every state after a login passes the 401 check.
@@ -178,6 +181,7 @@ Session::~Session() {
     // error while the environment they were sent through still exists.
     delete m_printConfirmation;
     delete m_notices;
+    delete m_polling;
     delete m_intake;
     delete m_spool;
     m_units.reset();

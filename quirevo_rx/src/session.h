@@ -19,6 +19,7 @@ class Backend;
 class BackendEnvironment;
 class DocumentIntake;
 class JobNotices;
+class JoblistPolling;
 class PrintConfirmation;
 class Clock;
 class SpoolWatcher;
@@ -93,6 +94,7 @@ private:
     SpoolWatcher* m_spool = nullptr;
     DocumentIntake* m_intake = nullptr;
     JobNotices* m_notices = nullptr;
+    JoblistPolling* m_polling = nullptr;
     PrintConfirmation* m_printConfirmation = nullptr;
     bool m_startCheckDone = false;
     bool m_loginEnded = false;    // since the last login

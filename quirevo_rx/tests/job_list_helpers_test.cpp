@@ -8,8 +8,12 @@
 #include "blocs/selection_bloc.h"
 #include "eventually.h"
 #include "fake_clock.h"
+#include "joblist/joblist_bloc.h"
+#include "joblist_polling.h"
 #include "log_capture.h"
+#include "routing_backend.h"
 #include "state_recorder.h"
+#include "upload/upload_bloc.h"
 
 namespace quirevo {
 namespace {
@@ -136,6 +140,107 @@ TEST_F(RefreshingBlocTest, ClosingStopsTheTimer) {
     bloc->close();
     tick();
     EXPECT_TRUE(seen.states.empty());
+}
+
+// The job list's polling against a service that answers by path; `list` stands for the screen.
+class JoblistPollingTest : public ::testing::Test {
+protected:
+    JoblistPollingTest() {
+        backend.on(u"GET"_s, u"/jobs"_s, 200, "[]");
+        backend.on(u"GET"_s, u"/jobs/queue"_s, [this](const ApiRequest&) { return ApiResponse(200, queue); });
+    }
+
+    // Nothing of the polling, the units or their calls is left on its way.
+    ::testing::AssertionResult settledAll() {
+        return test::eventually([&] { return polling.isIdle() && jobs->isIdle() && uploads->isIdle(); });
+    }
+    // The service's queue holds a document, as the upload unit next sees it.
+    ::testing::AssertionResult uploadWaits() {
+        queue = R"([{"filename":"brief.pdf","uid":"1"}])";
+        uploads->onRefresh();
+        return settledAll();
+    }
+    // What was sent before has been handled; one second, and what the polls it starts bring.
+    void tick() {
+        ASSERT_TRUE(settledAll());
+        backend.clearCalls();
+        clock.advance(1s);
+        ASSERT_TRUE(settledAll());
+    }
+    QStringList polls() const { return backend.calls(); }
+
+    test::RoutingBackend backend;
+    FakeClock clock;
+    UnitPtr<JoblistBloc> jobs = makeUnit<JoblistBloc>(backend);
+    UnitPtr<UploadBloc> uploads = makeUnit<UploadBloc>(backend);
+    JoblistPolling polling{clock, *jobs, *uploads};
+    QByteArray queue = "[]";
+    std::unique_ptr<QObject> list = std::make_unique<QObject>();
+};
+
+const QStringList kBothPolled{u"GET /jobs"_s, u"GET /jobs/queue"_s};
+
+TEST_F(JoblistPollingTest, PollsWhileAnUploadWaitsAndAsksForTheJobsOnceMoreWhenTheQueueEmpties) {
+    polling.show(list.get());
+    tick();
+    EXPECT_TRUE(polls().isEmpty()) << "nothing waits, nothing is polled";
+
+    ASSERT_TRUE(uploadWaits());
+    tick();
+    EXPECT_EQ(polls(), kBothPolled);
+    tick();
+    EXPECT_EQ(polls(), kBothPolled) << "every second";
+
+    queue = "[]";
+    tick();
+    EXPECT_EQ(polls(), (QStringList{u"GET /jobs"_s, u"GET /jobs/queue"_s, u"GET /jobs"_s}))
+        << "the emptied queue asks for the jobs the last poll may have missed";
+    tick();
+    EXPECT_TRUE(polls().isEmpty()) << polls().join(u", ").toStdString();
+}
+
+TEST_F(JoblistPollingTest, AReservedPrinterPollsWithoutUploadsUntilReleased) {
+    polling.show(list.get());
+    polling.onEnableForce();
+    tick();
+    EXPECT_EQ(polls(), kBothPolled);
+    polling.onDisableForce();
+    tick();
+    EXPECT_TRUE(polls().isEmpty());
+}
+
+TEST_F(JoblistPollingTest, EndsWithTheListShownAndStartsAfreshWithTheNext) {
+    polling.onEnableForce(); // no list yet: nothing to force
+    tick();
+    EXPECT_TRUE(polls().isEmpty());
+
+    polling.show(list.get());
+    polling.onEnableForce();
+    ASSERT_TRUE(uploadWaits());
+    list.reset();
+    EXPECT_FALSE(polling.isShown());
+    tick();
+    EXPECT_TRUE(polls().isEmpty()) << "the list is gone, and its polls with it";
+
+    list = std::make_unique<QObject>();
+    polling.show(list.get());
+    tick();
+    EXPECT_TRUE(polls().isEmpty()) << "a new list is not forced and waits for the next queue it sees";
+    ASSERT_TRUE(uploadWaits());
+    tick();
+    EXPECT_EQ(polls(), kBothPolled);
+}
+
+TEST_F(JoblistPollingTest, AListBuiltAnewTakesOverAndTheOneBeforeEndsNothingWhenItGoes) {
+    polling.show(list.get());
+    ASSERT_TRUE(uploadWaits());
+    auto next = std::make_unique<QObject>();
+    polling.show(next.get());
+    ASSERT_TRUE(uploadWaits());
+    list.reset();
+    EXPECT_TRUE(polling.isShown());
+    tick();
+    EXPECT_EQ(polls(), kBothPolled);
 }
 
 TEST(ScanBloc, BeatsEveryFiftySecondsWithANewStateEachTime) {

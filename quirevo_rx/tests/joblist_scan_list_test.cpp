@@ -15,7 +15,6 @@
 #include "blocs/camera_bloc.h"
 #include "blocs/joblist_mode_bloc.h"
 #include "blocs/locale_bloc.h"
-#include "blocs/refreshing_bloc.h"
 #include "blocs/theme_bloc.h"
 #include "case_name.h"
 #include "drain_events.h"
@@ -162,9 +161,8 @@ TEST_F(ScanListTest, EveryCopyPrintedIsConfirmedWithItsDocumentAndPrice) {
 TEST_F(ScanListTest, CopyListOpenedBeforeTheFirstFetchPrintsNoneOfTheJobsItFinds) {
     session = std::make_unique<Session>(scope, clock, &backend);
     auto mode = makeUnit<JoblistModeBloc>();
-    auto refresh = makeUnit<RefreshingBloc>(clock);
     navigator = new Navigator;
-    navigator->push(new JoblistScanList(scope, session->units(), 44332, true, *mode, *refresh));
+    navigator->push(new JoblistScanList(scope, session->units(), 44332, true, *mode));
     window.setCentralWidget(navigator);
     window.show();
     JoblistBloc& jobs = session->units().joblist;

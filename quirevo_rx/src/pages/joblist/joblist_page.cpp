@@ -24,6 +24,7 @@
 #include "job_texts.h"
 #include "joblist/joblist_bloc.h"
 #include "joblist_job_list.h"
+#include "joblist_polling.h"
 #include "joblist_scan_list.h"
 #include "joblist_upload_fab.h"
 #include "joblist_upload_queue.h"
@@ -68,8 +69,7 @@ QDateTime JoblistPage::priceAlarmEnd() {
 JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget* parent)
     : QWidget(parent)
     , m_app(app)
-    , m_units(units)
-    , m_refresh(makeUnit<RefreshingBloc>(app.clock)) {
+    , m_units(units) {
     setObjectName(u"page:/"_s);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -140,17 +140,6 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
     buildShortcuts();
 
     // Screen-local units first, then the session's.
-    m_refresh->listen(this, [this](const RefreshingState::Ptr& state) {
-        if (!state->isRefreshing) {
-            return;
-        }
-        if (state->refreshJobs) {
-            m_units.joblist.onRefresh();
-        }
-        if (state->refreshUploads) {
-            m_units.upload.onRefresh();
-        }
-    });
     m_selection->listen(this, [this](const SelectionState::Ptr& state) {
         m_selected = state->items;
         drawSelection();
@@ -162,20 +151,11 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
             if (m_units.printQueue.mayBeReserved()) {
                 m_units.printQueue.onDelete();
             }
-            m_refresh->onDisableForce();
+            m_units.polling->onDisableForce();
         }
         drawMode();
     });
-    m_units.upload.listen(this, [this](const UploadState::Ptr& state) {
-        if (state->isResult && state->value) {
-            m_refresh->onAddUploads(*state->value);
-            // The last poll may have fetched the jobs just before the service turned the last
-            // upload into one: an emptied queue asks for them once more.
-            if (std::exchange(m_uploadsPending, !state->value->isEmpty()) && !m_uploadsPending) {
-                m_units.joblist.onRefresh();
-            }
-        }
-    });
+    m_units.polling->show(this);
     drawMode();
     drawSelection();
     takeInput();
@@ -371,8 +351,7 @@ void JoblistPage::drawMode() {
         for (auto* before : m_lists->findChildren<JoblistScanList*>(Qt::FindDirectChildrenOnly)) {
             delete before;
         }
-        auto* list = new JoblistScanList(m_app, m_units, m_deviceId, m_mode == JoblistMode::copy, *m_modeBloc,
-                                         *m_refresh, m_lists);
+        auto* list = new JoblistScanList(m_app, m_units, m_deviceId, m_mode == JoblistMode::copy, *m_modeBloc, m_lists);
         connect(list, &JoblistScanList::creditClicked, this, [this] { openRoute(u"/credit"_s); });
         connect(list, &JoblistScanList::refreshRequested, this, &JoblistPage::refresh);
         m_lists->addWidget(list);
@@ -569,7 +548,7 @@ QCoro::Task<> JoblistPage::tapTab(int position) {
 bool JoblistPage::onBack() {
     if (m_mode != JoblistMode::print) {
         m_modeBloc->onSwitch(JoblistMode::print);
-        m_refresh->onDisableForce();
+        m_units.polling->onDisableForce();
         return true;
     }
     // "Ja" ends the program; anything else keeps the screen.

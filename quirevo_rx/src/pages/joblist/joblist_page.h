@@ -6,7 +6,6 @@
 
 #include "app_scope.h"
 #include "blocs/joblist_mode_bloc.h"
-#include "blocs/refreshing_bloc.h"
 #include "blocs/selection_bloc.h"
 #include "common/logger.h"
 #include "models/job.h"
@@ -93,12 +92,10 @@ private:
     Logger m_log{QStringLiteral("JoblistPage")};
     UnitPtr<SelectionBloc> m_selection = makeUnit<SelectionBloc>();
     UnitPtr<JoblistModeBloc> m_modeBloc = makeUnit<JoblistModeBloc>();
-    UnitPtr<RefreshingBloc> m_refresh;
 
     JoblistMode m_mode = JoblistMode::print;
     QList<qint64> m_selected;
     bool m_allSelected = false;
-    bool m_uploadsPending = false; // the upload queue held documents when last seen
     std::optional<int> m_deviceId;
 
     QWidget* m_appBar = nullptr;

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "blocs/joblist_mode_bloc.h"
-#include "blocs/refreshing_bloc.h"
 #include "common/clock.h"
 #include "credit_text.h"
 #include "exceptions/api_exception.h"
@@ -18,6 +17,7 @@
 #include "job_row_action.h"
 #include "job_texts.h"
 #include "joblist/joblist_bloc.h"
+#include "joblist_polling.h"
 #include "joblist_tile.h"
 #include "lock_mark.h"
 #include "no_answer_message.h"
@@ -50,14 +50,13 @@ QFont scaled(QFont font, qreal scale) {
 } // namespace
 
 JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units, std::optional<int> device, bool copies,
-                                 JoblistModeBloc& mode, RefreshingBloc& refresh, QWidget* parent)
+                                 JoblistModeBloc& mode, QWidget* parent)
     : QWidget(parent)
     , m_app(app)
     , m_units(units)
     , m_device(device)
     , m_copies(copies)
-    , m_mode(mode)
-    , m_refresh(refresh) {
+    , m_mode(mode) {
     setObjectName(copies ? u"joblistCopyList"_s : u"joblistScanList"_s);
     const QString noun = copies ? tr("Kopien") : tr("Scans");
     m_stack = new QStackedLayout(this);
@@ -176,7 +175,7 @@ JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units,
     m_units.printQueue.listen(this, [this](const PrintQueueState::Ptr& state) { drawQueue(state); });
     m_units.printQueue.onSetDeviceId(deviceId());
     m_units.printQueue.onLockDevice();
-    m_refresh.onEnableForce();
+    m_units.polling->onEnableForce();
     m_heartbeat->onStart();
     m_lock->setLocked(m_units.printQueue.state()->isLocked);
 }
@@ -329,7 +328,7 @@ void JoblistScanList::openJob(qint64 id) {
         return;
     }
     const Job opened = *job;
-    m_refresh.onDisableForce();
+    m_units.polling->onDisableForce();
     m_mode.onSwitch(JoblistMode::print);
     navigator->push(new JobdetailsPage(m_app, m_units, opened));
 }

@@ -22,7 +22,6 @@ class ApiException;
 class JobListModel;
 class JoblistModeBloc;
 class LockMark;
-class RefreshingBloc;
 
 // The scans (or copies) that arrive from one printer while the list is open. The printer stays
 // reserved for the user meanwhile and the jobs are fetched every second; the copy list sends
@@ -33,7 +32,7 @@ class JoblistScanList final : public QWidget {
 
 public:
     JoblistScanList(const AppScope& app, const SessionUnits& units, std::optional<int> device, bool copies,
-                    JoblistModeBloc& mode, RefreshingBloc& refresh, QWidget* parent = nullptr);
+                    JoblistModeBloc& mode, QWidget* parent = nullptr);
     ~JoblistScanList() override;
 
     bool isCopyList() const { return m_copies; }
@@ -73,7 +72,6 @@ private:
     std::optional<int> m_device;
     bool m_copies;
     JoblistModeBloc& m_mode;
-    RefreshingBloc& m_refresh;
     Logger m_log{QStringLiteral("JoblistScanList")};
     UnitPtr<ScanBloc> m_heartbeat;
     QSet<qint64> m_existing;

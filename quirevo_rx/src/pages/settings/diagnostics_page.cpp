@@ -5,17 +5,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "blocs/host_check_bloc.h"
 #include "common/logger.h"
-#include "exceptions/api_exception.h"
+#include "models/backend.h"
 #include "models/exchange_log.h"
 #include "platform/target_platform.h"
 #include "widgets/page_frame.h"
@@ -134,8 +133,8 @@ DiagnosticsPage::DiagnosticsPage(const AppScope& app, const SessionUnits& units,
     addHeading(column, frame.content, tr("Dienste"));
     m_service = addLabel(column, frame.content, u"diagnosticsService"_s);
     m_web = addLabel(column, frame.content, u"diagnosticsWeb"_s);
-    check(m_units.service, m_service, tr("Druckservice"));
-    check(&m_units.webHost, m_web, tr("Webseite"));
+    m_serviceCheck = check(m_units.service, m_service, tr("Druckservice"));
+    m_webCheck = check(&m_units.webHost, m_web, tr("Webseite"));
 
     addHeading(column, frame.content, tr("Protokollstufe"));
     m_level = new QComboBox(frame.content);
@@ -173,30 +172,26 @@ DiagnosticsPage::DiagnosticsPage(const AppScope& app, const SessionUnits& units,
 
 DiagnosticsPage::~DiagnosticsPage() = default;
 
-QCoro::Task<> DiagnosticsPage::check(Backend* backend, QLabel* label, QString role) {
+UnitPtr<HostCheckBloc> DiagnosticsPage::check(Backend* backend, QLabel* label, const QString& role) {
     if (!backend) {
         label->setText(tr("%1: kein Dienst").arg(role));
-        co_return;
+        return nullptr;
     }
-    QPointer self(this);
-    // GCC 12: see docs/logic_units.md, coroutine checklist (by-value parameters).
     const QString host = role + u' ' + backend->host();
-    const QPointer<QLabel> target(label);
-    label->setText(tr("%1: wird geprüft …").arg(host));
-    QElapsedTimer timer;
-    timer.start();
-    QString answer;
-    try {
-        // Any answer says the host is there; the path needs no login.
-        const ApiRequest request(u"GET"_s, u"/"_s, *backend);
-        const ApiResponse response = co_await backend->send(request, ConnectionMode::OneOff);
-        answer = tr("%1: antwortet (%2, %3 ms)").arg(host).arg(response.statusCode()).arg(timer.elapsed());
-    } catch (const NetworkError&) {
-        answer = tr("%1: antwortet nicht").arg(host);
-    }
-    if (self && target) {
-        target->setText(answer);
-    }
+    auto draw = [label, host](const HostCheckState::Ptr& state) {
+        if (state->isAnswered) {
+            label->setText(tr("%1: antwortet (%2, %3 ms)").arg(host).arg(state->status).arg(state->milliseconds));
+        } else if (state->isSilent) {
+            label->setText(tr("%1: antwortet nicht").arg(host));
+        } else {
+            label->setText(tr("%1: wird geprüft …").arg(host));
+        }
+    };
+    UnitPtr<HostCheckBloc> unit = makeUnit<HostCheckBloc>(*backend);
+    draw(unit->state());
+    unit->listen(label, draw);
+    unit->onCheck();
+    return unit;
 }
 
 void DiagnosticsPage::chooseLevel(int index) {

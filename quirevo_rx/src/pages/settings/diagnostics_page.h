@@ -2,9 +2,8 @@
 
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
-
 #include "app_scope.h"
+#include "common/logic_unit.h"
 
 class QComboBox;
 class QLabel;
@@ -14,6 +13,7 @@ namespace quirevo {
 
 class Backend;
 class ExchangeTableModel;
+class HostCheckBloc;
 
 // What support asks for: the program's version and platform, whether the service hosts answer,
 // the log level, and the last exchanges with the service, copied as one text. Never a token,
@@ -30,7 +30,8 @@ public:
     QString report() const;
 
 private:
-    QCoro::Task<> check(Backend* backend, QLabel* label, QString role);
+    // Shows in `label` what the check of `backend` finds; null without a backend.
+    UnitPtr<HostCheckBloc> check(Backend* backend, QLabel* label, const QString& role);
     void chooseLevel(int index);
 
     const AppScope& m_app;
@@ -41,6 +42,8 @@ private:
     QComboBox* m_level = nullptr;
     ExchangeTableModel* m_model = nullptr;
     QTableView* m_table = nullptr;
+    UnitPtr<HostCheckBloc> m_serviceCheck;
+    UnitPtr<HostCheckBloc> m_webCheck;
 };
 
 } // namespace quirevo

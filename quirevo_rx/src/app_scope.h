@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "db/db_store_provider.h"
 #include "platform/target_platform.h"
@@ -17,6 +18,7 @@ class JoblistBloc;
 class JoblistPolling;
 class JournalBloc;
 class LocaleBloc;
+class LogicUnitBase;
 class PdfBloc;
 class PdfCreationBloc;
 class PluginRegistry;
@@ -26,6 +28,7 @@ class SpoolWatcher;
 class ThemeBloc;
 class TokensBloc;
 class UploadBloc;
+class UnitOwner;
 class UserBloc;
 struct AppSettings;
 
@@ -42,18 +45,29 @@ struct AppScope {
     Clock& clock;
 };
 
-// The units of the login session, owned by the session object and handed to the screens after login.
+// The units of the login session, owned by the session object and handed to the screens after
+// login. This is the one list of them: building it makes each unit through the owner, in this
+// order; the owner closes them with the session and tells it which of them talk to the service.
+// Copies share the units.
 struct SessionUnits {
-    AuthBloc& auth;
-    JoblistBloc& joblist;
-    UserBloc& user;
-    UploadBloc& upload;
-    JournalBloc& journal;
-    PreviewBloc& preview;
-    PdfBloc& pdf;
-    PrintQueueBloc& printQueue;
-    TokensBloc& tokens;
-    PdfCreationBloc& pdfCreation;
+    SessionUnits(UnitOwner& owner, Backend& web);
+
+private:
+    UnitOwner* m_owner; // before the units, which are made through it
+    template <class Unit>
+    Unit& made();
+
+public:
+    AuthBloc& auth = made<AuthBloc>();
+    JoblistBloc& joblist = made<JoblistBloc>();
+    UserBloc& user = made<UserBloc>();
+    UploadBloc& upload = made<UploadBloc>();
+    JournalBloc& journal = made<JournalBloc>();
+    PreviewBloc& preview = made<PreviewBloc>();
+    PdfBloc& pdf = made<PdfBloc>();
+    PrintQueueBloc& printQueue = made<PrintQueueBloc>();
+    TokensBloc& tokens = made<TokensBloc>();
+    PdfCreationBloc& pdfCreation = made<PdfCreationBloc>();
     // The service's web site (top-up service, payment pages): the same HTTP client, no API path.
     Backend& webHost;
     // The spool folder's watcher, the session's for all its screens; null without a spool folder.
@@ -68,6 +82,9 @@ struct SessionUnits {
     DocumentIntake* intake = nullptr;
     // When the job list asks the service again by itself, the session's for whichever list shows.
     JoblistPolling* polling = nullptr;
+
+    // Those of the units above that talk to the service, in their order.
+    std::vector<const LogicUnitBase*> serviceUnits() const;
 };
 
 } // namespace quirevo

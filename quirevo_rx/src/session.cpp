@@ -17,33 +17,14 @@
 #include "intake/document_intake.h"
 #include "intake/spool_watcher.h"
 #include "job_notices.h"
-#include "joblist/joblist_bloc.h"
 #include "joblist_polling.h"
-#include "journal/journal_bloc.h"
-#include "pdf_creation/pdf_creation_bloc.h"
-#include "pdf_download/pdf_bloc.h"
-#include "preview/preview_bloc.h"
 #include "print_confirmation.h"
 #include "print_queue/print_queue_bloc.h"
-#include "tokens/tokens_bloc.h"
-#include "upload/upload_bloc.h"
-#include "user/user_bloc.h"
+#include "unit_owner.h"
 
 namespace quirevo {
 
 using namespace Qt::StringLiterals;
-
-struct Session::OwnedUnits {
-    UnitPtr<JoblistBloc> joblist;
-    UnitPtr<UserBloc> user;
-    UnitPtr<UploadBloc> upload;
-    UnitPtr<JournalBloc> journal;
-    UnitPtr<PreviewBloc> preview;
-    UnitPtr<PdfBloc> pdf;
-    UnitPtr<PrintQueueBloc> printQueue;
-    UnitPtr<TokensBloc> tokens;
-    UnitPtr<PdfCreationBloc> pdfCreation;
-};
 
 namespace {
 
@@ -114,27 +95,6 @@ QWidget* messageWindow() {
 
 } // namespace
 
-template <class Fn>
-void Session::forEachBackendUnit(Fn&& fn) {
-    fn(*m_owned->joblist);
-    fn(*m_owned->user);
-    fn(*m_owned->upload);
-    fn(*m_owned->journal);
-    fn(*m_owned->preview);
-    fn(*m_owned->pdf);
-    fn(*m_owned->printQueue);
-    fn(*m_owned->tokens);
-}
-
-template <class Unit>
-void Session::watchFor401(Unit& unit) {
-    unit.listen(this, [this](const auto& state) {
-        if (state && state->isException && state->error && state->error->statusCode() == 401) {
-            _for401();
-        }
-    });
-}
-
 Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* parent)
     : QObject(parent)
     , m_app(app)
@@ -143,36 +103,32 @@ Session::Session(const AppScope& app, Clock& clock, Backend* backend, QObject* p
     , m_webEnvironment(webEnvironmentFor(m_client.get(), app.settings, clock))
     , m_backend(backend ? *backend : *m_environment, m_exchanges, clock)
     , m_webHost(backend ? *backend : *m_webEnvironment, m_exchanges, clock)
-    , m_auth(makeUnit<AuthBloc>(m_backend, clock)) {
-    m_owned = std::make_unique<OwnedUnits>(OwnedUnits{
-        makeUnit<JoblistBloc>(m_backend),
-        makeUnit<UserBloc>(m_backend),
-        makeUnit<UploadBloc>(m_backend),
-        makeUnit<JournalBloc>(m_backend),
-        makeUnit<PreviewBloc>(m_backend, clock),
-        makeUnit<PdfBloc>(m_backend),
-        makeUnit<PrintQueueBloc>(m_backend),
-        makeUnit<TokensBloc>(m_backend),
-        makeUnit<PdfCreationBloc>(),
-    });
+    , m_owner(std::make_unique<UnitOwner>(m_backend, clock))
+    , m_units(std::make_unique<SessionUnits>(*m_owner, m_webHost)) {
     if (!app.settings.spoolDir.isEmpty()) {
-        m_spool = new SpoolWatcher(app, *m_owned->upload, app.settings.spoolDir, this);
+        m_spool = new SpoolWatcher(app, m_units->upload, app.settings.spoolDir, this);
     }
-    m_units = std::make_unique<SessionUnits>(
-        SessionUnits{*m_auth, *m_owned->joblist, *m_owned->user, *m_owned->upload, *m_owned->journal, *m_owned->preview,
-                     *m_owned->pdf, *m_owned->printQueue, *m_owned->tokens, *m_owned->pdfCreation, m_webHost, m_spool,
-                     [this] { logout(); }, &m_backend, &m_exchanges});
+    m_units->spool = m_spool;
+    m_units->logout = [this] { logout(); };
+    m_units->service = &m_backend;
+    m_units->exchanges = &m_exchanges;
     // Its batches and conversions outlive the screens that handed the files over.
     m_intake = new DocumentIntake(app, *m_units, messageWindow, this);
     m_units->intake = m_intake;
-    m_polling = new JoblistPolling(clock, *m_owned->joblist, *m_owned->upload, this);
+    m_polling = new JoblistPolling(clock, m_units->joblist, m_units->upload, this);
     m_units->polling = m_polling;
     m_notices = new JobNotices(app, *m_units, this);
     m_printConfirmation = new PrintConfirmation(app, *m_units, messageWindow, this);
     // One subscription per unit for the whole run: every state after a login passes the 401 check.
-    forEachBackendUnit([this](auto& unit) { watchFor401(unit); });
+    for (const UnitOwner::ServiceUnit& unit : m_owner->serviceUnits()) {
+        unit.watch(this, [this](int status) {
+            if (status == 401) {
+                _for401();
+            }
+        });
+    }
     // Listens before any screen does, so the units hold the token before a screen asks them for data.
-    m_auth->listen(this, [this](const AuthState::Ptr& state) { onAuthState(state); });
+    m_units->auth.listen(this, [this](const AuthState::Ptr& state) { onAuthState(state); });
     QTimer::singleShot(0, this, [this] { checkExistingToken(); });
 }
 
@@ -185,8 +141,7 @@ Session::~Session() {
     delete m_intake;
     delete m_spool;
     m_units.reset();
-    m_owned.reset();
-    m_auth.reset();
+    m_owner.reset();
     if (m_client) {
         for (QNetworkReply* reply : m_client->findChildren<QNetworkReply*>()) {
             reply->abort();
@@ -212,7 +167,7 @@ QCoro::Task<> Session::checkExistingToken() {
         co_return;
     }
     if (token) {
-        m_auth->onTokenLogin(*token);
+        m_units->auth.onTokenLogin(*token);
     }
     m_app.cameraBloc.onStart();
     m_app.themeBloc.onStart();
@@ -231,10 +186,9 @@ void Session::onAuthState(const AuthState::Ptr& state) {
     }
     // Nothing of a login before reaches the screens of this one: they start from empty (busy)
     // until the units' first answers for this login.
-    forEachBackendUnit([&token](auto& unit) {
-        unit.startOver();
-        unit.onStart(token);
-    });
+    for (const UnitOwner::ServiceUnit& unit : m_owner->serviceUnits()) {
+        unit.start(token);
+    }
 }
 
 QCoro::Task<> Session::rememberToken(QString token) {
@@ -289,7 +243,7 @@ QCoro::Task<> Session::endLogin(bool expired) {
             co_return;
         }
     }
-    m_auth->onLogout();
+    m_units->auth.onLogout();
     co_await forgetToken();
     if (self && expired) {
         emit loginExpired();
@@ -297,7 +251,7 @@ QCoro::Task<> Session::endLogin(bool expired) {
 }
 
 bool Session::releasePrinter() {
-    PrintQueueBloc& queue = *m_owned->printQueue;
+    PrintQueueBloc& queue = m_units->printQueue;
     if (queue.mayBeReserved()) {
         queue.onDelete();
     }
@@ -306,7 +260,7 @@ bool Session::releasePrinter() {
 
 // Until the release is answered, or for a moment at most.
 QCoro::Task<> Session::printerReleased() {
-    PrintQueueBloc& queue = *m_owned->printQueue;
+    PrintQueueBloc& queue = m_units->printQueue;
     auto latch = std::make_shared<Latch>();
     const int listener = queue.listen(this, [&queue, latch](const PrintQueueState::Ptr&) {
         if (!queue.releaseOnItsWay()) {

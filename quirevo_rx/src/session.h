@@ -23,6 +23,7 @@ class JoblistPolling;
 class PrintConfirmation;
 class Clock;
 class SpoolWatcher;
+class UnitOwner;
 
 // The login session of the program: the one HTTP client and backend environment, the units that
 // talk to the service, the remembered login and the reaction to a refused token. The app shell
@@ -39,7 +40,7 @@ public:
     Session(const AppScope& app, Clock& clock, Backend* backend = nullptr, QObject* parent = nullptr);
     ~Session() override;
 
-    AuthBloc& authBloc() const { return *m_auth; }
+    AuthBloc& authBloc() const { return m_units->auth; }
     const SessionUnits& units() const { return *m_units; }
     // The desktop notices of the login's jobs, prints and credit.
     JobNotices& notices() const { return *m_notices; }
@@ -72,11 +73,6 @@ private:
     QCoro::Task<> forgetToken();
     QCoro::Task<> printerReleased();
     void onAuthState(const AuthState::Ptr& state);
-    template <class Unit>
-    void watchFor401(Unit& unit);
-    // The eight units that talk to the service, in the order they are started.
-    template <class Fn>
-    void forEachBackendUnit(Fn&& fn);
 
     const AppScope& m_app;
     Logger m_log{QStringLiteral("Session")};
@@ -87,9 +83,7 @@ private:
     std::unique_ptr<BackendEnvironment> m_webEnvironment;
     RecordingBackend m_backend;
     RecordingBackend m_webHost;
-    UnitPtr<AuthBloc> m_auth;
-    struct OwnedUnits;
-    std::unique_ptr<OwnedUnits> m_owned;
+    std::unique_ptr<UnitOwner> m_owner;
     std::unique_ptr<SessionUnits> m_units;
     SpoolWatcher* m_spool = nullptr;
     DocumentIntake* m_intake = nullptr;

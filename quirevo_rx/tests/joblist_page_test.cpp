@@ -9,9 +9,11 @@
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -510,6 +512,68 @@ TEST_F(JoblistPageTest, ACopyIsFetchedAfterTheListIsGone) {
     EXPECT_TRUE(waitForCall(u"GET /jobs/queue"_s, uploadsBefore + 1));
     EXPECT_TRUE(waitForCall(u"GET /jobs"_s, jobsBefore + 1));
 }
+
+// As in the other top bars, the title has the bar's free width, where the theme's alignment places it.
+TEST_F(JoblistPageTest, TheTitleTakesTheFreeWidthOfTheTopBar) {
+    open();
+    ASSERT_TRUE(showsRows(3));
+    auto* title = page->findChild<QLabel*>(u"topBarTitle"_s);
+    auto* refresh = page->findChild<QToolButton*>(u"refresh"_s);
+    ASSERT_TRUE(title && refresh && title->isVisible() && refresh->isVisible());
+    EXPECT_LE(title->geometry().left(), 16);
+    EXPECT_GE(title->geometry().right(), refresh->geometry().left() - 16)
+        << "title ends at " << title->geometry().right() << ", the buttons start at " << refresh->geometry().left();
+}
+
+struct RoomBelowCase {
+    const char* name;
+    int jobs;
+    TargetPlatform platform;
+};
+
+void PrintTo(const RoomBelowCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+QByteArray manyJobs(int count) {
+    QByteArray jobs = "[";
+    for (int id = 1; id <= count; ++id) {
+        jobs += (id > 1 ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(id) + R"(,"timestamp":)" +
+                QByteArray::number(1700000000 + id) + R"(,"info":{"filename":"datei.pdf","pagecount":2},)" +
+                R"("options":{"copies":1,"keep":true,"color":false}})";
+    }
+    return jobs + "]";
+}
+
+class JoblistRoomBelow : public JoblistPageTest, public ::testing::WithParamInterface<RoomBelowCase> {};
+
+// The floating buttons lie over the list's lower end: scrolled to its end, the list shows its
+// last row above them, and it never scrolls sideways.
+TEST_P(JoblistRoomBelow, TheLastRowScrollsClearOfTheFloatingButtons) {
+    backend.on(u"GET"_s, u"/jobs"_s, 200, manyJobs(GetParam().jobs));
+    open(GetParam().platform);
+    ASSERT_TRUE(showsRows(GetParam().jobs));
+    auto* fab = page->findChild<QPushButton*>(u"uploadFab"_s);
+    ASSERT_TRUE(fab && fab->isVisible());
+    QScrollBar* bar = rows()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const QRect last = rows()->visualRect(rows()->model()->index(GetParam().jobs - 1, 0));
+    const int lastBottom = rows()->viewport()->mapTo(page, last.bottomLeft()).y();
+    const int fabTop = fab->mapTo(page, QPoint(0, 0)).y();
+    EXPECT_LT(lastBottom, fabTop) << "the last row ends at " << lastBottom << ", the button starts at " << fabTop;
+    EXPECT_LE(rows()->viewport()->mapTo(page, last.bottomLeft()).y(),
+              rows()->viewport()->mapTo(page, QPoint(0, rows()->viewport()->height())).y())
+        << "the last row is in the list's own area";
+
+    EXPECT_FALSE(rows()->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(rows()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(last.right(), rows()->viewport()->rect().right()) << "rows are no wider than the list";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JoblistRoomBelow,
+                         ::testing::Values(RoomBelowCase{"ManyRows", 20, TargetPlatform::Linux},
+                                           RoomBelowCase{"ManyRowsAboveThePhoneTabs", 20, TargetPlatform::Android}),
+                         test::CaseName());
 
 TEST_F(JoblistPageTest, DesktopHasNoTabsNoPrintButtonAndNoPrintAllEntry) {
     open(TargetPlatform::Linux);

@@ -254,6 +254,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A refused token ends the login for every call, this one too (the root screen then closes the
 // dialog); the dialog says that nothing was changed.
+// The dialog as tall as what it shows: no empty band where messages were.
+bool fitsItsContents(const QDialog& dialog) {
+    const int fitting = dialog.hasHeightForWidth() ? dialog.heightForWidth(dialog.width()) : dialog.sizeHint().height();
+    return dialog.height() == std::max(fitting, dialog.minimumHeight());
+}
+
+TEST_F(SettingsTest, ThePasswordDialogGrowsWithItsMessagesAndShrinksBackWhenTheyGo) {
+    startSession();
+    auto* dialog = openDialog(new ChangePasswordDialog(user(), &window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    const int bare = dialog->height();
+    QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirmButton"_s), Qt::LeftButton);
+    ASSERT_FALSE(error(dialog, u"oldPassword"_s).isEmpty());
+    ASSERT_TRUE(test::eventually([&] { return dialog->height() > bare; })) << "grows with three messages";
+    const int withThree = dialog->height();
+
+    field(dialog, u"oldPassword"_s)->setText(u"alt"_s);
+    field(dialog, u"newPassword"_s)->setText(u"sechs6"_s);
+    field(dialog, u"newPasswordConfirmation"_s)->setText(u"sechs7"_s);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirmButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(error(dialog, u"oldPassword"_s).isEmpty());
+    ASSERT_FALSE(error(dialog, u"newPasswordConfirmation"_s).isEmpty());
+    EXPECT_TRUE(test::eventually([&] { return dialog->height() < withThree && fitsItsContents(*dialog); }))
+        << dialog->height() << " high with one message, " << withThree << " with three";
+
+    field(dialog, u"newPasswordConfirmation"_s)->setText(u"sechs6"_s);
+    backend.on(u"PUT"_s, u"/user/password"_s, 403);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(u"confirmButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return !error(dialog, u"oldPassword"_s).isEmpty(); }));
+    ASSERT_TRUE(error(dialog, u"newPasswordConfirmation"_s).isEmpty());
+    EXPECT_TRUE(test::eventually([&] { return fitsItsContents(*dialog); })) << dialog->height();
+}
+
 TEST_F(SettingsTest, AnExpiredLoginEndsWithoutClaimingAChange) {
     backend.on(u"PUT"_s, u"/user/password"_s, 401, "{}");
     backend.on(u"POST"_s, u"/user/logout"_s, 401, "{}");

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -13,9 +14,12 @@
 #include <sys/stat.h>
 
 #include "case_name.h"
+#include "drain_events.h"
 #include "fake_file_opener.h"
 #include "fake_path_provider.h"
 #include "fake_share_sheet.h"
+#include "orbel_theme/dark_theme.h"
+#include "orbel_theme/orbel_theme.h"
 #include "pages/credit/journal_export.h"
 #include "pages/credit/transaction_list_model.h"
 #include "pages/credit/transactions_filter.h"
@@ -23,6 +27,7 @@
 #include "pdf_readers.h"
 #include "session_screen_fixture.h"
 #include "snack_bar_log.h"
+#include "themes/apply_theme.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/snack_bar.h"
 
@@ -214,6 +219,100 @@ TEST_F(TransactionsPageTest, SearchFieldAndPeriodNarrowTheList) {
     EXPECT_TRUE(shownDescriptions().isEmpty());
     EXPECT_TRUE(visible(u"noMatch"_s));
 }
+
+QRect inWindow(const QWidget* widget) {
+    return {widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()};
+}
+
+TEST_F(TransactionsPageTest, NoMatchIsSaidWhereTheRowsWere) {
+    open();
+    auto* rows = find<QListView>(u"transactionRows"_s);
+    ASSERT_TRUE(rows->isVisible());
+    const QRect listArea = inWindow(rows);
+    find<QLineEdit>(u"searchField"_s)->setText(u"nichts dergleichen"_s);
+    auto* noMatch = find<QLabel>(u"noMatch"_s);
+    ASSERT_TRUE(noMatch->isVisible());
+    EXPECT_FALSE(rows->isVisible());
+    const QRect said = inWindow(noMatch);
+    EXPECT_TRUE(listArea.contains(said.center()))
+        << "said at " << said.center().y() << ", the rows took " << listArea.top() << ".." << listArea.bottom();
+    EXPECT_LT(std::abs(said.center().y() - listArea.center().y()), listArea.height() / 4) << "in the middle";
+
+    find<QLineEdit>(u"searchField"_s)->clear();
+    EXPECT_TRUE(rows->isVisible());
+    EXPECT_FALSE(noMatch->isVisible());
+}
+
+TEST_F(TransactionsPageTest, ALongDescriptionLeavesEveryAmountInSightAndIsReadInFullAsTooltip) {
+    const QString longText = u"Druck: "_s + QString(u"Abschlussbericht_Endfassung_wirklich_final "_s).repeated(8);
+    QByteArray journal = kJournal;
+    journal.replace("Druck: Plakat", longText.toUtf8());
+    // Enough rows for a vertical scroll bar, which takes its width from the rows.
+    QByteArray more;
+    for (int i = 0; i < 30; ++i) {
+        more += R"(,{"value":-10,"description":"Druck","without_receipt":false,"admin_id":0,)"
+                R"("timestamp":"2025-10-01 08:00:00"})";
+    }
+    journal.insert(journal.size() - 1, more);
+    backend.on(u"GET"_s, u"/journal"_s, 200, journal);
+    open();
+    auto* rows = find<QListView>(u"transactionRows"_s);
+    ASSERT_TRUE(rows && rows->isVisible());
+    ASSERT_EQ(rows->model()->rowCount(), 34);
+    const QRect shown = rows->viewport()->rect();
+    for (int row = 0; row < rows->model()->rowCount(); ++row) {
+        const QRect rect = rows->visualRect(rows->model()->index(row, 0));
+        EXPECT_LE(rect.right(), shown.right())
+            << "row " << row << " is " << rect.width() << " wide in " << shown.width();
+    }
+    EXPECT_EQ(rows->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(rows->horizontalScrollBar()->isVisible());
+    const QString tip = rows->model()->index(2, 0).data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains(longText)) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(u"2025-12-20 11:00:00"_s)) << tip.toStdString();
+}
+
+struct ThemeCase {
+    const char* name;
+    const ThemeDefinition& (*definition)();
+};
+
+void PrintTo(const ThemeCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ThemedTransactionsPage : public TransactionsPageTest, public ::testing::WithParamInterface<ThemeCase> {
+protected:
+    ThemedTransactionsPage() { applyTheme(GetParam().definition()); }
+    ~ThemedTransactionsPage() override { qApp->setStyleSheet({}); }
+};
+
+// Opened by a click, the box has the focus and with it the theme's thicker border.
+TEST_P(ThemedTransactionsPage, ThePeriodListShowsEveryEntry) {
+    open();
+    auto* period = find<QComboBox>(u"periodChoice"_s);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    period->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(period->hasFocus());
+    period->showPopup();
+    QAbstractItemView* list = period->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    test::drainEvents(); // the pop-up settles its size and scroll arrows once it is on the screen
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+    const QRect inside = list->viewport()->rect();
+    for (int row = 0; row < period->count(); ++row) {
+        const QRect entry = list->visualRect(period->model()->index(row, 0));
+        EXPECT_TRUE(entry.top() >= inside.top() && entry.bottom() <= inside.bottom())
+            << period->itemText(row).toStdString() << " at " << entry.top() << ".." << entry.bottom() << " of "
+            << inside.height();
+    }
+    period->hidePopup();
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ThemedTransactionsPage,
+                         ::testing::Values(ThemeCase{"Orbel", orbelTheme}, ThemeCase{"Dark", darkTheme}),
+                         test::CaseName());
 
 TEST_F(TransactionsPageTest, SavingWritesThePdfUnderTransactionsWithTitleAndHeadingsAndNeverOverwrites) {
     open();

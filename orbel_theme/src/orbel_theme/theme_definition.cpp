@@ -166,6 +166,9 @@ QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QComboBo
     border: 2px solid {accent}; padding: 6px 9px; }
 QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QSpinBox:disabled, QComboBox:disabled {
     color: {muted}; }
+/* A plain list below the box: the menu-like pop-up sizes itself from the box's unfocused border
+   and, opened with the focus, hides its last entry behind a scroll arrow. */
+QComboBox { combobox-popup: 0; }
 QComboBox::drop-down { border: none; width: 28px; }
 QComboBox::down-arrow { image: url(:/orbel_theme/icons/arrow_down.png); width: 10px; height: 6px; }
 QComboBox QAbstractItemView { background: {dialog}; color: {onBackground}; border: 1px solid {outline};

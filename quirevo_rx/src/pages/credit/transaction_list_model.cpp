@@ -30,7 +30,8 @@ QVariant TransactionListModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleDescriptionRole:
         return QString(transactionAmountText(transaction.value) + u", "_s + transaction.timestamp);
     case Qt::ToolTipRole:
-        return transaction.timestamp;
+        // The row may show the description elided; the tooltip has all of it.
+        return QString(transaction.description + u'\n' + transaction.timestamp);
     case ValueRole:
         return transaction.value;
     case TimestampRole:

@@ -95,7 +95,8 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
     column->addLayout(creditRow);
 
     m_model = new TransactionListModel(this);
-    m_view = new QListView(m_listPage);
+    m_rows = new QStackedWidget(m_listPage);
+    m_view = new QListView(m_rows);
     m_view->setObjectName(u"transactionRows"_s);
     m_view->setAccessibleName(tr("Transaktionen"));
     m_view->setModel(m_model);
@@ -107,13 +108,15 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
     m_view->setUniformItemSizes(true);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    column->addWidget(m_view, 1);
-    m_noMatch = new QLabel(tr("Keine Transaktionen in dieser Auswahl"), m_listPage);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rows->addWidget(m_view);
+    m_noMatch = new QLabel(tr("Keine Transaktionen in dieser Auswahl"), m_rows);
     m_noMatch->setObjectName(u"noMatch"_s);
     m_noMatch->setAlignment(Qt::AlignCenter);
+    m_noMatch->setWordWrap(true);
     m_noMatch->setMargin(16);
-    m_noMatch->hide();
-    column->addWidget(m_noMatch);
+    m_rows->addWidget(m_noMatch);
+    column->addWidget(m_rows, 1);
     m_stack->addWidget(m_listPage);
 
     m_error = new CenteredText(QString(), m_stack);
@@ -156,7 +159,8 @@ void TransactionsPage::draw(const JournalState::Ptr& state) {
 
 void TransactionsPage::applyFilter() {
     m_model->setTransactions(m_filter.apply(m_all, m_app.clock.now().date()));
-    m_noMatch->setVisible(m_model->rowCount() == 0 && !m_filter.isEmpty());
+    const bool noMatch = m_model->rowCount() == 0 && !m_filter.isEmpty();
+    m_rows->setCurrentWidget(noMatch ? static_cast<QWidget*>(m_noMatch) : m_view);
 }
 
 void TransactionsPage::onExportPressed() {

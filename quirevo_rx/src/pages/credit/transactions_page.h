@@ -48,6 +48,7 @@ private:
     QLabel* m_credit = nullptr;
     QLineEdit* m_search = nullptr;
     QComboBox* m_period = nullptr;
+    QStackedWidget* m_rows = nullptr; // the list, or in its place the word that nothing matches
     QListView* m_view = nullptr;
     QLabel* m_noMatch = nullptr;
     CenteredText* m_error = nullptr;

@@ -59,8 +59,10 @@ void TransactionsTile::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
-QSize TransactionsTile::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight};
+QSize TransactionsTile::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    // No width of its own: the list makes every row as wide as itself, and a long description
+    // is elided there instead of widening the list and pushing the amounts out of sight.
+    return {0, kRowHeight};
 }
 
 } // namespace quirevo

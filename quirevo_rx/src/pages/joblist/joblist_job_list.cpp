@@ -27,6 +27,7 @@
 #include "widgets/divider.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
+#include "widgets/padded_list_view.h"
 #include "widgets/pull_to_refresh.h"
 #include "widgets/snack_bar.h"
 
@@ -71,7 +72,7 @@ JoblistJobList::JoblistJobList(const AppScope& app, const SessionUnits& units, S
     column->addWidget(new Divider(Qt::Horizontal, m_listPage));
 
     m_model = new JobListModel(app.clock, this);
-    m_view = new QListView(m_listPage);
+    m_view = new PaddedListView(m_listPage);
     m_view->setObjectName(u"jobRows"_s);
     m_view->setAccessibleName(tr("Jobs"));
     m_view->setModel(m_model);
@@ -171,6 +172,14 @@ void JoblistJobList::handleError(const ApiException& error) {
         showSnackBar(this, m_app.clock, message + u" ("_s + QString::number(status) + u")"_s, 3s);
     }
     m_app.clock.callAfter(kRetryAfterError, this, [this] { m_units.joblist.onRefresh(); });
+}
+
+QListView* JoblistJobList::view() const {
+    return m_view;
+}
+
+void JoblistJobList::setBottomPadding(int pixels) {
+    m_view->setBottomPadding(pixels);
 }
 
 const Job* JoblistJobList::jobById(qint64 id) const {

@@ -16,6 +16,7 @@ namespace quirevo {
 
 class ApiException;
 class CreditText;
+class PaddedListView;
 class JobListModel;
 class PeriodicTimer;
 class SelectionBloc;
@@ -35,7 +36,9 @@ public:
     ~JoblistJobList() override;
 
     JobListModel& model() const { return *m_model; }
-    QListView* view() const { return m_view; }
+    QListView* view() const;
+    // Room below the last row, to scroll it clear of the buttons floating over the list.
+    void setBottomPadding(int pixels);
     // The job of the row that has the keyboard focus, or null.
     const Job* currentJob() const;
     // The shown job with this id, or null.
@@ -71,7 +74,7 @@ private:
     SelectionBloc& m_selection;
     Logger m_log{QStringLiteral("JoblistJobList")};
     JobListModel* m_model = nullptr;
-    QListView* m_view = nullptr;
+    PaddedListView* m_view = nullptr;
     JoblistSlidable* m_slidable = nullptr;
     QStackedLayout* m_stack = nullptr;
     QWidget* m_listPage = nullptr;

@@ -59,6 +59,8 @@ using icons::Material;
 namespace {
 
 constexpr auto kRefreshAfterPrint = 10s;
+// Between the floating buttons and the edges of the screen.
+constexpr int kFloatingMargin = 16;
 
 } // namespace
 
@@ -231,7 +233,8 @@ void JoblistPage::buildAppBar() {
     row->addWidget(m_clear);
     m_title = new QLabel(u"Orbel Quirevo"_s, m_appBar);
     m_title->setObjectName(u"topBarTitle"_s);
-    row->addWidget(m_title);
+    // As in the other top bars: the title takes the free width, and the theme's alignment places it there.
+    row->addWidget(m_title, 1);
     m_selectionText = new QLabel(m_appBar);
     m_selectionText->setObjectName(u"selectionText"_s);
     QFont font = m_selectionText->font();
@@ -403,9 +406,13 @@ void JoblistPage::resizeEvent(QResizeEvent* event) {
 
 void JoblistPage::placeFloatingButtons() {
     m_floating->adjustSize();
-    const int bottom = (m_tabs ? m_tabs->geometry().top() : height()) - 16;
-    m_floating->move(width() - 16 - m_floating->width(), bottom - m_floating->height());
+    const int bottom = (m_tabs ? m_tabs->geometry().top() : height()) - kFloatingMargin;
+    m_floating->move(width() - kFloatingMargin - m_floating->width(), bottom - m_floating->height());
     m_floating->raise();
+    // The last row scrolls up clear of the buttons, with the same margin above them.
+    if (m_printList) {
+        m_printList->setBottomPadding(m_floating->isHidden() ? 0 : m_floating->height() + 2 * kFloatingMargin);
+    }
 }
 
 QString JoblistPage::selectionTitle() const {

@@ -62,8 +62,10 @@ QString JoblistTile::leadingLabel(TargetPlatform platform) {
     return isMobile(platform) ? tr("Drucken") : tr("Download");
 }
 
-QSize JoblistTile::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kHeight};
+QSize JoblistTile::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    // No width of its own: the list gives each row the viewport's width. The width of the
+    // option is the one before a scroll bar took its part, and would scroll sideways.
+    return {0, kHeight};
 }
 
 void JoblistTile::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -1,10 +1,12 @@
 #include "form_dialog.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "pages/form_fields.h"
 
@@ -48,6 +50,19 @@ FormDialog::~FormDialog() {
     for (const Field& field : std::as_const(m_list)) {
         disconnect(field.edit, &QLineEdit::editingFinished, this, nullptr);
     }
+}
+
+bool FormDialog::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // Messages come and go under the fields: the layout makes the dialog grow with them, and
+    // here it shrinks back once they are gone instead of keeping an empty band.
+    if (event->type() == QEvent::LayoutRequest && isVisible() && layout()) {
+        const int fitting = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
+        if (fitting > 0 && fitting != height()) {
+            resize(width(), std::max(fitting, minimumHeight()));
+        }
+    }
+    return handled;
 }
 
 QLineEdit* FormDialog::addField(const QString& name, const QString& label, Rule rule, bool hidden, bool checkWhenLeft) {

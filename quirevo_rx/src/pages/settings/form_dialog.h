@@ -34,6 +34,7 @@ protected:
                         bool checkWhenLeft = false);
     // After every rule passed: true sends and closes the dialog (accepted), false keeps it open.
     virtual bool submit() = 0;
+    bool event(QEvent* event) override;
 
 private:
     struct Field {

@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <utility>
 
+#include "window_fit.h"
 #include "x11_startup.h"
 
 namespace quirevo {
@@ -20,15 +22,34 @@ void MainWindowFrame::setTitle(const QString& title) {
 }
 
 void MainWindowFrame::setMinimumSize(QSize size) {
-    if (m_window) {
-        m_window->setMinimumSize(size);
-    }
+    m_wantedMinimum = size;
+    fitToScreen();
 }
 
 void MainWindowFrame::setSize(QSize size) {
-    if (m_window) {
-        m_window->resize(size);
+    m_wantedSize = size;
+    fitToScreen();
+}
+
+void MainWindowFrame::fitToScreen() {
+    if (!m_window) {
+        return;
     }
+    const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    // Once shown, the window manager's frame is known; before, a usual one is assumed.
+    const QRect outer = m_window->frameGeometry();
+    const QRect inner = m_window->geometry();
+    const QMargins drawn(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QMargins frame = m_window->isVisible() ? drawn : kAssumedWindowFrame;
+    const QSize size = m_wantedSize.isValid() ? m_wantedSize : m_window->size();
+    const WindowFit fit = fitWindow(m_wantedMinimum.expandedTo(QSize(0, 0)), size,
+                                    screen ? screen->availableGeometry().size() : QSize(), frame);
+    m_window->setMinimumSize(fit.minimum);
+    if (m_wantedSize.isValid()) {
+        m_window->resize(fit.size);
+    }
+    m_maximiseOnShow = fit.maximised;
 }
 
 void MainWindowFrame::center() {
@@ -46,7 +67,12 @@ void MainWindowFrame::center() {
 void MainWindowFrame::show() {
     if (m_window) {
         // Also what a later start asks for: a minimised window comes back.
-        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+        Qt::WindowStates state = m_window->windowState() & ~Qt::WindowMinimized;
+        // Only the first time: a window the user has made smaller later stays so.
+        if (std::exchange(m_maximiseOnShow, false)) {
+            state |= Qt::WindowMaximized;
+        }
+        m_window->setWindowState(state);
         m_window->show();
         m_window->raise();
         m_window->activateWindow();

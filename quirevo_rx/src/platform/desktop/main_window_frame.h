@@ -8,6 +8,8 @@ class QWidget;
 
 namespace quirevo {
 
+// The program's main window. Its minimum and size are those asked for where they fit on the
+// screen, frame included; on a smaller screen it starts maximised with a minimum that fits.
 class MainWindowFrame final : public WindowFrame {
 public:
     explicit MainWindowFrame(QWidget& window);
@@ -22,7 +24,12 @@ public:
     void close() override;
 
 private:
+    void fitToScreen();
+
     QPointer<QWidget> m_window;
+    QSize m_wantedMinimum;
+    QSize m_wantedSize;
+    bool m_maximiseOnShow = false;
 };
 
 } // namespace quirevo

@@ -28,16 +28,17 @@ TEST_P(WindowFits, KeepTheWantedSizeWhereItFitsWithItsFrame) {
     EXPECT_EQ(fitWindow(kMinimum, kMinimum, GetParam().available, kAssumedWindowFrame), GetParam().expected);
 }
 
-// The assumed frame takes 8 pixels of the width and 40 of the height.
+// The assumed frame takes 8 pixels of the width and 40 of the height; a minimum that does not fit
+// shrinks to nine tenths of the room.
 INSTANTIATE_TEST_SUITE_P(
     Screens, WindowFits,
     ::testing::Values(FitCase{"FullHdWithPanel", QSize(1920, 1040), {kMinimum, kMinimum, false}},
                       FitCase{"WideEnoughWithTheFrame", QSize(1280, 768), {kMinimum, kMinimum, false}},
                       FitCase{"ExactlyTheFrameLarger", QSize(908, 740), {kMinimum, kMinimum, false}},
-                      FitCase{"OnePixelShort", QSize(908, 739), {QSize(900, 699), QSize(900, 699), true}},
-                      FitCase{"ExactlyTheMinimum", QSize(900, 700), {QSize(892, 660), QSize(892, 660), true}},
+                      FitCase{"OnePixelShort", QSize(908, 739), {QSize(810, 629), QSize(900, 699), true}},
+                      FitCase{"ExactlyTheMinimum", QSize(900, 700), {QSize(802, 594), QSize(892, 660), true}},
                       // 1366 x 768 at a scale of 1.25 is 1093 x 614 logical pixels, less a panel of 38.
-                      FitCase{"LaptopScaled125WithPanel", QSize(1093, 576), {QSize(900, 536), QSize(1085, 536), true}},
+                      FitCase{"LaptopScaled125WithPanel", QSize(1093, 576), {QSize(900, 482), QSize(1085, 536), true}},
                       FitCase{"NoScreen", QSize(), {kMinimum, kMinimum, false}}),
     test::CaseName());
 

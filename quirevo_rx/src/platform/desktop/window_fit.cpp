@@ -11,7 +11,11 @@ WindowFit fitWindow(QSize wantedMinimum, QSize wantedSize, QSize available, QMar
     if (wantedMinimum.width() <= room.width() && wantedMinimum.height() <= room.height()) {
         return {wantedMinimum, wantedSize.boundedTo(room).expandedTo(wantedMinimum), false};
     }
-    return {wantedMinimum.boundedTo(room), room, true};
+    // The frame may be larger than assumed (Qt's own decorations on Wayland are): a minimum right
+    // at the edge of the room could still not fit the maximised window, which some compositors
+    // refuse outright. A tenth of the room is left to spare.
+    const QSize spare(room.width() * 9 / 10, room.height() * 9 / 10);
+    return {wantedMinimum.boundedTo(spare), room, true};
 }
 
 } // namespace quirevo

@@ -19,8 +19,9 @@ inline constexpr QMargins kAssumedWindowFrame{4, 36, 4, 4};
 
 // The wanted minimum and size where they fit, with `frame` around them, into the screen's
 // `available` area (without its panels). On a smaller screen the window starts maximised, and
-// its minimum shrinks to what fits: a minimum larger than the screen would put the window's
-// lower part (or its right edge) out of reach. No screen (an empty `available`) changes nothing.
+// its minimum shrinks to what fits with room to spare: a minimum larger than the screen would put
+// the window's lower part (or its right edge) out of reach. No screen (an empty `available`)
+// changes nothing.
 WindowFit fitWindow(QSize wantedMinimum, QSize wantedSize, QSize available, QMargins frame);
 
 } // namespace quirevo

@@ -204,196 +204,208 @@ httplib::Server::Handler Accounts::guard(SessionHandler handler) {
     };
 }
 
+httplib::Server::Handler Accounts::open(Route route) {
+    return [this, route](const httplib::Request& req, httplib::Response& res) { (this->*route)(req, res); };
+}
+
+httplib::Server::Handler Accounts::guarded(SessionRoute route) {
+    return guard([this, route](const httplib::Request& req, httplib::Response& res, const Session& s) {
+        (this->*route)(req, res, s);
+    });
+}
+
 void Accounts::registerRoutes(httplib::Server& server) {
-    server.Post("/api/v1/user", [this](const httplib::Request& req, httplib::Response& res) {
-        const auto body = parseJson(req.body);
-        if (!body || !body->is_object()) {
-            return sendError(res, 400, "the body must be a JSON object");
+    server.Post("/api/v1/user", open(&Accounts::signUp));
+    server.Post("/api/v1/user/tokens", open(&Accounts::logIn));
+    server.Post("/api/v1/user/logout", guarded(&Accounts::logOut));
+    server.Get("/api/v1/user", guarded(&Accounts::getUser));
+    server.Put("/api/v1/user/name", guarded(&Accounts::putName));
+    server.Put("/api/v1/user/email", guarded(&Accounts::putEmail));
+    server.Put("/api/v1/user/password", guarded(&Accounts::putPassword));
+    server.Get("/api/v1/user/options", guarded(&Accounts::getOptions));
+    server.Put("/api/v1/user/options", guarded(&Accounts::putOptions));
+    server.Get("/api/v1/user/tokens", guarded(&Accounts::getTokens));
+    server.Delete("/api/v1/user/tokens", guarded(&Accounts::deleteOtherTokens));
+    server.Delete(R"(/api/v1/user/tokens/(\d+))", guarded(&Accounts::deleteToken));
+}
+
+void Accounts::signUp(const httplib::Request& req, httplib::Response& res) {
+    const auto body = parseJson(req.body);
+    if (!body || !body->is_object()) {
+        return sendError(res, 400, "the body must be a JSON object");
+    }
+    const auto name = body->find("name");
+    const auto password = body->find("password");
+    const auto email = body->find("email");
+    if (name == body->end() || !name->is_string() || password == body->end() || !password->is_string() ||
+        (email != body->end() && !email->is_string() && !email->is_null())) {
+        return sendError(res, 400, "\"name\" and \"password\" must be texts, \"email\" a text when given");
+    }
+    const std::string mail = email != body->end() && email->is_string() ? email->get<std::string>() : "";
+    switch (createUser(name->get<std::string>(), password->get<std::string>(), mail)) {
+    case Refusal::NameTaken:
+        return sendError(res, 470, "user name taken");
+    case Refusal::Invalid:
+        return sendError(res, 471, "user name or password with forbidden characters or too long");
+    case Refusal::None:
+        return sendEmpty(res, 204);
+    }
+}
+
+void Accounts::logIn(const httplib::Request& req, httplib::Response& res) {
+    const std::string header = req.get_header_value("Authorization");
+    if (header.size() < 6 || !(header.compare(0, 6, "Basic ") == 0 || header.compare(0, 6, "basic ") == 0)) {
+        return sendError(res, 401, "Basic authorization required");
+    }
+    std::string_view encoded(header);
+    encoded.remove_prefix(6);
+    while (!encoded.empty() && encoded.front() == ' ') {
+        encoded.remove_prefix(1);
+    }
+    const auto decoded = crypto::base64Decode(encoded);
+    const auto colon = decoded ? decoded->find(':') : std::string::npos;
+    if (colon == std::string::npos) {
+        return sendError(res, 401, "malformed Basic authorization");
+    }
+    const std::string login = decoded->substr(0, colon);
+    const auto row = findLogin(login);
+    // Name and card number of one account share a count; unknown logins count like accounts,
+    // so the answers do not tell which exist.
+    const std::string account = row ? "user " + std::to_string(row->id) : "login " + login;
+    auto attempt = m_throttle.begin(account, req.remote_addr);
+    if (const auto* wait = std::get_if<std::chrono::seconds>(&attempt)) {
+        res.set_header("Retry-After", std::to_string(wait->count()));
+        return sendError(res, 429, "too many failed logins, try again later");
+    }
+    // Already counted as failed: guesses in parallel see it while this one is checked.
+    if (!secretMatches(row, decoded->substr(colon + 1))) {
+        return sendError(res, 401, "wrong user name or password");
+    }
+    std::get<LoginThrottle::Attempt>(attempt).succeeded();
+    sendJson(res, 200, createToken(row->id, req));
+}
+
+void Accounts::logOut(const httplib::Request&, httplib::Response& res, const Session& s) {
+    m_db.execute("DELETE FROM tokens WHERE id = ?", {s.tokenId});
+    sendEmpty(res, 205);
+}
+
+void Accounts::getUser(const httplib::Request&, httplib::Response& res, const Session& s) {
+    const auto row = m_db.queryOne("SELECT name, email, id, card, pin FROM users WHERE id = ?", {s.userId});
+    if (!row) {
+        return sendError(res, 401, "account gone");
+    }
+    const auto tokens = asInt(m_db.queryOne("SELECT COUNT(*) FROM tokens WHERE user_id = ?", {s.userId})->at(0));
+    sendJson(res, 200,
+             json{{"name", asText(row->at(0))},
+                  {"email", asText(row->at(1))},
+                  {"id", asInt(row->at(2))},
+                  {"card", asInt(row->at(3))},
+                  {"pin", asInt(row->at(4))},
+                  {"credit", m_journal.credit(s.userId)},
+                  {"tokens", tokens},
+                  {"token_id", s.tokenId}});
+}
+
+void Accounts::putName(const httplib::Request& req, httplib::Response& res, const Session& s) {
+    const auto body = parseJson(req.body);
+    if (!body || !body->is_string()) {
+        return sendError(res, 400, "the body must be the new name as a JSON string");
+    }
+    const std::string name = body->get<std::string>();
+    if (!validName(name)) {
+        return sendError(res, 471, "user name with forbidden characters or too long");
+    }
+    const bool taken = m_db.transaction([&] {
+        const auto other = m_db.queryOne("SELECT id FROM users WHERE name = ?", {name});
+        if (other && asInt(other->at(0)) != s.userId) {
+            return true;
         }
-        const auto name = body->find("name");
-        const auto password = body->find("password");
-        const auto email = body->find("email");
-        if (name == body->end() || !name->is_string() || password == body->end() || !password->is_string() ||
-            (email != body->end() && !email->is_string() && !email->is_null())) {
-            return sendError(res, 400, "\"name\" and \"password\" must be texts, \"email\" a text when given");
-        }
-        const std::string mail = email != body->end() && email->is_string() ? email->get<std::string>() : "";
-        switch (createUser(name->get<std::string>(), password->get<std::string>(), mail)) {
-        case Refusal::NameTaken:
-            return sendError(res, 470, "user name taken");
-        case Refusal::Invalid:
-            return sendError(res, 471, "user name or password with forbidden characters or too long");
-        case Refusal::None:
-            return sendEmpty(res, 204);
-        }
+        m_db.execute("UPDATE users SET name = ? WHERE id = ?", {name, s.userId});
+        return false;
     });
+    if (taken) {
+        return sendError(res, 470, "user name taken");
+    }
+    sendEmpty(res, 205);
+}
 
-    server.Post("/api/v1/user/tokens", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string header = req.get_header_value("Authorization");
-        if (header.size() < 6 || !(header.compare(0, 6, "Basic ") == 0 || header.compare(0, 6, "basic ") == 0)) {
-            return sendError(res, 401, "Basic authorization required");
-        }
-        std::string_view encoded(header);
-        encoded.remove_prefix(6);
-        while (!encoded.empty() && encoded.front() == ' ') {
-            encoded.remove_prefix(1);
-        }
-        const auto decoded = crypto::base64Decode(encoded);
-        const auto colon = decoded ? decoded->find(':') : std::string::npos;
-        if (colon == std::string::npos) {
-            return sendError(res, 401, "malformed Basic authorization");
-        }
-        const std::string login = decoded->substr(0, colon);
-        const auto row = findLogin(login);
-        // Name and card number of one account share a count; unknown logins count like accounts,
-        // so the answers do not tell which exist.
-        const std::string account = row ? "user " + std::to_string(row->id) : "login " + login;
-        auto attempt = m_throttle.begin(account, req.remote_addr);
-        if (const auto* wait = std::get_if<std::chrono::seconds>(&attempt)) {
-            res.set_header("Retry-After", std::to_string(wait->count()));
-            return sendError(res, 429, "too many failed logins, try again later");
-        }
-        // Already counted as failed: guesses in parallel see it while this one is checked.
-        if (!secretMatches(row, decoded->substr(colon + 1))) {
-            return sendError(res, 401, "wrong user name or password");
-        }
-        std::get<LoginThrottle::Attempt>(attempt).succeeded();
-        sendJson(res, 200, createToken(row->id, req));
+void Accounts::putEmail(const httplib::Request& req, httplib::Response& res, const Session& s) {
+    if (!req.has_param("email")) {
+        return sendError(res, 400, "query \"email\" missing");
+    }
+    const std::string email = req.get_param_value("email");
+    if (!validEmail(email)) {
+        return sendError(res, 400, "invalid e-mail address");
+    }
+    m_db.execute("UPDATE users SET email = ? WHERE id = ?", {email, s.userId});
+    sendEmpty(res, 205);
+}
+
+void Accounts::putPassword(const httplib::Request& req, httplib::Response& res, const Session& s) {
+    const auto body = parseJson(req.body);
+    const json* change = body && body->is_object() && body->contains("password") ? &body->at("password") : nullptr;
+    if (!change || !change->is_object() || !change->contains("old") || !change->contains("new") ||
+        !change->at("old").is_string() || !change->at("new").is_string()) {
+        return sendError(res, 400, "the body must be {\"password\": {\"old\": text, \"new\": text}}");
+    }
+    const auto stored = m_db.queryOne("SELECT password FROM users WHERE id = ?", {s.userId});
+    if (!stored || !crypto::verifyPassword(change->at("old").get<std::string>(), asText(stored->at(0)))) {
+        return sendError(res, 403, "the old password is wrong");
+    }
+    const std::string fresh = change->at("new").get<std::string>();
+    if (!validPassword(fresh)) {
+        return sendError(res, 471, "password with forbidden characters or too long");
+    }
+    // Other devices must log in again with the new password.
+    m_db.transaction([&] {
+        m_db.execute("UPDATE users SET password = ? WHERE id = ?", {crypto::hashPassword(fresh), s.userId});
+        m_db.execute("DELETE FROM tokens WHERE user_id = ? AND id != ?", {s.userId, s.tokenId});
     });
+    sendEmpty(res, 204);
+}
 
-    server.Post("/api/v1/user/logout", guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-                    m_db.execute("DELETE FROM tokens WHERE id = ?", {s.tokenId});
-                    sendEmpty(res, 205);
-                }));
+void Accounts::getOptions(const httplib::Request&, httplib::Response& res, const Session& s) {
+    sendJson(res, 200, defaultOptions(s.userId).toJson());
+}
 
-    server.Get("/api/v1/user", guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-                   const auto row =
-                       m_db.queryOne("SELECT name, email, id, card, pin FROM users WHERE id = ?", {s.userId});
-                   if (!row) {
-                       return sendError(res, 401, "account gone");
-                   }
-                   const auto tokens =
-                       asInt(m_db.queryOne("SELECT COUNT(*) FROM tokens WHERE user_id = ?", {s.userId})->at(0));
-                   sendJson(res, 200,
-                            json{{"name", asText(row->at(0))},
-                                 {"email", asText(row->at(1))},
-                                 {"id", asInt(row->at(2))},
-                                 {"card", asInt(row->at(3))},
-                                 {"pin", asInt(row->at(4))},
-                                 {"credit", m_journal.credit(s.userId)},
-                                 {"tokens", tokens},
-                                 {"token_id", s.tokenId}});
-               }));
+void Accounts::putOptions(const httplib::Request& req, httplib::Response& res, const Session& s) {
+    const auto body = parseJson(req.body);
+    std::string reason = "the body must be a JSON object of job options";
+    const auto options = body ? JobOptions::merged(defaultOptions(s.userId), *body, &reason) : std::nullopt;
+    if (!options) {
+        return sendError(res, 400, reason);
+    }
+    m_db.execute("UPDATE users SET options = ? WHERE id = ?", {options->toJson().dump(), s.userId});
+    sendEmpty(res, 205);
+}
 
-    server.Put("/api/v1/user/name",
-               guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
-                   const auto body = parseJson(req.body);
-                   if (!body || !body->is_string()) {
-                       return sendError(res, 400, "the body must be the new name as a JSON string");
-                   }
-                   const std::string name = body->get<std::string>();
-                   if (!validName(name)) {
-                       return sendError(res, 471, "user name with forbidden characters or too long");
-                   }
-                   const bool taken = m_db.transaction([&] {
-                       const auto other = m_db.queryOne("SELECT id FROM users WHERE name = ?", {name});
-                       if (other && asInt(other->at(0)) != s.userId) {
-                           return true;
-                       }
-                       m_db.execute("UPDATE users SET name = ? WHERE id = ?", {name, s.userId});
-                       return false;
-                   });
-                   if (taken) {
-                       return sendError(res, 470, "user name taken");
-                   }
-                   sendEmpty(res, 205);
-               }));
+void Accounts::getTokens(const httplib::Request&, httplib::Response& res, const Session& s) {
+    json list = json::array();
+    for (const auto& row : m_db.query("SELECT id, user_agent, ip, location, created, updated FROM tokens "
+                                      "WHERE user_id = ? ORDER BY id",
+                                      {s.userId})) {
+        list.push_back({{"id", asInt(row[0])},
+                        {"user_agent", asText(row[1])},
+                        {"ip", asText(row[2])},
+                        {"location", asText(row[3])},
+                        {"created", asInt(row[4])},
+                        {"updated", asInt(row[5])}});
+    }
+    sendJson(res, 200, list);
+}
 
-    server.Put("/api/v1/user/email",
-               guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
-                   if (!req.has_param("email")) {
-                       return sendError(res, 400, "query \"email\" missing");
-                   }
-                   const std::string email = req.get_param_value("email");
-                   if (!validEmail(email)) {
-                       return sendError(res, 400, "invalid e-mail address");
-                   }
-                   m_db.execute("UPDATE users SET email = ? WHERE id = ?", {email, s.userId});
-                   sendEmpty(res, 205);
-               }));
+void Accounts::deleteOtherTokens(const httplib::Request&, httplib::Response& res, const Session& s) {
+    m_db.execute("DELETE FROM tokens WHERE user_id = ? AND id != ?", {s.userId, s.tokenId});
+    sendEmpty(res, 205);
+}
 
-    server.Put(
-        "/api/v1/user/password", guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
-            const auto body = parseJson(req.body);
-            const json* change =
-                body && body->is_object() && body->contains("password") ? &body->at("password") : nullptr;
-            if (!change || !change->is_object() || !change->contains("old") || !change->contains("new") ||
-                !change->at("old").is_string() || !change->at("new").is_string()) {
-                return sendError(res, 400, "the body must be {\"password\": {\"old\": text, \"new\": text}}");
-            }
-            const auto stored = m_db.queryOne("SELECT password FROM users WHERE id = ?", {s.userId});
-            if (!stored || !crypto::verifyPassword(change->at("old").get<std::string>(), asText(stored->at(0)))) {
-                return sendError(res, 403, "the old password is wrong");
-            }
-            const std::string fresh = change->at("new").get<std::string>();
-            if (!validPassword(fresh)) {
-                return sendError(res, 471, "password with forbidden characters or too long");
-            }
-            // Other devices must log in again with the new password.
-            m_db.transaction([&] {
-                m_db.execute("UPDATE users SET password = ? WHERE id = ?", {crypto::hashPassword(fresh), s.userId});
-                m_db.execute("DELETE FROM tokens WHERE user_id = ? AND id != ?", {s.userId, s.tokenId});
-            });
-            sendEmpty(res, 204);
-        }));
-
-    server.Get("/api/v1/user/options", guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-                   sendJson(res, 200, defaultOptions(s.userId).toJson());
-               }));
-
-    server.Put(
-        "/api/v1/user/options", guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
-            const auto body = parseJson(req.body);
-            std::string reason = "the body must be a JSON object of job options";
-            const auto options = body ? JobOptions::merged(defaultOptions(s.userId), *body, &reason) : std::nullopt;
-            if (!options) {
-                return sendError(res, 400, reason);
-            }
-            m_db.execute("UPDATE users SET options = ? WHERE id = ?", {options->toJson().dump(), s.userId});
-            sendEmpty(res, 205);
-        }));
-
-    server.Get("/api/v1/user/tokens", guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-                   json list = json::array();
-                   for (const auto& row :
-                        m_db.query("SELECT id, user_agent, ip, location, created, updated FROM tokens "
-                                   "WHERE user_id = ? ORDER BY id",
-                                   {s.userId})) {
-                       list.push_back({{"id", asInt(row[0])},
-                                       {"user_agent", asText(row[1])},
-                                       {"ip", asText(row[2])},
-                                       {"location", asText(row[3])},
-                                       {"created", asInt(row[4])},
-                                       {"updated", asInt(row[5])}});
-                   }
-                   sendJson(res, 200, list);
-               }));
-
-    server.Delete("/api/v1/user/tokens",
-                  guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-                      m_db.execute("DELETE FROM tokens WHERE user_id = ? AND id != ?", {s.userId, s.tokenId});
-                      sendEmpty(res, 205);
-                  }));
-
-    server.Delete(
-        R"(/api/v1/user/tokens/(\d+))",
-        guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
-            const auto id = parseId(req.matches[1].str());
-            if (!id || m_db.execute("DELETE FROM tokens WHERE id = ? AND user_id = ?", {*id, s.userId}) == 0) {
-                return sendError(res, 404, "no such token");
-            }
-            sendEmpty(res, 205);
-        }));
+void Accounts::deleteToken(const httplib::Request& req, httplib::Response& res, const Session& s) {
+    const auto id = parseId(req.matches[1].str());
+    if (!id || m_db.execute("DELETE FROM tokens WHERE id = ? AND user_id = ?", {*id, s.userId}) == 0) {
+        return sendError(res, 404, "no such token");
+    }
+    sendEmpty(res, 205);
 }
 
 } // namespace quirevo::backend

@@ -52,6 +52,25 @@ public:
     static bool validPassword(std::string_view password);
 
 private:
+    using Route = void (Accounts::*)(const httplib::Request&, httplib::Response&);
+    using SessionRoute = void (Accounts::*)(const httplib::Request&, httplib::Response&, const Session&);
+    httplib::Server::Handler open(Route route);
+    httplib::Server::Handler guarded(SessionRoute route);
+
+    // One handler per route.
+    void signUp(const httplib::Request& req, httplib::Response& res);
+    void logIn(const httplib::Request& req, httplib::Response& res);
+    void logOut(const httplib::Request& req, httplib::Response& res, const Session& s);
+    void getUser(const httplib::Request& req, httplib::Response& res, const Session& s);
+    void putName(const httplib::Request& req, httplib::Response& res, const Session& s);
+    void putEmail(const httplib::Request& req, httplib::Response& res, const Session& s);
+    void putPassword(const httplib::Request& req, httplib::Response& res, const Session& s);
+    void getOptions(const httplib::Request& req, httplib::Response& res, const Session& s);
+    void putOptions(const httplib::Request& req, httplib::Response& res, const Session& s);
+    void getTokens(const httplib::Request& req, httplib::Response& res, const Session& s);
+    void deleteOtherTokens(const httplib::Request& req, httplib::Response& res, const Session& s);
+    void deleteToken(const httplib::Request& req, httplib::Response& res, const Session& s);
+
     struct LoginRow {
         std::int64_t id = 0;
         std::string passwordHash;

@@ -1,5 +1,7 @@
 #include "http_util.h"
 
+#include "decimal_number.h"
+
 namespace quirevo::backend {
 
 void sendJson(httplib::Response& res, int status, const json& body) {
@@ -34,17 +36,7 @@ std::optional<json> parseJson(std::string_view body) {
 }
 
 std::optional<std::int64_t> parseId(std::string_view text) {
-    if (text.empty() || text.size() > 18) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return parseDecimal(text, kMaxId);
 }
 
 std::optional<bool> parseBool(std::string_view text) {

@@ -19,7 +19,9 @@ void sendEmpty(httplib::Response& res, int status);
 void sendHtml(httplib::Response& res, int status, std::string_view html);
 
 std::optional<json> parseJson(std::string_view body);
-// A decimal id of at most 18 digits, so that it always fits an int64.
+// Ids have at most 18 digits, so that they always fit an int64.
+inline constexpr std::int64_t kMaxId = 999'999'999'999'999'999;
+// A decimal id from 0 to kMaxId.
 std::optional<std::int64_t> parseId(std::string_view text);
 // Query value "true" or "false".
 std::optional<bool> parseBool(std::string_view text);

@@ -1,5 +1,7 @@
 #include "job_options.h"
 
+#include "decimal_number.h"
+
 namespace quirevo::backend {
 
 namespace {
@@ -53,21 +55,10 @@ bool readText(const nlohmann::ordered_json& patch, const char* key, std::string&
     return true;
 }
 
+// Pages count from 1 and have at most 9 digits.
 std::optional<std::int64_t> parsePage(std::string_view text) {
-    if (text.empty() || text.size() > 9) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1) {
-        return std::nullopt;
-    }
-    return value;
+    const auto page = parseDecimal(text, 999'999'999);
+    return page && *page >= 1 ? page : std::nullopt;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "joboptions.h"
 
+#include "common/enum_text.h"
 #include "common/json_text.h"
 #include "job_reading.h"
 
@@ -8,17 +9,7 @@ namespace quirevo {
 using namespace Qt::StringLiterals;
 
 QString toString(NupPageOrder order) {
-    switch (order) {
-    case NupPageOrder::RIGHTTHENDOWN:
-        return u"NupPageOrder.RIGHTTHENDOWN"_s;
-    case NupPageOrder::DOWNTHENRIGHT:
-        return u"NupPageOrder.DOWNTHENRIGHT"_s;
-    case NupPageOrder::LEFTTHENDOWN:
-        return u"NupPageOrder.LEFTTHENDOWN"_s;
-    case NupPageOrder::DOWNTHENLEFT:
-        return u"NupPageOrder.DOWNTHENLEFT"_s;
-    }
-    return {};
+    return enumText(order);
 }
 
 JobOptions JobOptions::fresh() {

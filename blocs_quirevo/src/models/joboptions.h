@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <optional>
 
@@ -7,9 +8,16 @@
 
 namespace quirevo {
 
+// Inline: the namespace only carries the meta-object that names the members.
+inline namespace nup_page_order_meta {
+Q_NAMESPACE
+
 // How the pages are placed on a sheet when more than one page goes on it; the number is the
 // value of "nuppageorder".
 enum class NupPageOrder { RIGHTTHENDOWN = 0, DOWNTHENRIGHT = 1, LEFTTHENDOWN = 2, DOWNTHENLEFT = 3 };
+Q_ENUM_NS(NupPageOrder)
+
+} // namespace nup_page_order_meta
 
 // "NupPageOrder.RIGHTTHENDOWN"
 QString toString(NupPageOrder order);

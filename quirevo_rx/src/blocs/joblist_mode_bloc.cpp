@@ -1,19 +1,13 @@
 #include "joblist_mode_bloc.h"
 
+#include "common/enum_text.h"
+
 namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
 QString toString(JoblistMode mode) {
-    switch (mode) {
-    case JoblistMode::print:
-        return u"JoblistMode.print"_s;
-    case JoblistMode::scan:
-        return u"JoblistMode.scan"_s;
-    case JoblistMode::copy:
-        break;
-    }
-    return u"JoblistMode.copy"_s;
+    return enumText(mode);
 }
 
 QString SwitchMode::toString() const {

@@ -4,8 +4,15 @@
 
 namespace quirevo {
 
+// Inline: the namespace only carries the meta-object that names the members.
+inline namespace joblist_mode_meta {
+Q_NAMESPACE
+
 // The three lists of the job list screen; the position is also the index of its tab.
 enum class JoblistMode { print, scan, copy };
+Q_ENUM_NS(JoblistMode)
+
+} // namespace joblist_mode_meta
 
 QString toString(JoblistMode mode);
 

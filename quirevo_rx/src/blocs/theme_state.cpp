@@ -1,21 +1,13 @@
 #include "theme_state.h"
 
+#include "common/enum_text.h"
+
 namespace quirevo {
 
 using namespace Qt::StringLiterals;
 
 QString toString(QuirevoTheme theme) {
-    switch (theme) {
-    case QuirevoTheme::orbel:
-        return u"QuirevoTheme.orbel"_s;
-    case QuirevoTheme::dark:
-        return u"QuirevoTheme.dark"_s;
-    case QuirevoTheme::neutral:
-        return u"QuirevoTheme.neutral"_s;
-    case QuirevoTheme::copyshop:
-        break;
-    }
-    return u"QuirevoTheme.copyshop"_s;
+    return enumText(theme);
 }
 
 ThemeState::Ptr ThemeState::orbelTheme(const ThemeDefinition& theme) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <memory>
 
 #include "common/text_form.h"
@@ -7,8 +8,15 @@
 
 namespace quirevo {
 
+// Inline: the namespace only carries the meta-object that names the members.
+inline namespace quirevo_theme_meta {
+Q_NAMESPACE
+
 // The four themes of the app, in the order the appearance screen lists them.
 enum class QuirevoTheme { orbel, dark, neutral, copyshop };
+Q_ENUM_NS(QuirevoTheme)
+
+} // namespace quirevo_theme_meta
 
 // "QuirevoTheme.orbel"
 QString toString(QuirevoTheme theme);

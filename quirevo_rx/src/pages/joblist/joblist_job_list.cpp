@@ -21,6 +21,7 @@
 #include "joblist/joblist_bloc.h"
 #include "joblist_tile.h"
 #include "no_answer_message.h"
+#include "status_message.h"
 #include "user/user_bloc.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/context_menu.h"
@@ -29,7 +30,6 @@
 #include "widgets/navigator.h"
 #include "widgets/padded_list_view.h"
 #include "widgets/pull_to_refresh.h"
-#include "widgets/snack_bar.h"
 
 namespace quirevo {
 
@@ -167,10 +167,7 @@ void JoblistJobList::handleError(const ApiException& error) {
             navigator->popToFirst();
         }
     }
-    const QString message = noAnswerMessage(error).value_or(errorMessage(status));
-    if (!message.isEmpty()) {
-        showSnackBar(this, m_app.clock, message + u" ("_s + QString::number(status) + u")"_s, 3s);
-    }
+    showStatusMessage(this, m_app.clock, noAnswerMessage(error).value_or(errorMessage(status)), status);
     m_app.clock.callAfter(kRetryAfterError, this, [this] { m_units.joblist.onRefresh(); });
 }
 

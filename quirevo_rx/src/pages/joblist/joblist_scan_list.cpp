@@ -24,12 +24,12 @@
 #include "pages/job_pdf_sharing.h"
 #include "pages/jobdetails/jobdetails_page.h"
 #include "print_queue/print_queue_bloc.h"
+#include "status_message.h"
 #include "widgets/context_menu.h"
 #include "widgets/divider.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
 #include "widgets/pull_to_refresh.h"
-#include "widgets/snack_bar.h"
 
 namespace quirevo {
 
@@ -38,7 +38,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kMessageTime = 3s;
 // The list fetches every second anyway; a refused fetch is retried at once, but not faster than that.
 constexpr auto kErrorRefreshGap = 1s;
 
@@ -274,12 +273,6 @@ void JoblistScanList::drawQueue(const PrintQueueState::Ptr& state) {
     }
 }
 
-void JoblistScanList::showMessage(const QString& message, int status) {
-    if (!message.isEmpty()) {
-        showSnackBar(this, m_app.clock, message + u" ("_s + QString::number(status) + u")"_s, kMessageTime);
-    }
-}
-
 void JoblistScanList::handleJoblistError(const ApiException& error) {
     const int status = error.statusCode();
     // A refused login (401) is the session's: it logs out once for every unit.
@@ -290,7 +283,7 @@ void JoblistScanList::handleJoblistError(const ApiException& error) {
     } else if (status == 423) {
         m_mode.onSwitch(JoblistMode::print);
     }
-    showMessage(noAnswerMessage(error).value_or(joblistErrorMessage(status)), status);
+    showStatusMessage(this, m_app.clock, noAnswerMessage(error).value_or(joblistErrorMessage(status)), status);
     const QDateTime now = m_app.clock.now();
     if (!m_lastErrorRefresh ||
         m_lastErrorRefresh->msecsTo(now) >= std::chrono::milliseconds(kErrorRefreshGap).count()) {
@@ -304,7 +297,7 @@ void JoblistScanList::handleQueueError(const ApiException& error) {
     if (status == 423) {
         m_mode.onSwitch(JoblistMode::print);
     }
-    showMessage(printQueueErrorMessage(status), status);
+    showStatusMessage(this, m_app.clock, printQueueErrorMessage(status), status);
 }
 
 void JoblistScanList::toggleLock() {

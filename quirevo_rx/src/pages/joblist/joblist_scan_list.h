@@ -63,7 +63,6 @@ private:
     void drawQueue(const PrintQueueState::Ptr& state);
     void handleJoblistError(const ApiException& error);
     void handleQueueError(const ApiException& error);
-    void showMessage(const QString& message, int status);
     void runAction(qint64 id, SlideAction action);
     QString deviceId() const { return m_device ? QString::number(*m_device) : QString(); }
 

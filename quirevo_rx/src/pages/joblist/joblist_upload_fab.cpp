@@ -7,9 +7,9 @@
 #include "intake/document_intake.h"
 #include "platform/file_selector.h"
 #include "platform/plugin_registry.h"
+#include "status_message.h"
 #include "upload/upload_bloc.h"
 #include "widgets/floating_button.h"
-#include "widgets/snack_bar.h"
 
 namespace quirevo {
 
@@ -98,10 +98,7 @@ QString JoblistUploadFab::errorMessage(int status) {
 
 void JoblistUploadFab::onUploadError(const ApiException& error) {
     const int status = error.statusCode();
-    const QString message = errorMessage(status);
-    if (!message.isEmpty()) {
-        showSnackBar(this, m_app.clock, message + u" ("_s + QString::number(status) + u")"_s, kMessageTime);
-    }
+    showStatusMessage(this, m_app.clock, errorMessage(status), status);
     m_app.clock.callAfter(kRefreshAfterError, this, [this] { m_units.upload.onRefresh(); });
 }
 

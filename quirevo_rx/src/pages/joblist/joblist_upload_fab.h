@@ -21,7 +21,6 @@ class JoblistUploadFab final : public QPushButton {
 
 public:
     static constexpr std::chrono::seconds kRefreshAfterError{1};
-    static constexpr std::chrono::seconds kMessageTime{3};
 
     JoblistUploadFab(const AppScope& app, const SessionUnits& units, DocumentIntake& intake, QWidget* parent = nullptr);
 

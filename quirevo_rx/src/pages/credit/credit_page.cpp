@@ -69,9 +69,16 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
     , m_webViews([&app] { return createWebView(nullptr, tlsConfiguration(app.settings.caFile)); }) {
     setObjectName(u"page:/credit"_s);
     const PageFrame frame = buildPageFrame(this, tr("Guthaben"));
-    QWidget* content = frame.content;
-    QVBoxLayout* column = frame.column;
+    buildCredit(frame.content, frame.column);
+    buildTopUp(frame.content, frame.column);
+    buildLatest(frame.content, frame.column);
+    frame.column->addStretch(1);
+    buildRefresh(*frame.scroll);
+    listenToUnits();
+}
 
+// The credit, and below it the notice of jobs it does not cover.
+void CreditPage::buildCredit(QWidget* content, QVBoxLayout* column) {
     m_pullIndicator = new BusyIndicator(content);
     m_pullIndicator->setObjectName(u"pullIndicator"_s);
     m_pullIndicator->setAccessibleName(tr("Aktualisiert"));
@@ -104,7 +111,10 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
     m_notice->hide();
     column->addWidget(m_notice);
     column->addWidget(new Divider(Qt::Horizontal, content));
+}
 
+// The amount to top up and the button that starts paying it.
+void CreditPage::buildTopUp(QWidget* content, QVBoxLayout* column) {
     m_amountChoice = new QComboBox;
     m_amountChoice->setObjectName(u"amountChoice"_s);
     m_amountChoice->setAccessibleName(tr("Betrag zum Aufladen"));
@@ -115,6 +125,20 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
     connect(m_amountChoice, &QComboBox::currentIndexChanged, this, &CreditPage::chooseAmount);
     column->addWidget(labelledRow(content, tr("Betrag zum Aufladen per PayPal auswählen"), m_amountChoice));
 
+    m_customRow = labelledRow(content, tr("Benutzerdefinierter Betrag:"), buildCustomAmount());
+    m_customRow->setObjectName(u"customRow"_s);
+    m_customRow->hide();
+    column->addWidget(m_customRow);
+
+    m_payButton = new QPushButton(tr("PayPal Bezahlvorgang öffnen"), content);
+    m_payButton->setObjectName(u"payButton"_s);
+    m_payButton->setProperty("filled", true);
+    connect(m_payButton, &QPushButton::clicked, this, [this] { topUp(); });
+    column->addWidget(m_payButton, 0, Qt::AlignHCenter);
+    column->addSpacing(8);
+}
+
+QWidget* CreditPage::buildCustomAmount() {
     auto* customBox = new QWidget;
     auto* customLayout = new QHBoxLayout(customBox);
     customLayout->setContentsMargins(0, 0, 0, 0);
@@ -134,18 +158,10 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
     connect(m_customField, &QLineEdit::returnPressed, this, [this] { topUp(); });
     customLayout->addWidget(m_customField);
     customLayout->addWidget(new QLabel(u"€"_s, customBox));
-    m_customRow = labelledRow(content, tr("Benutzerdefinierter Betrag:"), customBox);
-    m_customRow->setObjectName(u"customRow"_s);
-    m_customRow->hide();
-    column->addWidget(m_customRow);
+    return customBox;
+}
 
-    m_payButton = new QPushButton(tr("PayPal Bezahlvorgang öffnen"), content);
-    m_payButton->setObjectName(u"payButton"_s);
-    m_payButton->setProperty("filled", true);
-    connect(m_payButton, &QPushButton::clicked, this, [this] { topUp(); });
-    column->addWidget(m_payButton, 0, Qt::AlignHCenter);
-    column->addSpacing(8);
-
+void CreditPage::buildLatest(QWidget* content, QVBoxLayout* column) {
     column->addWidget(new Divider(Qt::Horizontal, content));
     auto* latestTitle = new QLabel(tr("Letzte Transaktionen"), content);
     latestTitle->setProperty("textStyle", u"titleMedium"_s);
@@ -173,13 +189,16 @@ CreditPage::CreditPage(const AppScope& app, const SessionUnits& units, QWidget* 
     all->setFlat(true);
     connect(all, &QPushButton::clicked, this, &CreditPage::openTransactions);
     column->addWidget(all, 0, Qt::AlignHCenter);
-    column->addStretch(1);
+}
 
-    connect(new PullToRefresh(*frame.scroll), &PullToRefresh::pulled, this, &CreditPage::refresh);
+void CreditPage::buildRefresh(QScrollArea& scroll) {
+    connect(new PullToRefresh(scroll), &PullToRefresh::pulled, this, &CreditPage::refresh);
     auto* f5 = new QShortcut(QKeySequence::Refresh, this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f5, &QShortcut::activated, this, &CreditPage::refresh);
+}
 
+void CreditPage::listenToUnits() {
     auto drawUser = [this](const UserState::Ptr& state) {
         if (state->value) {
             m_userId = state->value->id;

@@ -17,8 +17,10 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QUrl;
+class QVBoxLayout;
 
 namespace quirevo {
 
@@ -55,6 +57,12 @@ public:
     void refresh();
 
 private:
+    void buildCredit(QWidget* content, QVBoxLayout* column);
+    void buildTopUp(QWidget* content, QVBoxLayout* column);
+    QWidget* buildCustomAmount();
+    void buildLatest(QWidget* content, QVBoxLayout* column);
+    void buildRefresh(QScrollArea& scroll);
+    void listenToUnits();
     void drawJournal(const JournalState::Ptr& state);
     void drawNotice();
     void chooseAmount(int index);

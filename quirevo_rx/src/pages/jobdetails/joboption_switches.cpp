@@ -9,6 +9,7 @@
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "job_options_draft.h"
 #include "joblist/joblist_bloc.h"
@@ -30,13 +31,6 @@ namespace {
 constexpr int kNupChoices[] = {1, 2, 4};
 constexpr auto kMessageTime = 4s;
 
-QCheckBox* makeSwitch(const QString& name, const QString& label) {
-    auto* box = new QCheckBox;
-    box->setObjectName(name);
-    box->setAccessibleName(label);
-    return box;
-}
-
 } // namespace
 
 JoboptionSwitches::JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, JobOptionsDraft& draft, QWidget* parent)
@@ -45,6 +39,19 @@ JoboptionSwitches::JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, Job
     , m_jobs(jobs)
     , m_draft(draft) {
     setObjectName(u"joboptionSwitches"_s);
+    QVBoxLayout* rows = buildFrame();
+    buildColourRows();
+    buildCopiesRows();
+    buildPageRows();
+    rows->addStretch();
+
+    fill();
+    draw(m_jobs.state());
+    m_jobs.listen(this, [this](const JoblistState::Ptr& state) { draw(state); });
+    connect(&m_draft, &JobOptionsDraft::changed, this, &JoboptionSwitches::fill);
+}
+
+QVBoxLayout* JoboptionSwitches::buildFrame() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -65,11 +72,12 @@ JoboptionSwitches::JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, Job
     m_stack->addWidget(m_rows);
     m_empty = new QWidget(this);
     m_stack->addWidget(m_empty);
+    return rows;
+}
 
-    m_colour = makeSwitch(u"colorSwitch"_s, tr("Farbe"));
-    m_colourRow = addRow(u"colorRow"_s, tr("Farbe"), Material::palette, m_colour);
-    connect(m_colour, &QCheckBox::toggled, this, [this](bool on) { change([on](JobOptions& o) { o.color = on; }); });
-    connect(m_colourRow, &OptionRow::tapped, m_colour, &QCheckBox::toggle);
+// Colour, duplex and A3.
+void JoboptionSwitches::buildColourRows() {
+    std::tie(m_colourRow, m_colour) = addSwitchRow(u"color"_s, tr("Farbe"), Material::palette, &JobOptions::color);
 
     m_duplex = new QComboBox;
     m_duplex->setObjectName(u"duplexChoice"_s);
@@ -81,12 +89,12 @@ JoboptionSwitches::JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, Job
     connect(m_duplexRow, &OptionRow::tapped, m_duplex, &QComboBox::showPopup);
     m_duplexDivider = addDivider();
 
-    m_a3 = makeSwitch(u"a3Switch"_s, tr("A3"));
-    OptionRow* a3Row = addRow(u"a3Row"_s, tr("A3"), Material::sheet, m_a3);
-    connect(m_a3, &QCheckBox::toggled, this, [this](bool on) { change([on](JobOptions& o) { o.a3 = on; }); });
-    connect(a3Row, &OptionRow::tapped, m_a3, &QCheckBox::toggle);
+    m_a3 = addSwitchRow(u"a3"_s, tr("A3"), Material::sheet, &JobOptions::a3).second;
     addDivider();
+}
 
+// The number of copies and whether they are collated.
+void JoboptionSwitches::buildCopiesRows() {
     auto* copiesGroup = new QWidget;
     copiesGroup->setFixedWidth(100);
     auto* copiesLine = new QHBoxLayout(copiesGroup);
@@ -107,12 +115,13 @@ JoboptionSwitches::JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, Job
     connect(m_copiesUp, &QToolButton::clicked, this, &JoboptionSwitches::raiseCopies);
     connect(copiesRow, &OptionRow::tapped, this, [this] { editCopies(); });
 
-    m_collate = makeSwitch(u"collateSwitch"_s, tr("Gleiche Seiten zusammenstellen"));
-    m_collateRow = addRow(u"collateRow"_s, tr("Gleiche Seiten zusammenstellen"), std::nullopt, m_collate);
-    connect(m_collate, &QCheckBox::toggled, this, [this](bool on) { change([on](JobOptions& o) { o.collate = on; }); });
-    connect(m_collateRow, &OptionRow::tapped, m_collate, &QCheckBox::toggle);
+    std::tie(m_collateRow, m_collate) =
+        addSwitchRow(u"collate"_s, tr("Gleiche Seiten zusammenstellen"), std::nullopt, &JobOptions::collate);
     addDivider();
+}
 
+// Page range, pages per sheet and the paper feed.
+void JoboptionSwitches::buildPageRows() {
     m_range = new QLabel;
     m_range->setObjectName(u"rangeText"_s);
     OptionRow* rangeRow = addRow(u"rangeRow"_s, tr("Seitenbereich"), std::nullopt, m_range);
@@ -132,16 +141,7 @@ JoboptionSwitches::JoboptionSwitches(const AppScope& app, JoblistBloc& jobs, Job
     });
     connect(m_nupRow, &OptionRow::tapped, m_nup, &QComboBox::showPopup);
 
-    m_bypass = makeSwitch(u"bypassSwitch"_s, tr("Seiteneinzug (Bypass)"));
-    OptionRow* bypassRow = addRow(u"bypassRow"_s, tr("Seiteneinzug (Bypass)"), std::nullopt, m_bypass);
-    connect(m_bypass, &QCheckBox::toggled, this, [this](bool on) { change([on](JobOptions& o) { o.bypass = on; }); });
-    connect(bypassRow, &OptionRow::tapped, m_bypass, &QCheckBox::toggle);
-    rows->addStretch();
-
-    fill();
-    draw(m_jobs.state());
-    m_jobs.listen(this, [this](const JoblistState::Ptr& state) { draw(state); });
-    connect(&m_draft, &JobOptionsDraft::changed, this, &JoboptionSwitches::fill);
+    m_bypass = addSwitchRow(u"bypass"_s, tr("Seiteneinzug (Bypass)"), std::nullopt, &JobOptions::bypass).second;
 }
 
 JoboptionSwitches::~JoboptionSwitches() = default;
@@ -156,6 +156,19 @@ OptionRow* JoboptionSwitches::addRow(const QString& name, const QString& label, 
     row->setObjectName(name);
     m_rows->layout()->addWidget(row);
     return row;
+}
+
+std::pair<OptionRow*, QCheckBox*> JoboptionSwitches::addSwitchRow(const QString& name, const QString& label,
+                                                                  std::optional<icons::Material> icon,
+                                                                  std::optional<bool> JobOptions::*option) {
+    auto* box = new QCheckBox;
+    box->setObjectName(name + u"Switch"_s);
+    box->setAccessibleName(label);
+    OptionRow* row = addRow(name + u"Row"_s, label, icon, box);
+    connect(box, &QCheckBox::toggled, this,
+            [this, option](bool on) { change([on, option](JobOptions& o) { o.*option = on; }); });
+    connect(row, &OptionRow::tapped, box, &QCheckBox::toggle);
+    return {row, box};
 }
 
 QWidget* JoboptionSwitches::addDivider() {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 #include "app_scope.h"
 #include "joblist/joblist_state.h"
@@ -12,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QStackedLayout;
 class QToolButton;
+class QVBoxLayout;
 
 namespace quirevo {
 
@@ -44,7 +46,15 @@ private:
     void draw(const JoblistState::Ptr& state);
     void fill();
     void change(const std::function<void(JobOptions&)>& edit);
+    QVBoxLayout* buildFrame();
+    void buildColourRows();
+    void buildCopiesRows();
+    void buildPageRows();
     OptionRow* addRow(const QString& name, const QString& label, std::optional<icons::Material> icon, QWidget* control);
+    // A row "<name>Row" with a switch "<name>Switch" that sets `option`.
+    std::pair<OptionRow*, QCheckBox*> addSwitchRow(const QString& name, const QString& label,
+                                                   std::optional<icons::Material> icon,
+                                                   std::optional<bool> JobOptions::*option);
     QWidget* addDivider();
 
     const AppScope& m_app;

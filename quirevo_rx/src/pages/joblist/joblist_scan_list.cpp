@@ -57,26 +57,46 @@ JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units,
     , m_copies(copies)
     , m_mode(mode) {
     setObjectName(copies ? u"joblistCopyList"_s : u"joblistScanList"_s);
-    const QString noun = copies ? tr("Kopien") : tr("Scans");
     m_stack = new QStackedLayout(this);
+    buildListPage();
+    buildExplanation();
+    if (!m_device) {
+        m_explanation->hide();
+        m_listPage->hide();
+        return; // without a printer there is nothing to reserve and nothing to show
+    }
+    start();
+}
 
+QString JoblistScanList::noun() const {
+    return m_copies ? tr("Kopien") : tr("Scans");
+}
+
+void JoblistScanList::buildListPage() {
     m_listPage = new QWidget(this);
     auto* column = new QVBoxLayout(m_listPage);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new QWidget(m_listPage);
+    column->addWidget(buildHeader(m_listPage));
+    column->addWidget(new Divider(Qt::Horizontal, m_listPage));
+    column->addWidget(buildRows(m_listPage), 1);
+    m_stack->addWidget(m_listPage);
+}
+
+QWidget* JoblistScanList::buildHeader(QWidget* parent) {
+    auto* header = new QWidget(parent);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 8, 8, 8);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    auto* title = new QLabel(noun, header);
+    auto* title = new QLabel(noun(), header);
     title->setFont(scaled(title->font(), 1.7));
     m_subtitle = new QLabel(header);
     m_subtitle->setObjectName(u"scanSubtitle"_s);
     titles->addWidget(title);
     titles->addWidget(m_subtitle);
     headerRow->addLayout(titles, 1);
-    if (copies) {
+    if (m_copies) {
         auto* credit = new CreditText(m_units.user, header);
         connect(credit, &CreditText::clicked, this, &JoblistScanList::creditClicked);
         headerRow->addWidget(credit);
@@ -84,25 +104,24 @@ JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units,
     m_lock = new LockMark(header);
     connect(m_lock, &LockMark::doubleTapped, this, &JoblistScanList::toggleLock);
     headerRow->addWidget(m_lock);
-    column->addWidget(header);
-    column->addWidget(new Divider(Qt::Horizontal, m_listPage));
+    return header;
+}
 
-    m_model = new JobListModel(app.clock, this);
-    m_view = new QListView(m_listPage);
+QListView* JoblistScanList::buildRows(QWidget* parent) {
+    m_model = new JobListModel(m_app.clock, this);
+    m_view = new QListView(parent);
     m_view->setObjectName(u"scanRows"_s);
-    m_view->setAccessibleName(noun);
+    m_view->setAccessibleName(noun());
     m_view->setModel(m_model);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setUniformItemSizes(true);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setMouseTracking(true);
-    m_slidable = new JoblistSlidable(*m_view, *m_model, app.clock, app.platform);
-    auto* tile = new JoblistTile(*m_model, *m_slidable, app.themeBloc, app.platform, m_view);
-    tile->setLeading(copies ? JoblistTile::Leading::none : JoblistTile::Leading::print);
+    m_slidable = new JoblistSlidable(*m_view, *m_model, m_app.clock, m_app.platform);
+    auto* tile = new JoblistTile(*m_model, *m_slidable, m_app.themeBloc, m_app.platform, m_view);
+    tile->setLeading(m_copies ? JoblistTile::Leading::none : JoblistTile::Leading::print);
     m_view->setItemDelegate(tile);
-    column->addWidget(m_view, 1);
-    m_stack->addWidget(m_listPage);
     connect(m_slidable, &JoblistSlidable::actionTriggered, this, &JoblistScanList::runAction);
     connect(m_slidable, &JoblistSlidable::pulled, this, &JoblistScanList::refreshRequested);
     connect(m_slidable, &JoblistSlidable::tapped, this, [this](qint64 id, bool onLeading) {
@@ -117,18 +136,21 @@ JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units,
             openJob(job->id);
         }
     });
+    return m_view;
+}
 
+void JoblistScanList::buildExplanation() {
     m_explanation = new QWidget(this);
     m_explanation->setObjectName(u"scanExplanation"_s);
     auto* explanation = new QVBoxLayout(m_explanation);
     explanation->setContentsMargins(16, 16, 16, 16);
     auto* text =
-        new QLabel(copies ? tr("Es sind noch keine Kopien in dieser Liste.\n\nWähle von der Startseite des Druckers "
-                               "\"Scanner\" und dort das Ziel \"scan2orbel\" um Dokumente in diese Liste zu "
-                               "senden.\n\nAusgewählter Drucker:")
-                          : tr("Es sind noch keine Scans in dieser Liste.\n\nWähle von der Startseite des Druckers "
-                               "\"Scanner\" und dort das Ziel \"scan2orbel\" um Dokumente in diese Liste zu "
-                               "senden.\n\nAusgewählter Drucker:"),
+        new QLabel(m_copies ? tr("Es sind noch keine Kopien in dieser Liste.\n\nWähle von der Startseite des Druckers "
+                                 "\"Scanner\" und dort das Ziel \"scan2orbel\" um Dokumente in diese Liste zu "
+                                 "senden.\n\nAusgewählter Drucker:")
+                            : tr("Es sind noch keine Scans in dieser Liste.\n\nWähle von der Startseite des Druckers "
+                                 "\"Scanner\" und dort das Ziel \"scan2orbel\" um Dokumente in diese Liste zu "
+                                 "senden.\n\nAusgewählter Drucker:"),
                    m_explanation);
     text->setObjectName(u"scanExplanationText"_s);
     text->setWordWrap(true);
@@ -146,16 +168,12 @@ JoblistScanList::JoblistScanList(const AppScope& app, const SessionUnits& units,
     m_stack->setCurrentWidget(m_explanation);
     connect(new PullToRefresh(*m_explanation, JoblistSlidable::kPullDistance), &PullToRefresh::pulled, this,
             &JoblistScanList::refreshRequested);
+}
 
-    if (!m_device) {
-        m_explanation->hide();
-        m_listPage->hide();
-        return; // without a printer there is nothing to reserve and nothing to show
-    }
-
+void JoblistScanList::start() {
     // Opening, in this order: the heartbeat, the existing jobs, the subscriptions, the
     // reservation, the poll and the first beat.
-    m_heartbeat = makeUnit<ScanBloc>(app.clock);
+    m_heartbeat = makeUnit<ScanBloc>(m_app.clock);
     const std::shared_ptr<const JobList> existing = m_units.joblist.jobs();
     // Before the first fetch nobody knows which jobs exist: the first result tells, or the copy
     // list would print every job of the account.

@@ -59,6 +59,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    QString noun() const;
+    void buildListPage();
+    QWidget* buildHeader(QWidget* parent);
+    QListView* buildRows(QWidget* parent);
+    void buildExplanation();
+    // Reserves the printer and starts the heartbeat, the subscriptions and the poll.
+    void start();
     void drawJobs(const JoblistState::Ptr& state);
     void drawQueue(const PrintQueueState::Ptr& state);
     void handleJoblistError(const ApiException& error);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "accounts.h"
+#include "decimal_number.h"
 #include "private_files.h"
 #include "upload_queue.h"
 
@@ -111,112 +112,120 @@ std::optional<std::string> Jobs::preview(const JobRecord& job, int page) {
 }
 
 void Jobs::registerRoutes(httplib::Server& server, Accounts& accounts, UploadQueue& uploads) {
-    server.Get(
-        "/api/v1/jobs", accounts.guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-            json list = json::array();
-            for (const auto& row : m_db.query(
-                     std::string("SELECT ") + kJobColumns + " FROM jobs WHERE user_id = ? ORDER BY id", {s.userId})) {
-                list.push_back(toJson(fromRow(row)));
-            }
-            sendJson(res, 200, list);
-        }));
-
-    server.Delete("/api/v1/jobs",
-                  accounts.guard([this](const httplib::Request&, httplib::Response& res, const Session& s) {
-                      const auto rows = m_db.transaction([&] {
-                          auto documents = m_db.query("SELECT document FROM jobs WHERE user_id = ?", {s.userId});
-                          m_db.execute("DELETE FROM jobs WHERE user_id = ?", {s.userId});
-                          return documents;
-                      });
-                      for (const auto& row : rows) {
-                          m_documents.remove(asText(row[0]));
-                      }
-                      sendEmpty(res, 205);
-                  }));
-
-    server.Delete(R"(/api/v1/jobs/(\d+))",
-                  accounts.guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
-                      const auto id = parseId(req.matches[1].str());
-                      const auto job = id ? find(s.userId, *id) : std::nullopt;
-                      if (!job || !removeRow(s.userId, job->id)) {
-                          return sendError(res, 404, "no such job");
-                      }
-                      m_documents.remove(job->document);
-                      sendEmpty(res, 205);
-                  }));
-
-    server.Put(R"(/api/v1/jobs/(\d+)/options)",
-               accounts.guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
-                   const auto id = parseId(req.matches[1].str());
-                   const auto job = id ? find(s.userId, *id) : std::nullopt;
-                   if (!job) {
-                       return sendError(res, 404, "no such job");
-                   }
-                   const auto body = parseJson(req.body);
-                   std::string reason = "the body must be a JSON object of job options";
-                   const auto options = body ? JobOptions::merged(job->options, *body, &reason) : std::nullopt;
-                   if (!options) {
-                       return sendError(res, 400, reason);
-                   }
-                   if (!selectedPageCount(options->range, job->info.pagecount)) {
-                       return sendError(res, 400, "the page range leaves the document");
-                   }
-                   m_db.execute("UPDATE jobs SET options = ? WHERE id = ? AND user_id = ?",
-                                {options->toJson().dump(), job->id, s.userId});
-                   sendEmpty(res, 205);
-               }));
-
+    const auto route = [this, &accounts](SessionRoute handler) {
+        return accounts.guard([this, handler](const httplib::Request& req, httplib::Response& res, const Session& s) {
+            (this->*handler)(req, res, s);
+        });
+    };
+    server.Get("/api/v1/jobs", route(&Jobs::listJobs));
+    server.Delete("/api/v1/jobs", route(&Jobs::deleteAllJobs));
+    server.Delete(R"(/api/v1/jobs/(\d+))", route(&Jobs::deleteJob));
+    server.Put(R"(/api/v1/jobs/(\d+)/options)", route(&Jobs::putOptions));
     server.Post(R"(/api/v1/jobs/(\d+))",
                 accounts.guard([this, &uploads](const httplib::Request& req, httplib::Response& res, const Session& s) {
-                    const auto id = parseId(req.matches[1].str());
-                    const auto job = id ? find(s.userId, *id) : std::nullopt;
-                    if (!job) {
-                        return sendError(res, 404, "no such job");
-                    }
-                    const auto image =
-                        req.has_param("image") ? parseBool(req.get_param_value("image")) : std::optional<bool>(false);
-                    if (!image) {
-                        return sendError(res, 400, "\"image\" must be true or false");
-                    }
-                    const std::string document = m_documents.copy(job->document);
-                    if (*image) {
-                        // Rasterising takes a while: it runs in the upload queue like an upload.
-                        uploads.enqueue(s.userId, job->filename, document, job->options, true);
-                        return sendEmpty(res, 202);
-                    }
-                    DocumentInfo info = job->info;
-                    info.title = job->title;
-                    create(s.userId, document, job->filename, info, job->options, "copy");
-                    sendEmpty(res, 200);
+                    copyJob(req, res, s, uploads);
                 }));
+    server.Get(R"(/api/v1/jobs/(\d+)/pdf)", route(&Jobs::getPdf));
+    server.Get(R"(/api/v1/jobs/(\d+)/preview/(\d+))", route(&Jobs::getPreview));
+}
 
-    server.Get(R"(/api/v1/jobs/(\d+)/pdf)",
-               accounts.guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
-                   const auto id = parseId(req.matches[1].str());
-                   const auto job = id ? find(s.userId, *id) : std::nullopt;
-                   const auto bytes = job ? m_documents.read(job->document) : std::nullopt;
-                   if (!bytes) {
-                       return sendError(res, 404, "no such job");
-                   }
-                   res.status = 200;
-                   res.set_content(*bytes, "application/pdf");
-               }));
+void Jobs::listJobs(const httplib::Request&, httplib::Response& res, const Session& s) {
+    json list = json::array();
+    for (const auto& row :
+         m_db.query(std::string("SELECT ") + kJobColumns + " FROM jobs WHERE user_id = ? ORDER BY id", {s.userId})) {
+        list.push_back(toJson(fromRow(row)));
+    }
+    sendJson(res, 200, list);
+}
 
-    server.Get(R"(/api/v1/jobs/(\d+)/preview/(\d+))",
-               accounts.guard([this](const httplib::Request& req, httplib::Response& res, const Session& s) {
-                   const auto id = parseId(req.matches[1].str());
-                   const auto page = parseId(req.matches[2].str());
-                   const auto job = id ? find(s.userId, *id) : std::nullopt;
-                   if (!job || !page || *page > 100000) {
-                       return sendError(res, 404, "no such job or page");
-                   }
-                   const auto jpeg = preview(*job, static_cast<int>(*page));
-                   if (!jpeg) {
-                       return sendError(res, 404, "no such page");
-                   }
-                   res.status = 200;
-                   res.set_content(*jpeg, "image/jpeg");
-               }));
+void Jobs::deleteAllJobs(const httplib::Request&, httplib::Response& res, const Session& s) {
+    const auto rows = m_db.transaction([&] {
+        auto documents = m_db.query("SELECT document FROM jobs WHERE user_id = ?", {s.userId});
+        m_db.execute("DELETE FROM jobs WHERE user_id = ?", {s.userId});
+        return documents;
+    });
+    for (const auto& row : rows) {
+        m_documents.remove(asText(row[0]));
+    }
+    sendEmpty(res, 205);
+}
+
+void Jobs::deleteJob(const httplib::Request& req, httplib::Response& res, const Session& s) {
+    const auto id = parseId(req.matches[1].str());
+    const auto job = id ? find(s.userId, *id) : std::nullopt;
+    if (!job || !removeRow(s.userId, job->id)) {
+        return sendError(res, 404, "no such job");
+    }
+    m_documents.remove(job->document);
+    sendEmpty(res, 205);
+}
+
+void Jobs::putOptions(const httplib::Request& req, httplib::Response& res, const Session& s) {
+    const auto id = parseId(req.matches[1].str());
+    const auto job = id ? find(s.userId, *id) : std::nullopt;
+    if (!job) {
+        return sendError(res, 404, "no such job");
+    }
+    const auto body = parseJson(req.body);
+    std::string reason = "the body must be a JSON object of job options";
+    const auto options = body ? JobOptions::merged(job->options, *body, &reason) : std::nullopt;
+    if (!options) {
+        return sendError(res, 400, reason);
+    }
+    if (!selectedPageCount(options->range, job->info.pagecount)) {
+        return sendError(res, 400, "the page range leaves the document");
+    }
+    m_db.execute("UPDATE jobs SET options = ? WHERE id = ? AND user_id = ?",
+                 {options->toJson().dump(), job->id, s.userId});
+    sendEmpty(res, 205);
+}
+
+void Jobs::copyJob(const httplib::Request& req, httplib::Response& res, const Session& s, UploadQueue& uploads) {
+    const auto id = parseId(req.matches[1].str());
+    const auto job = id ? find(s.userId, *id) : std::nullopt;
+    if (!job) {
+        return sendError(res, 404, "no such job");
+    }
+    const auto image = req.has_param("image") ? parseBool(req.get_param_value("image")) : std::optional<bool>(false);
+    if (!image) {
+        return sendError(res, 400, "\"image\" must be true or false");
+    }
+    const std::string document = m_documents.copy(job->document);
+    if (*image) {
+        // Rasterising takes a while: it runs in the upload queue like an upload.
+        uploads.enqueue(s.userId, job->filename, document, job->options, true);
+        return sendEmpty(res, 202);
+    }
+    DocumentInfo info = job->info;
+    info.title = job->title;
+    create(s.userId, document, job->filename, info, job->options, "copy");
+    sendEmpty(res, 200);
+}
+
+void Jobs::getPdf(const httplib::Request& req, httplib::Response& res, const Session& s) {
+    const auto id = parseId(req.matches[1].str());
+    const auto job = id ? find(s.userId, *id) : std::nullopt;
+    const auto bytes = job ? m_documents.read(job->document) : std::nullopt;
+    if (!bytes) {
+        return sendError(res, 404, "no such job");
+    }
+    res.status = 200;
+    res.set_content(*bytes, "application/pdf");
+}
+
+void Jobs::getPreview(const httplib::Request& req, httplib::Response& res, const Session& s) {
+    const auto id = parseId(req.matches[1].str());
+    const auto page = parseDecimal(req.matches[2].str(), 100000);
+    const auto job = id ? find(s.userId, *id) : std::nullopt;
+    if (!job || !page) {
+        return sendError(res, 404, "no such job or page");
+    }
+    const auto jpeg = preview(*job, static_cast<int>(*page));
+    if (!jpeg) {
+        return sendError(res, 404, "no such page");
+    }
+    res.status = 200;
+    res.set_content(*jpeg, "image/jpeg");
 }
 
 } // namespace quirevo::backend

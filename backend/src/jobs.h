@@ -16,6 +16,7 @@ namespace quirevo::backend {
 
 class Accounts;
 class UploadQueue;
+struct Session;
 
 struct JobRecord {
     std::int64_t id = 0;
@@ -46,6 +47,18 @@ public:
     static json toJson(const JobRecord& job);
 
 private:
+    using SessionRoute = void (Jobs::*)(const httplib::Request&, httplib::Response&, const Session&);
+
+    // One handler per route.
+    void listJobs(const httplib::Request& req, httplib::Response& res, const Session& s);
+    void deleteAllJobs(const httplib::Request& req, httplib::Response& res, const Session& s);
+    void deleteJob(const httplib::Request& req, httplib::Response& res, const Session& s);
+    void putOptions(const httplib::Request& req, httplib::Response& res, const Session& s);
+    // Copies the job; a copy as an image is rasterised in the upload queue.
+    void copyJob(const httplib::Request& req, httplib::Response& res, const Session& s, UploadQueue& uploads);
+    void getPdf(const httplib::Request& req, httplib::Response& res, const Session& s);
+    void getPreview(const httplib::Request& req, httplib::Response& res, const Session& s);
+
     std::optional<std::string> preview(const JobRecord& job, int page);
 
     Database& m_db;

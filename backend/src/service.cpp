@@ -115,6 +115,80 @@ struct Service::Parts {
         }
     }
 
+    void setLimits() {
+        server->set_keep_alive_max_count(kKeepAliveRequests);
+        server->set_keep_alive_timeout(config.connections.keepAlive.count());
+        server->set_read_timeout(config.connections.requestTime.count());
+        server->set_write_timeout(60);
+        // An answer goes out as two writes (header, then body); with Nagle's algorithm the body waits
+        // for the client's delayed acknowledgement of the header, about 40 ms per answer on a kept
+        // connection.
+        server->set_tcp_nodelay(true);
+        server->set_payload_max_length(config.maxBodyBytes);
+    }
+
+    // Refuses what the routes must never see; the rest goes on to them.
+    httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res) {
+        guard->headerRead();
+        if (headerBytes(req) > config.maxHeaderBytes) {
+            guard->closeAfterAnswer();
+            res.set_header("Connection", "close");
+            sendError(res, 431, "request header too large");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // The library reads a chunked body without any size limit; clients send Content-Length.
+        if (req.has_header("Transfer-Encoding")) {
+            // Closed after the answer: the unread body must not be taken for the next request.
+            guard->closeAfterAnswer();
+            res.set_header("Connection", "close");
+            sendError(res, 411, "a body needs a Content-Length");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // Without Content-Length or Transfer-Encoding a request has no body; the library would
+        // otherwise wait for the client to close the connection. The request is the server's own
+        // object, handed over as const only.
+        if (expectsBody(req) && !req.has_header("Content-Length")) {
+            const_cast<httplib::Request&>(req).headers.emplace("Content-Length", "0");
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+
+    void registerRoutes() {
+        accounts.registerRoutes(*server);
+        uploads.registerRoutes(*server, accounts);
+        jobs.registerRoutes(*server, accounts, uploads);
+        printers.registerRoutes(*server, accounts);
+        journal.registerRoutes(*server, accounts);
+        topUp.registerRoutes(*server);
+        GuidePage::registerRoutes(*server);
+        if (admin) {
+            admin->registerRoutes(*server);
+        }
+    }
+
+    // Answers for a handler's exception and for requests that no route took.
+    void setFailureAnswers() {
+        server->set_exception_handler(
+            [](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    std::cerr << "error in " << req.method << " " << req.path << ": " << e.what() << std::endl;
+                } catch (...) {
+                    std::cerr << "error in " << req.method << " " << req.path << std::endl;
+                }
+                sendError(res, 500, "internal error");
+            });
+        server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+            if (res.body.empty()) {
+                sendError(res, res.status,
+                          res.status == 404   ? "not found"
+                          : res.status == 413 ? "body too large"
+                                              : "refused");
+            }
+        });
+    }
+
     ServiceConfig config;
     Certificates certificates;
     Database db;
@@ -138,71 +212,12 @@ struct Service::Parts {
 Service::Service(ServiceConfig config)
     : m_parts(std::make_unique<Parts>(config)) {
     auto& p = *m_parts;
-    auto& server = *p.server;
-    server.set_keep_alive_max_count(kKeepAliveRequests);
-    server.set_keep_alive_timeout(p.config.connections.keepAlive.count());
-    server.set_read_timeout(p.config.connections.requestTime.count());
-    server.set_write_timeout(60);
-    // An answer goes out as two writes (header, then body); with Nagle's algorithm the body waits
-    // for the client's delayed acknowledgement of the header, about 40 ms per answer on a kept
-    // connection.
-    server.set_tcp_nodelay(true);
-    server.set_payload_max_length(p.config.maxBodyBytes);
-    server.set_pre_routing_handler([&p](const httplib::Request& req, httplib::Response& res) {
-        p.guard->headerRead();
-        if (headerBytes(req) > p.config.maxHeaderBytes) {
-            p.guard->closeAfterAnswer();
-            res.set_header("Connection", "close");
-            sendError(res, 431, "request header too large");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        // The library reads a chunked body without any size limit; clients send Content-Length.
-        if (req.has_header("Transfer-Encoding")) {
-            // Closed after the answer: the unread body must not be taken for the next request.
-            p.guard->closeAfterAnswer();
-            res.set_header("Connection", "close");
-            sendError(res, 411, "a body needs a Content-Length");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        // Without Content-Length or Transfer-Encoding a request has no body; the library would
-        // otherwise wait for the client to close the connection. The request is the server's own
-        // object, handed over as const only.
-        if (expectsBody(req) && !req.has_header("Content-Length")) {
-            const_cast<httplib::Request&>(req).headers.emplace("Content-Length", "0");
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-
-    p.accounts.registerRoutes(server);
-    p.uploads.registerRoutes(server, p.accounts);
-    p.jobs.registerRoutes(server, p.accounts, p.uploads);
-    p.printers.registerRoutes(server, p.accounts);
-    p.journal.registerRoutes(server, p.accounts);
-    p.topUp.registerRoutes(server);
-    GuidePage::registerRoutes(server);
-    if (p.admin) {
-        p.admin->registerRoutes(server);
-    }
-
-    server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            std::cerr << "error in " << req.method << " " << req.path << ": " << e.what() << std::endl;
-        } catch (...) {
-            std::cerr << "error in " << req.method << " " << req.path << std::endl;
-        }
-        sendError(res, 500, "internal error");
-    });
-    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) {
-            sendError(res, res.status,
-                      res.status == 404   ? "not found"
-                      : res.status == 413 ? "body too large"
-                                          : "refused");
-        }
-    });
-    server.set_logger([&p](const httplib::Request& req, const httplib::Response& res) {
+    p.setLimits();
+    p.server->set_pre_routing_handler(
+        [&p](const httplib::Request& req, httplib::Response& res) { return p.screen(req, res); });
+    p.registerRoutes();
+    p.setFailureAnswers();
+    p.server->set_logger([&p](const httplib::Request& req, const httplib::Response& res) {
         p.guard->answered();
         if (p.config.requestLog) {
             // Path and status only: queries, headers and bodies may hold secrets.

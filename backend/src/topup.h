@@ -20,6 +20,10 @@ public:
     void setPort(int port) { m_port = port; }
 
 private:
+    void createPayment(const httplib::Request& req, httplib::Response& res);
+    void showPayment(const httplib::Request& req, httplib::Response& res);
+    // The success or cancel address: `state` is "success" or "cancelled".
+    void endPayment(const httplib::Request& req, httplib::Response& res, const std::string& state);
     std::string baseAddress(const httplib::Request& req) const;
     // Moves a pending payment to `state`; true when it was pending, so a payment books at most once.
     bool settle(const std::string& paymentId, const std::string& state, std::int64_t* userId, std::int64_t* amount);

@@ -26,6 +26,29 @@ LoginForm::LoginForm(AuthBloc& bloc, QWidget* parent)
     , m_bloc(bloc) {
     setObjectName(u"loginForm"_s);
 
+    QWidget* card = buildCard();
+    buildButtons();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(card, 0, Qt::AlignHCenter);
+    layout->addWidget(m_persistentButton, 0, Qt::AlignHCenter);
+    layout->addSpacing(4);
+    layout->addWidget(m_loginButton, 0, Qt::AlignHCenter);
+
+    connectControls();
+
+    setTabOrder(m_usernameField, m_passwordField);
+    setTabOrder(m_passwordField, m_persistentButton);
+    setTabOrder(m_persistentButton, m_loginButton);
+
+    draw(m_bloc.state());
+    m_bloc.listen(this, [this](const AuthState::Ptr& state) { draw(state); });
+}
+
+// Name and password, each with the line for its error.
+QWidget* LoginForm::buildCard() {
     auto* card = makeCard(this, kCardWidth);
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(24, 20, 24, 20);
@@ -39,7 +62,10 @@ LoginForm::LoginForm(AuthBloc& bloc, QWidget* parent)
     m_passwordField = password.field;
     m_passwordError = password.error;
     m_passwordField->setEchoMode(QLineEdit::Password);
+    return card;
+}
 
+void LoginForm::buildButtons() {
     m_persistentButton = new PreferredWidth<QPushButton>(kPersistentWidth, tr("Login merken "), this);
     m_persistentButton->setObjectName(u"persistent"_s);
     m_persistentButton->setAccessibleName(tr("Login merken"));
@@ -57,15 +83,9 @@ LoginForm::LoginForm(AuthBloc& bloc, QWidget* parent)
     m_loginButton->setProperty("filled", true);
     m_loginButton->setMinimumHeight(44);
     m_loginButton->setCursor(Qt::PointingHandCursor);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(card, 0, Qt::AlignHCenter);
-    layout->addWidget(m_persistentButton, 0, Qt::AlignHCenter);
-    layout->addSpacing(4);
-    layout->addWidget(m_loginButton, 0, Qt::AlignHCenter);
-
+void LoginForm::connectControls() {
     connect(m_usernameField, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_username = text;
         if (!m_usernameError->isHidden()) {
@@ -81,13 +101,6 @@ LoginForm::LoginForm(AuthBloc& bloc, QWidget* parent)
     connect(m_passwordField, &QLineEdit::returnPressed, this, &LoginForm::submit);
     connect(m_persistentButton, &QPushButton::toggled, this, [this](bool on) { m_persistent = on; });
     connect(m_loginButton, &QPushButton::clicked, this, &LoginForm::submit);
-
-    setTabOrder(m_usernameField, m_passwordField);
-    setTabOrder(m_passwordField, m_persistentButton);
-    setTabOrder(m_persistentButton, m_loginButton);
-
-    draw(m_bloc.state());
-    m_bloc.listen(this, [this](const AuthState::Ptr& state) { draw(state); });
 }
 
 void LoginForm::restore(const QString& username, bool persistent) {

@@ -35,6 +35,9 @@ public:
     void restore(const QString& username, bool persistent);
 
 private:
+    QWidget* buildCard();
+    void buildButtons();
+    void connectControls();
     void draw(const AuthState::Ptr& state);
     std::optional<QString> checkUsername() const;
     std::optional<QString> checkPassword() const;

@@ -85,6 +85,28 @@ LoginPage::LoginPage(AuthBloc& bloc, Clock& clock, std::optional<QString> messag
     , m_scroll(new QScrollArea(this)) {
     setObjectName(u"loginPage"_s);
 
+    buildContent();
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+
+    buildRegisterButton();
+    setFocusProxy(m_form->usernameField());
+
+    // Only a phone asks: a desktop keyboard covers nothing, and Qt's Wayland plug-in crashes when
+    // asked on a compositor without a seat.
+    if (QInputMethod* inputMethod = QGuiApplication::inputMethod(); inputMethod && isMobile(platform)) {
+        connect(inputMethod, &QInputMethod::visibleChanged, this, &LoginPage::updateRegisterButton);
+        m_inputMethod = inputMethod;
+    }
+    updateRegisterButton();
+    scheduleMessage();
+}
+
+// The form, with the help button above it.
+void LoginPage::buildContent() {
     // In the scroll area before it is filled: setWidget() lays the content out, which styles every
     // widget in it, and each later move of the page to its place in the window styles them again.
     auto* content = new QWidget;
@@ -109,13 +131,10 @@ LoginPage::LoginPage(AuthBloc& bloc, Clock& clock, std::optional<QString> messag
     column->addStretch();
     // Room to scroll the login button out from under the floating button.
     column->addSpacing(72);
+}
 
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scroll);
-
+// Floats at the bottom; hidden while an on-screen keyboard covers it.
+void LoginPage::buildRegisterButton() {
     m_registerButton = new QPushButton(tr("Registrieren"), this);
     m_registerButton->setObjectName(u"register"_s);
     m_registerButton->setAccessibleName(tr("Registrieren"));
@@ -123,17 +142,10 @@ LoginPage::LoginPage(AuthBloc& bloc, Clock& clock, std::optional<QString> messag
     m_registerButton->setMinimumHeight(48);
     m_registerButton->setCursor(Qt::PointingHandCursor);
     connect(m_registerButton, &QPushButton::clicked, this, &LoginPage::openRegistration);
+}
 
-    setFocusProxy(m_form->usernameField());
-
-    // Only a phone asks: a desktop keyboard covers nothing, and Qt's Wayland plug-in crashes when
-    // asked on a compositor without a seat.
-    if (QInputMethod* inputMethod = QGuiApplication::inputMethod(); inputMethod && isMobile(platform)) {
-        connect(inputMethod, &QInputMethod::visibleChanged, this, &LoginPage::updateRegisterButton);
-        m_inputMethod = inputMethod;
-    }
-    updateRegisterButton();
-
+// The message the page opened with shows a second later, once the page is visible.
+void LoginPage::scheduleMessage() {
     if (m_message) {
         m_clock.callAfter(1s, this, [this] {
             m_messageDue = true;

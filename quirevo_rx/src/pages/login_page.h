@@ -42,6 +42,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildContent();
+    void buildRegisterButton();
+    void scheduleMessage();
     void openRegistration();
     void updateRegisterButton();
     void placeRegisterButton();

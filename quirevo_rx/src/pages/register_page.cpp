@@ -89,6 +89,23 @@ RegisterPage::RegisterPage(AuthBloc& bloc, Clock& clock, QWidget* parent)
     column->setContentsMargins(16, 24, 16, 24);
     column->setSpacing(16);
 
+    column->addWidget(buildCard(content), 0, Qt::AlignHCenter);
+    column->addWidget(buildButton(content), 0, Qt::AlignHCenter);
+    column->addStretch();
+    scroll->setWidget(content);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(topBar);
+    layout->addWidget(scroll, 1);
+    connectFields();
+
+    validate();
+    listenToAuth();
+}
+
+QWidget* RegisterPage::buildCard(QWidget* content) {
     auto* card = makeCard(content, kMaxFormWidth);
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(24, 20, 24, 20);
@@ -108,7 +125,10 @@ RegisterPage::RegisterPage(AuthBloc& bloc, Clock& clock, QWidget* parent)
     m_email.edit->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     addEyeButton(m_password.edit, u"showPassword"_s);
     addEyeButton(m_confirmation.edit, u"showPasswordConfirmation"_s);
+    return card;
+}
 
+QPushButton* RegisterPage::buildButton(QWidget* content) {
     m_registerButton = new QPushButton(tr("Registrieren"), content);
     m_registerButton->setObjectName(u"submitRegistration"_s);
     m_registerButton->setAccessibleName(tr("Registrieren"));
@@ -117,18 +137,11 @@ RegisterPage::RegisterPage(AuthBloc& bloc, Clock& clock, QWidget* parent)
     m_registerButton->setMinimumWidth(200);
     m_registerButton->setCursor(Qt::PointingHandCursor);
     connect(m_registerButton, &QPushButton::clicked, this, &RegisterPage::onPressedButton);
+    return m_registerButton;
+}
 
-    column->addWidget(card, 0, Qt::AlignHCenter);
-    column->addWidget(m_registerButton, 0, Qt::AlignHCenter);
-    column->addStretch();
-    scroll->setWidget(content);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(topBar);
-    layout->addWidget(scroll, 1);
-
+// Every edit checks the form again; Enter in any field submits it, Escape closes the screen.
+void RegisterPage::connectFields() {
     for (const Field* f : {&m_username, &m_password, &m_confirmation, &m_email}) {
         connect(f->edit, &QLineEdit::textChanged, this, [this] {
             validate();
@@ -141,9 +154,6 @@ RegisterPage::RegisterPage(AuthBloc& bloc, Clock& clock, QWidget* parent)
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &RegisterPage::closePage);
     setFocusProxy(m_username.edit);
-
-    validate();
-    listenToAuth();
 }
 
 QToolButton* RegisterPage::addEyeButton(QLineEdit* field, const QString& name) {

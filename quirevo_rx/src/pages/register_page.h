@@ -26,6 +26,9 @@ public:
     RegisterPage(AuthBloc& bloc, Clock& clock, QWidget* parent = nullptr);
 
 private:
+    QWidget* buildCard(QWidget* content);
+    QPushButton* buildButton(QWidget* content);
+    void connectFields();
     struct Field {
         QLineEdit* edit = nullptr;
         QLabel* error = nullptr;

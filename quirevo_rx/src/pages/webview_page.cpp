@@ -94,7 +94,14 @@ WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& u
     , m_menu(new QMenu(this)) {
     setObjectName(u"webviewPage"_s);
     connect(m_topBar, &PageTopBar::backRequested, this, &WebviewPage::closePage);
+    buildMenu();
+    placeView();
+    addShortcuts();
+    m_view->load(address);
+}
 
+// The menu button and its row of actions.
+void WebviewPage::buildMenu() {
     // Nothing to control before the view exists.
     m_menuButton->hide();
     m_topBar->addTrailing(m_menuButton);
@@ -127,7 +134,9 @@ WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& u
         QMetaObject::invokeMethod(
             row, [row] { row->focusFirst(); }, Qt::QueuedConnection);
     });
+}
 
+void WebviewPage::placeView() {
     m_view->setParent(this);
     m_view->setObjectName(u"webView"_s);
     auto* layout = new QVBoxLayout(this);
@@ -143,7 +152,9 @@ WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& u
         showSnackBar(this, m_clock,
                      tr("Die Seite konnte nicht geladen werden, bitte versuche es in einem Moment noch mal."), 4s);
     });
+}
 
+void WebviewPage::addShortcuts() {
     const struct {
         QKeySequence key;
         std::function<void()> run;
@@ -156,8 +167,6 @@ WebviewPage::WebviewPage(const QString& title, const QUrl& address, UrlOpener& u
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, s.run);
     }
-
-    m_view->load(address);
 }
 
 void WebviewPage::onCreated() {

@@ -37,6 +37,9 @@ public:
     bool onBack() override;
 
 private:
+    void buildMenu();
+    void placeView();
+    void addShortcuts();
     void onCreated();
     void openMenu();
     void closePage();

@@ -84,6 +84,33 @@ QString yesNo(const std::optional<bool>& value) {
     return value.value_or(false) ? DetailsDialog::tr("Ja") : DetailsDialog::tr("Nein");
 }
 
+struct Fact {
+    Material icon;
+    // Untranslated, it also names the value's widget.
+    const char* label;
+    QString value;
+    qreal scale = 1.0;
+};
+
+// Icon, label and value of one fact in a line.
+QWidget* factCell(const Fact& fact, const QFont& factFont, QWidget* parent) {
+    auto* cell = new QWidget(parent);
+    auto* line = new QHBoxLayout(cell);
+    line->setContentsMargins(0, 4, 0, 4);
+    auto* icon = new QLabel(cell);
+    icon->setPixmap(icons::material(fact.icon).pixmap(22, 22));
+    line->addWidget(icon);
+    line->addWidget(new QLabel(DetailsDialog::tr(fact.label), cell));
+    auto* value = new QLabel(fact.value, cell);
+    value->setObjectName(u"fact:"_s + QString::fromUtf8(fact.label));
+    QFont valueFont = factFont;
+    valueFont.setPixelSize(qRound(18 * fact.scale));
+    value->setFont(valueFont);
+    line->addWidget(value);
+    line->addStretch();
+    return cell;
+}
+
 } // namespace
 
 DetailsDialog::DetailsDialog(const Job& job, Clock& clock, QWidget* parent)
@@ -105,8 +132,16 @@ DetailsDialog::DetailsDialog(const Job& job, Clock& clock, QWidget* parent)
     }
     column->addWidget(new Divider(Qt::Horizontal, this));
     column->addWidget(caption(tr("Beim Upload erkannt:"), this));
+    column->addWidget(buildFacts(job.info.value_or(JobInfo{})));
 
-    const JobInfo info = job.info.value_or(JobInfo{});
+    auto* close = new QPushButton(tr("Schließen"), this);
+    close->setObjectName(u"detailsClose"_s);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    column->addWidget(close, 0, Qt::AlignRight);
+}
+
+// Two rows of two facts with a line between them.
+QWidget* DetailsDialog::buildFacts(const JobInfo& info) {
     auto* facts = new QWidget(this);
     facts->setObjectName(u"detailsFacts"_s);
     QFont factFont(u"Roboto"_s);
@@ -117,13 +152,6 @@ DetailsDialog::DetailsDialog(const Job& job, Clock& clock, QWidget* parent)
     auto* grid = new QGridLayout(facts);
     grid->setContentsMargins(0, 8, 0, 0);
     grid->setHorizontalSpacing(16);
-    struct Fact {
-        Material icon;
-        // Untranslated, it also names the value's widget.
-        const char* label;
-        QString value;
-        qreal scale = 1.0;
-    };
     const Fact rows[2][2] = {
         {{Material::sheet, QT_TR_NOOP("A3:"), yesNo(info.a3)},
          {Material::palette, QT_TR_NOOP("Farbseiten:"), QString::number(info.colored.value_or(0)), 0.9}},
@@ -132,33 +160,13 @@ DetailsDialog::DetailsDialog(const Job& job, Clock& clock, QWidget* parent)
     };
     for (int row = 0; row < 2; ++row) {
         for (int item = 0; item < 2; ++item) {
-            const Fact& fact = rows[row][item];
-            auto* cell = new QWidget(facts);
-            auto* line = new QHBoxLayout(cell);
-            line->setContentsMargins(0, 4, 0, 4);
-            auto* icon = new QLabel(cell);
-            icon->setPixmap(icons::material(fact.icon).pixmap(22, 22));
-            line->addWidget(icon);
-            line->addWidget(new QLabel(tr(fact.label), cell));
-            auto* value = new QLabel(fact.value, cell);
-            value->setObjectName(u"fact:"_s + QString::fromUtf8(fact.label));
-            QFont valueFont = factFont;
-            valueFont.setPixelSize(qRound(18 * fact.scale));
-            value->setFont(valueFont);
-            line->addWidget(value);
-            line->addStretch();
-            grid->addWidget(cell, row * 2, item);
+            grid->addWidget(factCell(rows[row][item], factFont, facts), row * 2, item);
         }
         if (row == 0) {
             grid->addWidget(new Divider(Qt::Horizontal, facts), 1, 0, 1, 2);
         }
     }
-    column->addWidget(facts);
-
-    auto* close = new QPushButton(tr("Schließen"), this);
-    close->setObjectName(u"detailsClose"_s);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    column->addWidget(close, 0, Qt::AlignRight);
+    return facts;
 }
 
 } // namespace quirevo

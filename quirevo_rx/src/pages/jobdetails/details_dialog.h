@@ -18,6 +18,9 @@ public:
     static constexpr std::chrono::milliseconds kLongPress{500};
 
     DetailsDialog(const Job& job, Clock& clock, QWidget* parent = nullptr);
+
+private:
+    QWidget* buildFacts(const JobInfo& info);
 };
 
 } // namespace quirevo

@@ -55,7 +55,17 @@ JobdetailsPage::JobdetailsPage(const AppScope& app, const SessionUnits& units, J
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(buildTopBar());
+    layout->addWidget(buildBody(), 1);
+    // The back keys are the window's (Navigator::takeWindowBack); Escape closes the screen too.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &JobdetailsPage::closePage);
+    arrange();
+}
 
+// Back, share and the menu of the job's other actions.
+QWidget* JobdetailsPage::buildTopBar() {
     auto* topBar = new PageTopBar(tr("Jobdetails"), PageTopBar::Back::shown, this);
     connect(topBar, &PageTopBar::backRequested, this, &JobdetailsPage::closePage);
     QToolButton* downloadButton =
@@ -75,8 +85,11 @@ JobdetailsPage::JobdetailsPage(const AppScope& app, const SessionUnits& units, J
     }
     m_menu->setStyleSheet(u"QMenu::item { min-height: 40px; }"_s);
     topBar->addTrailing(menuButton);
-    layout->addWidget(topBar);
+    return topBar;
+}
 
+// The preview beside (or above) the cards of the job's header and options; arrange() places them.
+QScrollArea* JobdetailsPage::buildBody() {
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(u"detailsScroll"_s);
     m_scroll->setWidgetResizable(true);
@@ -92,24 +105,19 @@ JobdetailsPage::JobdetailsPage(const AppScope& app, const SessionUnits& units, J
     m_preview->setObjectName(u"previewCell"_s);
     auto* previewLayout = new QVBoxLayout(m_preview);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    previewLayout->addWidget(new PreviewGrid(app, units, *m_draft, m_preview));
+    previewLayout->addWidget(new PreviewGrid(m_app, m_units, *m_draft, m_preview));
     m_cards = new QWidget(body);
     auto* cards = new QVBoxLayout(m_cards);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(12);
-    m_header = new HeaderTile(app, units, *m_draft);
+    m_header = new HeaderTile(m_app, m_units, *m_draft);
     connect(m_header, &HeaderTile::printed, this, &JobdetailsPage::closePage);
     cards->addWidget(card(m_header, m_cards), 0, Qt::AlignTop);
-    m_options = new JoboptionSwitches(app, units.joblist, *m_draft);
+    m_options = new JoboptionSwitches(m_app, m_units.joblist, *m_draft);
     cards->addWidget(card(m_options, m_cards), 0, Qt::AlignTop);
     cards->addStretch();
     m_scroll->setWidget(body);
-    layout->addWidget(m_scroll, 1);
-    // The back keys are the window's (Navigator::takeWindowBack); Escape closes the screen too.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &JobdetailsPage::closePage);
-    arrange();
+    return m_scroll;
 }
 
 JobdetailsPage::~JobdetailsPage() = default;

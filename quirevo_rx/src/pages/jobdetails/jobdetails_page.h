@@ -46,6 +46,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* buildTopBar();
+    QScrollArea* buildBody();
     QCoro::Task<> duplicate(bool image);
     QCoro::Task<> confirmDeletion();
     void showDetails();

@@ -44,13 +44,24 @@ JoblistJobList::JoblistJobList(const AppScope& app, const SessionUnits& units, S
     , m_selection(selection) {
     setObjectName(u"joblistJobList"_s);
     m_stack = new QStackedLayout(this);
+    buildListPage();
+    buildPlaceholders();
+    listenToUnits();
+}
 
-    // The list with its header.
+void JoblistJobList::buildListPage() {
     m_listPage = new QWidget(this);
     auto* column = new QVBoxLayout(m_listPage);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new QWidget(m_listPage);
+    column->addWidget(buildHeader(m_listPage));
+    column->addWidget(new Divider(Qt::Horizontal, m_listPage));
+    column->addWidget(buildRows(m_listPage), 1);
+    m_stack->addWidget(m_listPage);
+}
+
+QWidget* JoblistJobList::buildHeader(QWidget* parent) {
+    auto* header = new QWidget(parent);
     header->setObjectName(u"jobsHeader"_s);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 8, 8, 8);
@@ -68,11 +79,12 @@ JoblistJobList::JoblistJobList(const AppScope& app, const SessionUnits& units, S
     m_credit = new CreditText(m_units.user, header);
     connect(m_credit, &CreditText::clicked, this, &JoblistJobList::creditClicked);
     headerRow->addWidget(m_credit);
-    column->addWidget(header);
-    column->addWidget(new Divider(Qt::Horizontal, m_listPage));
+    return header;
+}
 
-    m_model = new JobListModel(app.clock, this);
-    m_view = new PaddedListView(m_listPage);
+QListView* JoblistJobList::buildRows(QWidget* parent) {
+    m_model = new JobListModel(m_app.clock, this);
+    m_view = new PaddedListView(parent);
     m_view->setObjectName(u"jobRows"_s);
     m_view->setAccessibleName(tr("Jobs"));
     m_view->setModel(m_model);
@@ -82,16 +94,17 @@ JoblistJobList::JoblistJobList(const AppScope& app, const SessionUnits& units, S
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setMouseTracking(true);
     m_view->installEventFilter(this);
-    m_slidable = new JoblistSlidable(*m_view, *m_model, app.clock, app.platform);
-    m_view->setItemDelegate(new JoblistTile(*m_model, *m_slidable, app.themeBloc, app.platform, m_view));
-    column->addWidget(m_view, 1);
-    m_stack->addWidget(m_listPage);
-
+    m_slidable = new JoblistSlidable(*m_view, *m_model, m_app.clock, m_app.platform);
+    m_view->setItemDelegate(new JoblistTile(*m_model, *m_slidable, m_app.themeBloc, m_app.platform, m_view));
     connect(m_slidable, &JoblistSlidable::actionTriggered, this, &JoblistJobList::runAction);
     connect(m_slidable, &JoblistSlidable::tapped, this, &JoblistJobList::tap);
     connect(m_slidable, &JoblistSlidable::longPressed, this, [this](qint64 id) { m_selection.onToggleItem(id); });
     connect(m_slidable, &JoblistSlidable::pulled, this, &JoblistJobList::refreshRequested);
+    return m_view;
+}
 
+// What stands in for the rows: the empty list's text and the progress indicator.
+void JoblistJobList::buildPlaceholders() {
     m_empty = new QLabel(tr("Die Jobliste ist gerade leer, füge mit dem Button unten rechts Dokumente hinzu oder teile "
                             "sie aus einer anderen App"),
                          this);
@@ -111,12 +124,14 @@ JoblistJobList::JoblistJobList(const AppScope& app, const SessionUnits& units, S
         connect(new PullToRefresh(*surface, JoblistSlidable::kPullDistance), &PullToRefresh::pulled, this,
                 &JoblistJobList::refreshRequested);
     }
+}
 
+void JoblistJobList::listenToUnits() {
     auto drawSelection = [this](const SelectionState::Ptr& state) { m_model->setSelection(state->items); };
     drawSelection(m_selection.state());
     m_selection.listen(this, drawSelection);
 
-    m_userRefresh = std::make_unique<PeriodicTimer>(app.clock, kUserRefresh, [this] { m_units.user.onRefresh(); });
+    m_userRefresh = std::make_unique<PeriodicTimer>(m_app.clock, kUserRefresh, [this] { m_units.user.onRefresh(); });
     draw(m_units.joblist.state());
     m_units.joblist.listen(this, [this](const JoblistState::Ptr& state) { draw(state); });
     m_units.joblist.onRefresh();

@@ -65,6 +65,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildListPage();
+    QWidget* buildHeader(QWidget* parent);
+    QListView* buildRows(QWidget* parent);
+    void buildPlaceholders();
+    void listenToUnits();
     void draw(const JoblistState::Ptr& state);
     void handleError(const ApiException& error);
     void tap(qint64 id, bool onLeading, Qt::KeyboardModifiers modifiers);

@@ -97,7 +97,14 @@ QWidget* UserSettingsPage::buildCards(QWidget* parent) {
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(24);
 
-    auto* account = new QFrame(cards);
+    row->addWidget(buildAccountCard(cards), 1);
+    row->addWidget(buildPrintCard(cards), 0, Qt::AlignTop);
+    return cards;
+}
+
+// Name and credit (a spinner until the user is known), e-mail and id.
+QWidget* UserSettingsPage::buildAccountCard(QWidget* parent) {
+    auto* account = new QFrame(parent);
     account->setObjectName(u"accountCard"_s);
     account->setProperty("card", true);
     account->setFrameShape(QFrame::StyledPanel);
@@ -133,9 +140,12 @@ QWidget* UserSettingsPage::buildCards(QWidget* parent) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         accountColumn->addWidget(label);
     }
-    row->addWidget(account, 1);
+    return account;
+}
 
-    m_printCard = new QWidget(cards);
+// Card number and PIN; the PIN shows when asked for.
+QWidget* UserSettingsPage::buildPrintCard(QWidget* parent) {
+    m_printCard = new QWidget(parent);
     m_printCard->setObjectName(u"printCard"_s);
     auto* printColumn = new QVBoxLayout(m_printCard);
     printColumn->setContentsMargins(0, 0, 0, 0);
@@ -156,8 +166,7 @@ QWidget* UserSettingsPage::buildCards(QWidget* parent) {
     pinRow->addWidget(m_pinButton);
     printColumn->addLayout(pinRow);
     printColumn->addStretch(1);
-    row->addWidget(m_printCard, 0, Qt::AlignTop);
-    return cards;
+    return m_printCard;
 }
 
 void UserSettingsPage::draw(const UserState::Ptr& state) {

@@ -39,6 +39,8 @@ private:
     void draw(const UserState::Ptr& state);
     void drawPin();
     QWidget* buildCards(QWidget* parent);
+    QWidget* buildAccountCard(QWidget* parent);
+    QWidget* buildPrintCard(QWidget* parent);
 
     const AppScope& m_app;
     SessionUnits m_units;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "pages/form_fields.h"
+#include "pages/jobdetails/translate_nup_order.h"
 #include "user/user_bloc.h"
 #include "waiting_dialog_guard.h"
 #include "widgets/busy_indicator.h"
@@ -25,25 +25,21 @@ using icons::Material;
 
 namespace {
 
-// The labels of the page orders, as the job details screen names them.
-QString pageOrderLabel(NupPageOrder order) {
-    switch (order) {
-    case NupPageOrder::RIGHTTHENDOWN:
-        return QCoreApplication::translate("NupOrder", "Rechts dann Runter");
-    case NupPageOrder::DOWNTHENRIGHT:
-        return QCoreApplication::translate("NupOrder", "Runter dann Rechts");
-    case NupPageOrder::LEFTTHENDOWN:
-        return QCoreApplication::translate("NupOrder", "Links dann Runter");
-    case NupPageOrder::DOWNTHENLEFT:
-        return QCoreApplication::translate("NupOrder", "Runter dann Links");
-    }
-    return QCoreApplication::translate("NupOrder", "Durcheinander?");
-}
-
 QCheckBox* switchFor(const QString& name, const QString& label, QWidget* parent) {
     auto* box = new QCheckBox(label, parent);
     box->setObjectName(name);
     return box;
+}
+
+// A field's accessible name is its row's label.
+void nameFieldsByLabels(QFormLayout* rows) {
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (QLayoutItem* field = rows->itemAt(row, QFormLayout::FieldRole); field && field->widget()) {
+            if (auto* label = qobject_cast<QLabel*>(rows->labelForField(field->widget()))) {
+                field->widget()->setAccessibleName(label->text());
+            }
+        }
+    }
 }
 
 // Sets the entry whose value is `value`, or none.
@@ -84,6 +80,23 @@ QWidget* DefaultOptionsDialog::buildForm() {
     auto* rows = new QFormLayout;
     column->addLayout(rows);
 
+    addColourRows(form, rows);
+    addCopiesRows(form, rows);
+    addPageRows(form, rows);
+    nameFieldsByLabels(rows);
+
+    m_status = new QLabel(form);
+    m_status->setObjectName(u"optionsStatus"_s);
+    m_status->setWordWrap(true);
+    m_status->hide();
+    column->addWidget(m_status);
+
+    column->addLayout(buildButtons(form));
+    return form;
+}
+
+// Colour, duplex and A3.
+void DefaultOptionsDialog::addColourRows(QWidget* form, QFormLayout* rows) {
     m_color = switchFor(u"optionColor"_s, tr("Farbe"), form);
     m_color->setIcon(icons::material(Material::palette));
     connect(m_color, &QCheckBox::toggled, this, [this](bool on) { m_options.color = on; });
@@ -102,7 +115,10 @@ QWidget* DefaultOptionsDialog::buildForm() {
     m_a3->setIcon(icons::material(Material::sheet));
     connect(m_a3, &QCheckBox::toggled, this, [this](bool on) { m_options.a3 = on; });
     rows->addRow(m_a3);
+}
 
+// The number of copies, its error line, and whether copies are collated.
+void DefaultOptionsDialog::addCopiesRows(QWidget* form, QFormLayout* rows) {
     m_copies = new QLineEdit(form);
     m_copies->setObjectName(u"optionCopies"_s);
     m_copies->setFixedWidth(100);
@@ -129,7 +145,10 @@ QWidget* DefaultOptionsDialog::buildForm() {
     m_collate = switchFor(u"optionCollate"_s, tr("Gleiche Seiten zusammenstellen"), form);
     connect(m_collate, &QCheckBox::toggled, this, [this](bool on) { m_options.collate = on; });
     rows->addRow(m_collate);
+}
 
+// Page range, pages per sheet and their order.
+void DefaultOptionsDialog::addPageRows(QWidget* form, QFormLayout* rows) {
     m_range = new QLineEdit(form);
     m_range->setObjectName(u"optionRange"_s);
     m_range->setFixedWidth(128);
@@ -149,26 +168,14 @@ QWidget* DefaultOptionsDialog::buildForm() {
     m_order->setObjectName(u"optionOrder"_s);
     for (NupPageOrder order : {NupPageOrder::RIGHTTHENDOWN, NupPageOrder::DOWNTHENRIGHT, NupPageOrder::LEFTTHENDOWN,
                                NupPageOrder::DOWNTHENLEFT}) {
-        m_order->addItem(pageOrderLabel(order), static_cast<int>(order));
+        m_order->addItem(translateNupOrder(static_cast<int>(order)).first(), static_cast<int>(order));
     }
     connect(m_order, &QComboBox::activated, this,
             [this](int index) { m_options.nuppageorder = m_order->itemData(index).toInt(); });
     rows->addRow(tr("Reihenfolge auf Blatt"), m_order);
+}
 
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        if (QLayoutItem* field = rows->itemAt(row, QFormLayout::FieldRole); field && field->widget()) {
-            if (auto* label = qobject_cast<QLabel*>(rows->labelForField(field->widget()))) {
-                field->widget()->setAccessibleName(label->text());
-            }
-        }
-    }
-
-    m_status = new QLabel(form);
-    m_status->setObjectName(u"optionsStatus"_s);
-    m_status->setWordWrap(true);
-    m_status->hide();
-    column->addWidget(m_status);
-
+QHBoxLayout* DefaultOptionsDialog::buildButtons(QWidget* form) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = new QPushButton(tr("Abbrechen"), form);
@@ -182,8 +189,7 @@ QWidget* DefaultOptionsDialog::buildForm() {
     connect(save, &QPushButton::clicked, this, &DefaultOptionsDialog::save);
     buttons->addWidget(cancel);
     buttons->addWidget(save);
-    column->addLayout(buttons);
-    return form;
+    return buttons;
 }
 
 void DefaultOptionsDialog::draw(const UserState::Ptr& state) {

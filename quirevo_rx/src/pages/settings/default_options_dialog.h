@@ -8,6 +8,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -39,6 +41,10 @@ private:
     void draw(const UserState::Ptr& state);
     void fill();
     QWidget* buildForm();
+    void addColourRows(QWidget* form, QFormLayout* rows);
+    void addCopiesRows(QWidget* form, QFormLayout* rows);
+    void addPageRows(QWidget* form, QFormLayout* rows);
+    QHBoxLayout* buildButtons(QWidget* form);
     void answered(quint64 request, const std::optional<ApiException>& refusal);
     void setWaiting(bool waiting);
     void say(const std::optional<QString>& text);

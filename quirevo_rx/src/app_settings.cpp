@@ -139,6 +139,79 @@ bool isHostAndPort(const QString& text) {
            !address.hasQuery() && !address.hasFragment();
 }
 
+// The option's value when given, else the environment variable's when set.
+std::optional<QString> valueOf(const QCommandLineParser& parser, const QProcessEnvironment& environment,
+                               const QString& option, const QString& variable) {
+    if (parser.isSet(option)) {
+        return parser.value(option);
+    }
+    if (environment.contains(variable)) {
+        return environment.value(variable);
+    }
+    return std::nullopt;
+}
+
+void addOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(u"Orbel Quirevo, the desktop client of the Dadevavarad copy and print service."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    for (const Option& o : options()) {
+        parser.addOption(QCommandLineOption(o.name, o.description + u" [$"_s + o.environment + u']', o.valueName));
+    }
+    parser.addOption(QCommandLineOption(u"log-level"_s,
+                                        u"Write log lines of this level and above to standard error: finest, finer, "
+                                        "fine, info, warning, severe, off. [$QUIREVO_LOG]"_s,
+                                        u"level"_s));
+    parser.addOption(QCommandLineOption(
+        u"upload-limit"_s,
+        u"Largest document to upload, in MiB (the service's limit). Default: 64. [$QUIREVO_UPLOAD_LIMIT]"_s, u"mib"_s));
+    parser.addOption(QCommandLineOption(u"payment-hosts"_s,
+                                        u"Hosts besides the web host whose https payment links are opened, "
+                                        "separated by commas, each optionally with :port. [$QUIREVO_PAYMENT_HOSTS]"_s,
+                                        u"hosts"_s));
+    parser.addOption(QCommandLineOption(
+        u"hidden"_s, u"Start in the tray without the window, as at the login; a later start shows the window."_s));
+    parser.addPositionalArgument(u"files"_s, u"Documents to upload after the login, as if dropped on the job list."_s,
+                                 u"[file...]"_s);
+}
+
+// Platform, log level, upload limit and payment hosts; why one of them is refused, or empty.
+QString readCheckedOptions(const QCommandLineParser& parser, const QProcessEnvironment& environment,
+                           AppSettings& settings) {
+    if (!settings.platform.isEmpty() && !AppSettings::platforms().contains(settings.platform)) {
+        return u"Unknown platform \"%1\"; use one of: %2"_s.arg(settings.platform,
+                                                                AppSettings::platforms().join(u", "));
+    }
+    const QString levelText = valueOf(parser, environment, u"log-level"_s, u"QUIREVO_LOG"_s).value_or(QString());
+    if (!levelText.isEmpty()) {
+        const auto level = parseLogLevel(levelText);
+        if (!level) {
+            return u"Unknown log level \"%1\""_s.arg(levelText);
+        }
+        settings.logLevel = *level;
+    }
+    const QString limitText =
+        valueOf(parser, environment, u"upload-limit"_s, u"QUIREVO_UPLOAD_LIMIT"_s).value_or(QString());
+    if (!limitText.isEmpty()) {
+        bool ok = false;
+        const qint64 mib = limitText.toLongLong(&ok);
+        // Up to 1 TiB: beyond that nothing is read whole into memory anyway.
+        if (!ok || mib < 1 || mib > 1024 * 1024) {
+            return u"Upload limit \"%1\" is no number of MiB from 1 to 1048576"_s.arg(limitText);
+        }
+        settings.uploadLimit = mib * 1024 * 1024;
+    }
+    const QString hostsText =
+        valueOf(parser, environment, u"payment-hosts"_s, u"QUIREVO_PAYMENT_HOSTS"_s).value_or(QString());
+    for (const QString& host : hostsText.split(u',', Qt::SkipEmptyParts)) {
+        if (!isHostAndPort(host.trimmed())) {
+            return u"Payment host \"%1\" is no host with an optional :port"_s.arg(host.trimmed());
+        }
+        settings.paymentHosts.append(host.trimmed());
+    }
+    return {};
+}
+
 } // namespace
 
 QUrl AppSettings::guidePageUrl() const {
@@ -166,90 +239,30 @@ SettingsOrExit parseAppSettings(const QStringList& allArguments, const QProcessE
     }
     const QStringList& arguments = ours.arguments;
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Orbel Quirevo, the desktop client of the Dadevavarad copy and print service."_s);
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    for (const Option& o : options()) {
-        parser.addOption(QCommandLineOption(o.name, o.description + u" [$"_s + o.environment + u']', o.valueName));
-    }
-    const QCommandLineOption logLevel(
-        u"log-level"_s,
-        u"Write log lines of this level and above to standard error: finest, finer, fine, info, "
-        "warning, severe, off. [$QUIREVO_LOG]"_s,
-        u"level"_s);
-    parser.addOption(logLevel);
-    const QCommandLineOption uploadLimit(
-        u"upload-limit"_s,
-        u"Largest document to upload, in MiB (the service's limit). Default: 64. [$QUIREVO_UPLOAD_LIMIT]"_s, u"mib"_s);
-    parser.addOption(uploadLimit);
-    const QCommandLineOption paymentHosts(u"payment-hosts"_s,
-                                          u"Hosts besides the web host whose https payment links are opened, "
-                                          "separated by commas, each optionally with :port. [$QUIREVO_PAYMENT_HOSTS]"_s,
-                                          u"hosts"_s);
-    parser.addOption(paymentHosts);
-    const QCommandLineOption hidden(
-        u"hidden"_s, u"Start in the tray without the window, as at the login; a later start shows the window."_s);
-    parser.addOption(hidden);
-    parser.addPositionalArgument(u"files"_s, u"Documents to upload after the login, as if dropped on the job list."_s,
-                                 u"[file...]"_s);
-
+    addOptions(parser);
     if (!parser.parse(arguments)) {
         return {std::nullopt, parser.errorText(), 2};
     }
     const QString program = QFileInfo(arguments.value(0)).fileName();
-    if (parser.isSet(help)) {
+    if (parser.isSet(u"help"_s)) {
         return {std::nullopt, helpText(parser, program), 0};
     }
     if (parser.isSet(u"help-all"_s)) {
         return {std::nullopt, helpText(parser, program) + qtOptionsHelp(), 0};
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(u"version"_s)) {
         return {std::nullopt, program + u' ' + QStringLiteral(QUIREVO_VERSION), 0};
     }
 
     AppSettings settings;
     settings.spoolDir = AppSettings::defaultSpoolDir();
     for (const Option& o : options()) {
-        if (parser.isSet(o.name)) {
-            settings.*o.field = parser.value(o.name);
-        } else if (environment.contains(o.environment)) {
-            settings.*o.field = environment.value(o.environment);
-        }
+        settings.*o.field = valueOf(parser, environment, o.name, o.environment).value_or(settings.*o.field);
     }
-    if (!settings.platform.isEmpty() && !AppSettings::platforms().contains(settings.platform)) {
-        return {
-            std::nullopt,
-            u"Unknown platform \"%1\"; use one of: %2"_s.arg(settings.platform, AppSettings::platforms().join(u", ")),
-            2};
+    if (const QString refusal = readCheckedOptions(parser, environment, settings); !refusal.isEmpty()) {
+        return {std::nullopt, refusal, 2};
     }
-    const QString levelText = parser.isSet(logLevel) ? parser.value(logLevel) : environment.value(u"QUIREVO_LOG"_s);
-    if (!levelText.isEmpty()) {
-        const auto level = parseLogLevel(levelText);
-        if (!level) {
-            return {std::nullopt, u"Unknown log level \"%1\""_s.arg(levelText), 2};
-        }
-        settings.logLevel = *level;
-    }
-    const QString limitText =
-        parser.isSet(uploadLimit) ? parser.value(uploadLimit) : environment.value(u"QUIREVO_UPLOAD_LIMIT"_s);
-    if (!limitText.isEmpty()) {
-        bool ok = false;
-        const qint64 mib = limitText.toLongLong(&ok);
-        // Up to 1 TiB: beyond that nothing is read whole into memory anyway.
-        if (!ok || mib < 1 || mib > 1024 * 1024) {
-            return {std::nullopt, u"Upload limit \"%1\" is no number of MiB from 1 to 1048576"_s.arg(limitText), 2};
-        }
-        settings.uploadLimit = mib * 1024 * 1024;
-    }
-    const QString hostsText =
-        parser.isSet(paymentHosts) ? parser.value(paymentHosts) : environment.value(u"QUIREVO_PAYMENT_HOSTS"_s);
-    for (const QString& host : hostsText.split(u',', Qt::SkipEmptyParts)) {
-        if (!isHostAndPort(host.trimmed())) {
-            return {std::nullopt, u"Payment host \"%1\" is no host with an optional :port"_s.arg(host.trimmed()), 2};
-        }
-        settings.paymentHosts.append(host.trimmed());
-    }
-    settings.hidden = parser.isSet(hidden);
+    settings.hidden = parser.isSet(u"hidden"_s);
     for (const QString& argument : parser.positionalArguments()) {
         // File managers may pass file: addresses; a path is taken as it is, relative to here.
         const QUrl url(argument);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app_settings.h"
@@ -40,6 +41,75 @@ std::vector<char*> withoutPlatformOption(int argc, char** argv) {
     return kept;
 }
 
+// Becomes the one running instance, or hands this start's files to it; an exit code when this
+// start ends here. Without a way to tell the instances apart, `instance` is reset and the start goes on.
+std::optional<int> claimInstance(const quirevo::AppSettings& settings,
+                                 std::unique_ptr<quirevo::SingleInstance>& instance) {
+    instance = std::make_unique<quirevo::SingleInstance>(quirevo::SingleInstance::defaultFolder(),
+                                                         quirevo::SingleInstance::keyOf(settings.dataDir));
+    // The tokens that would have brought this start's window forward serve the running one. A hidden
+    // start without files (at the desktop login) has nothing for it and leaves its window where it is.
+    const bool quiet = settings.hidden && settings.files.isEmpty();
+    switch (quiet ? instance->claimUnlessRunning()
+                  : instance->claim(settings.files, quirevo::ActivationTokens::fromEnvironment(
+                                                        QProcessEnvironment::systemEnvironment()))) {
+    case quirevo::SingleInstance::Role::First:
+        return std::nullopt;
+    case quirevo::SingleInstance::Role::Running:
+        return 0;
+    case quirevo::SingleInstance::Role::HandedOver:
+        return 0;
+    case quirevo::SingleInstance::Role::Unconfirmed:
+        std::fprintf(stderr, "quirevo_rx: %s\n", qPrintable(instance->errorText()));
+        return 0;
+    case quirevo::SingleInstance::Role::Unanswered:
+        std::fprintf(stderr, "quirevo_rx: %s\n", qPrintable(instance->errorText()));
+        return 1;
+    case quirevo::SingleInstance::Role::Alone:
+        std::fprintf(stderr, "quirevo_rx: %s; a second start opens a second window\n",
+                     qPrintable(instance->errorText()));
+        instance.reset();
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The sizes of favicon.ico, made by make_window_icons.sh: Qt decodes the window icon before the
+// window appears, and decoding the 512 px original cost as much as building the login screen.
+QIcon windowIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64}) {
+        // Named as PNG: a reader left to guess the format loads every image plug-in to ask it.
+        QImageReader reader(QStringLiteral(":/images/window_icon_%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
+}
+
+// Files of the command line and of later starts go where a drop on the window goes.
+void routeFiles(quirevo::PluginRegistry& plugins, QMainWindow& window, const QStringList& files,
+                quirevo::SingleInstance* instance) {
+    auto* drops = plugins.find<quirevo::DropReceiver>();
+    if (drops) {
+        drops->open(files);
+    }
+    if (instance && instance->listen()) {
+        auto* frame = plugins.find<quirevo::WindowFrame>();
+        QObject::connect(instance, &quirevo::SingleInstance::filesReceived, &window,
+                         [frame, drops](const QStringList& received, const quirevo::ActivationTokens& tokens) {
+                             if (frame) {
+                                 frame->showFor(tokens);
+                             }
+                             if (drops) {
+                                 drops->open(received);
+                             }
+                         });
+    } else if (instance) {
+        std::fprintf(stderr, "quirevo_rx: later starts open a second window: %s\n", qPrintable(instance->errorText()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,31 +125,8 @@ int main(int argc, char** argv) {
             std::fputs(qPrintable(parsed.message + u'\n'), parsed.exitCode == 0 ? stdout : stderr);
             return parsed.exitCode;
         }
-        instance = std::make_unique<quirevo::SingleInstance>(quirevo::SingleInstance::defaultFolder(),
-                                                             quirevo::SingleInstance::keyOf(parsed.settings->dataDir));
-        // The tokens that would have brought this start's window forward serve the running one. A hidden
-        // start without files (at the desktop login) has nothing for it and leaves its window where it is.
-        const bool quiet = parsed.settings->hidden && parsed.settings->files.isEmpty();
-        switch (quiet ? instance->claimUnlessRunning()
-                      : instance->claim(parsed.settings->files, quirevo::ActivationTokens::fromEnvironment(
-                                                                    QProcessEnvironment::systemEnvironment()))) {
-        case quirevo::SingleInstance::Role::First:
-            break;
-        case quirevo::SingleInstance::Role::Running:
-            return 0;
-        case quirevo::SingleInstance::Role::HandedOver:
-            return 0;
-        case quirevo::SingleInstance::Role::Unconfirmed:
-            std::fprintf(stderr, "quirevo_rx: %s\n", qPrintable(instance->errorText()));
-            return 0;
-        case quirevo::SingleInstance::Role::Unanswered:
-            std::fprintf(stderr, "quirevo_rx: %s\n", qPrintable(instance->errorText()));
-            return 1;
-        case quirevo::SingleInstance::Role::Alone:
-            std::fprintf(stderr, "quirevo_rx: %s; a second start opens a second window\n",
-                         qPrintable(instance->errorText()));
-            instance.reset();
-            break;
+        if (const std::optional<int> exitCode = claimInstance(*parsed.settings, instance)) {
+            return *exitCode;
         }
     }
 
@@ -96,17 +143,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(true);
     // The desktop entry, icons and AppStream data share this id (packaging/).
     QGuiApplication::setDesktopFileName(QStringLiteral("de.dadevavarad.OrbelQuirevo"));
-
-    // The sizes of favicon.ico, made by make_window_icons.sh: Qt decodes the window icon before the
-    // window appears, and decoding the 512 px original cost as much as building the login screen.
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64}) {
-        // Named as PNG: a reader left to guess the format loads every image plug-in to ask it.
-        QImageReader reader(QStringLiteral(":/images/window_icon_%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(windowIcon());
 
     QMainWindow window;
     quirevo::PluginRegistry plugins;
@@ -119,24 +156,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quirevo_rx: cannot start: %s\n", error.what());
         return 1;
     }
-    // Files of the command line and of later starts go where a drop on the window goes.
-    auto* drops = plugins.find<quirevo::DropReceiver>();
-    if (drops) {
-        drops->open(parsed.settings->files);
-    }
-    if (instance && instance->listen()) {
-        auto* frame = plugins.find<quirevo::WindowFrame>();
-        QObject::connect(instance.get(), &quirevo::SingleInstance::filesReceived, &window,
-                         [frame, drops](const QStringList& files, const quirevo::ActivationTokens& tokens) {
-                             if (frame) {
-                                 frame->showFor(tokens);
-                             }
-                             if (drops) {
-                                 drops->open(files);
-                             }
-                         });
-    } else if (instance) {
-        std::fprintf(stderr, "quirevo_rx: later starts open a second window: %s\n", qPrintable(instance->errorText()));
-    }
+    routeFiles(plugins, window, parsed.settings->files, instance.get());
     return QApplication::exec();
 }

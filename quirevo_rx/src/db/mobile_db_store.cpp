@@ -140,6 +140,16 @@ struct OpenOutcome {
     QString damage;
 };
 
+void logOutcome(const Logger& log, const OpenOutcome& outcome) {
+    if (!outcome.setAsidePath.isEmpty()) {
+        log.warning(u"the database file could not be read ("_s + outcome.damage + u"); set it aside as "_s +
+                    outcome.setAsidePath + u" and created a new one"_s);
+    }
+    if (outcome.created) {
+        log.info(u"created new Users and Settings table because it didnt exist yet"_s);
+    }
+}
+
 OpenOutcome openFile(QSqlDatabase& db, const QString& path) {
     if (db.isOpen() && db.databaseName() == path) {
         return {.alreadyOpen = true};
@@ -222,6 +232,17 @@ void restrictToOwner(const QString& path) {
         !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)) {
         fail(u"cannot restrict the access to "_s + path);
     }
+}
+
+// The one login row; `stored` is the token or, when the keychain holds it, the marker.
+void writeTokenRow(QSqlDatabase& db, const QString& stored, int userId, bool inKeychain, const QString& path) {
+    if (!inKeychain) {
+        restrictToOwner(path);
+    }
+    inTransaction(db, [&] {
+        run(db, u"DELETE FROM Users WHERE id > ?"_s, {0});
+        run(db, u"INSERT INTO Users(user_id, token, credit) VALUES(?, ?, ?)"_s, {userId, stored, 0});
+    });
 }
 
 QString nextConnectionName() {
@@ -355,13 +376,7 @@ QCoro::Task<> MobileDBStore::openDb() {
     }
 
     m_databasePath = path;
-    if (!outcome.setAsidePath.isEmpty()) {
-        m_log.warning(u"the database file could not be read ("_s + outcome.damage + u"); set it aside as "_s +
-                      outcome.setAsidePath + u" and created a new one"_s);
-    }
-    if (outcome.created) {
-        m_log.info(u"created new Users and Settings table because it didnt exist yet"_s);
-    }
+    logOutcome(m_log, outcome);
 
     bool loaded = true;
     try {
@@ -463,13 +478,7 @@ QCoro::Task<TokenStorage> MobileDBStore::insertToken(QString token) {
     const bool inKeychain = storage == TokenStorage::Keychain;
 
     QFuture<void> job = onWorker<void>([stored, userId = *userId, inKeychain, path](QSqlDatabase& db) {
-        if (!inKeychain) {
-            restrictToOwner(path);
-        }
-        inTransaction(db, [&] {
-            run(db, u"DELETE FROM Users WHERE id > ?"_s, {0});
-            run(db, u"INSERT INTO Users(user_id, token, credit) VALUES(?, ?, ?)"_s, {userId, stored, 0});
-        });
+        writeTokenRow(db, stored, userId, inKeychain, path);
     });
     QCoro::Task<> inserted = untilClosed<void>(m_alive, std::move(job));
     std::exception_ptr failure;

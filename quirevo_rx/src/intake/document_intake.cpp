@@ -156,35 +156,37 @@ QCoro::Task<> DocumentIntake::readPending() {
             if (!self) {
                 co_return;
             }
-            const std::optional<QByteArray>& bytes = read.bytes;
-            if (read.tooLarge) {
-                // The limit is set in MiB.
-                const QString mib = QString::number(limit / (1024 * 1024));
-                say(tr("Die Datei %1 ist größer als %2 MiB und kann nicht hochgeladen werden.").arg(file.name, mib),
-                    kMessageTime);
-                ended(batch, file.name, tr("größer als %1 MiB").arg(mib));
-            } else if (!bytes) {
-                say(tr("Die Datei %1 konnte nicht gelesen werden.").arg(file.name), kMessageTime);
-                ended(batch, file.name, tr("nicht lesbar"));
-            } else if (bytes->isEmpty()) {
-                // Nothing to print: a blank page would still be charged, an empty PDF only refused.
-                say(tr("Die Datei %1 ist leer.").arg(file.name), kMessageTime);
-                ended(batch, file.name, tr("leer"));
-            } else {
-                const FileKind kind = read.kind.value_or(byName);
-                if (pending.shared) {
-                    if (kind == FileKind::Pdf || kind == FileKind::Image) {
-                        takeShared(file.name, *bytes, kind);
-                    }
-                } else if (kind == FileKind::Unsupported) {
-                    refuseUnsupported(file.name, batch);
-                } else {
-                    take(file, *bytes, kind, batch);
-                }
-            }
+            takeRead(file, read.bytes, read.tooLarge, read.kind.value_or(byName), pending.shared, batch);
         }
     }
     m_reading = false;
+}
+
+// What became of reading one file: taken, or refused with a message and a note for the batch.
+void DocumentIntake::takeRead(const NamedPath& file, const std::optional<QByteArray>& bytes, bool tooLarge,
+                              FileKind kind, bool shared, const std::shared_ptr<Batch>& batch) {
+    if (tooLarge) {
+        // The limit is set in MiB.
+        const QString mib = QString::number(m_app.settings.uploadLimit / (1024 * 1024));
+        say(tr("Die Datei %1 ist größer als %2 MiB und kann nicht hochgeladen werden.").arg(file.name, mib),
+            kMessageTime);
+        ended(batch, file.name, tr("größer als %1 MiB").arg(mib));
+    } else if (!bytes) {
+        say(tr("Die Datei %1 konnte nicht gelesen werden.").arg(file.name), kMessageTime);
+        ended(batch, file.name, tr("nicht lesbar"));
+    } else if (bytes->isEmpty()) {
+        // Nothing to print: a blank page would still be charged, an empty PDF only refused.
+        say(tr("Die Datei %1 ist leer.").arg(file.name), kMessageTime);
+        ended(batch, file.name, tr("leer"));
+    } else if (shared) {
+        if (kind == FileKind::Pdf || kind == FileKind::Image) {
+            takeShared(file.name, *bytes, kind);
+        }
+    } else if (kind == FileKind::Unsupported) {
+        refuseUnsupported(file.name, batch);
+    } else {
+        take(file, *bytes, kind, batch);
+    }
 }
 
 QCoro::Task<> DocumentIntake::askForStorage() {

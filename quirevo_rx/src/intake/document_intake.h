@@ -78,6 +78,8 @@ private:
     };
     QCoro::Task<> readPending();
     QCoro::Task<> askForStorage();
+    void takeRead(const NamedPath& file, const std::optional<QByteArray>& bytes, bool tooLarge, FileKind kind,
+                  bool shared, const std::shared_ptr<Batch>& batch);
     void takeShared(const QString& name, const QByteArray& bytes, FileKind kind);
     void take(const NamedPath& file, const QByteArray& bytes, FileKind kind, const std::shared_ptr<Batch>& batch);
     void refuseUnsupported(const QString& name, const std::shared_ptr<Batch>& batch);

@@ -62,22 +62,37 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setRenderHint(QPainter::Antialiasing);
-        const NupArrangement& arrangement = m_grid.m_arrangement;
         const QRectF box = rect();
-        if (arrangement.kind == NupArrangement::Kind::single) {
-            painter.fillRect(box, Qt::white);
-            zoom(painter, box);
-            const qreal proportion = proportionOf(0);
-            QSizeF size(box.width(), box.width() * proportion);
-            if (size.height() > box.height()) {
-                size = QSizeF(box.height() / proportion, box.height());
-            }
-            const QRectF page(box.center() - QPointF(size.width(), size.height()) / 2, size);
-            drawPage(painter, 0, page);
+        if (m_grid.m_arrangement.kind == NupArrangement::Kind::single) {
+            paintSingle(painter, box);
             return;
         }
+        paintBackdrop(painter, box);
+        zoom(painter, box);
+        paintCards(painter, box);
+    }
 
-        // The backdrop: the first page enlarged and blurred, darkened, behind the mock sheet.
+private:
+    // The sizes of the cards (a column or a row of pages each) and of the pages on them.
+    struct CardSizes {
+        QList<QSizeF> cards;
+        QList<QList<QSizeF>> cells;
+    };
+
+    void paintSingle(QPainter& painter, const QRectF& box) const {
+        painter.fillRect(box, Qt::white);
+        zoom(painter, box);
+        const qreal proportion = proportionOf(0);
+        QSizeF size(box.width(), box.width() * proportion);
+        if (size.height() > box.height()) {
+            size = QSizeF(box.height() / proportion, box.height());
+        }
+        const QRectF page(box.center() - QPointF(size.width(), size.height()) / 2, size);
+        drawPage(painter, 0, page);
+    }
+
+    // The first page enlarged and blurred, darkened, behind the mock sheet.
+    void paintBackdrop(QPainter& painter, const QRectF& box) const {
         painter.fillRect(box, QColor(40, 40, 40));
         const QImage& backdrop = m_grid.m_decoded->backdrop;
         if (!backdrop.isNull()) {
@@ -85,16 +100,17 @@ protected:
             painter.drawImage(origin, backdrop);
         }
         painter.fillRect(box, QColor(0, 0, 0, 77));
-        zoom(painter, box);
+    }
 
-        QList<QSizeF> cardSizes;
-        QList<QList<QSizeF>> cellSizes;
+    CardSizes measureCards() const {
+        const NupArrangement& arrangement = m_grid.m_arrangement;
+        CardSizes sizes;
         for (const NupArrangement::Card& card : arrangement.cards) {
             QList<QSizeF> cells;
             for (const NupArrangement::Cell& cell : card) {
                 cells.append(QSizeF(cell.width, cell.height.value_or(cell.width * proportionOf(cell.page))));
             }
-            cellSizes.append(cells);
+            sizes.cells.append(cells);
             qreal along = 0;
             qreal across = 0;
             for (const QSizeF& cell : cells) {
@@ -106,10 +122,17 @@ protected:
                     across = std::max(across, cell.height());
                 }
             }
-            cardSizes.append(arrangement.kind == NupArrangement::Kind::columns
-                                 ? QSizeF(across + 2 * kCardPadding, along + 2 * kCardPadding)
-                                 : QSizeF(310, across + 2 * kCardPadding));
+            sizes.cards.append(arrangement.kind == NupArrangement::Kind::columns
+                                   ? QSizeF(across + 2 * kCardPadding, along + 2 * kCardPadding)
+                                   : QSizeF(310, across + 2 * kCardPadding));
         }
+        return sizes;
+    }
+
+    // The cards side by side (columns) or one above the other (rows), centred in `box`.
+    void paintCards(QPainter& painter, const QRectF& box) const {
+        const NupArrangement& arrangement = m_grid.m_arrangement;
+        const auto [cardSizes, cellSizes] = measureCards();
         const bool sideBySide = arrangement.kind == NupArrangement::Kind::columns;
         qreal total = kCardGap * (cardSizes.size() - 1);
         for (const QSizeF& size : cardSizes) {
@@ -143,7 +166,6 @@ protected:
         }
     }
 
-private:
     void zoom(QPainter& painter, const QRectF& box) const {
         painter.translate(box.center());
         painter.scale(m_grid.m_scale, m_grid.m_scale);

@@ -44,6 +44,29 @@ QStringList wrapped(const QString& text, const QFont& font, int width, int maxLi
     return lines;
 }
 
+// The title in at most two lines and the date below it, centred in `area` as a block.
+void paintTitleAndDate(QPainter& painter, const QStyleOptionViewItem& option, const Job& job, const QRect& area) {
+    QFont titleFont = option.font;
+    QFont dateFont = option.font;
+    dateFont.setPointSizeF(option.font.pointSizeF() * 0.9);
+    const QStringList titleLines = wrapped(jobTitle(job), titleFont, area.width(), 2);
+    const QFontMetrics titleMetrics(titleFont);
+    const QFontMetrics dateMetrics(dateFont);
+    const int blockHeight = static_cast<int>(titleLines.size()) * titleMetrics.lineSpacing() + dateMetrics.height();
+    int y = area.top() + (area.height() - blockHeight) / 2;
+    painter.setFont(titleFont);
+    painter.setPen(option.palette.color(QPalette::Text));
+    for (const QString& line : titleLines) {
+        painter.drawText(QRect(area.left(), y, area.width(), titleMetrics.lineSpacing()),
+                         Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += titleMetrics.lineSpacing();
+    }
+    painter.setFont(dateFont);
+    painter.setPen(option.palette.color(QPalette::PlaceholderText));
+    painter.drawText(QRect(area.left(), y, area.width(), dateMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     jobDateText(job.timestamp));
+}
+
 } // namespace
 
 JoblistTile::JoblistTile(const JobListModel& model, const JoblistSlidable& slidable, const ThemeBloc& theme,
@@ -75,8 +98,6 @@ void JoblistTile::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     }
     const ThemeDefinition& theme = m_theme.state()->theme;
     const QPalette& palette = option.palette;
-    // The dark theme's secondary colour is too dark to tell a lit mark from a grey one.
-    const QColor secondary = theme.isDark() ? theme.secondary.lighter(220) : theme.secondary;
     const int offset = m_slidable.offsetOf(job->id);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -95,48 +116,44 @@ void JoblistTile::paint(QPainter* painter, const QStyleOptionViewItem& option, c
 
     // Leading control: the check box while anything is selected, else print or download.
     const QRect leading = leadingRect(row);
-    const QColor text = palette.color(QPalette::Text);
-    if (m_model.hasSelection()) {
-        icons::paintMaterial(*painter, leading.adjusted(8, 8, -8, -8),
-                             selected ? Material::checkBox : Material::checkBoxBlank,
-                             selected ? theme.primary : palette.color(QPalette::PlaceholderText));
-    } else if (m_leading != Leading::none) {
-        const bool print = m_leading == Leading::print || isMobile(m_platform);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(theme.secondary);
-        painter->drawEllipse(leading);
-        icons::paintMaterial(*painter, leading.adjusted(9, 9, -9, -9), print ? Material::print : Material::download,
-                             Qt::white);
-    }
+    paintLeading(*painter, leading, selected, palette);
 
     // Title (two lines at most) and date.
     const bool noLeading = m_leading == Leading::none && !m_model.hasSelection();
     const int textLeft = noLeading ? row.left() + kPadding : leading.right() + 1 + kPadding;
     const QRect trailing(row.right() + 1 - kPadding - kTrailingWidth, row.top(), kTrailingWidth, row.height());
     const int textWidth = std::max(10, trailing.left() - kPadding - textLeft);
-    QFont titleFont = option.font;
-    QFont dateFont = option.font;
-    dateFont.setPointSizeF(option.font.pointSizeF() * 0.9);
-    const QStringList titleLines = wrapped(jobTitle(*job), titleFont, textWidth, 2);
-    const QFontMetrics titleMetrics(titleFont);
-    const QFontMetrics dateMetrics(dateFont);
-    const int blockHeight = static_cast<int>(titleLines.size()) * titleMetrics.lineSpacing() + dateMetrics.height();
-    int y = row.top() + (row.height() - blockHeight) / 2;
-    painter->setFont(titleFont);
-    painter->setPen(text);
-    for (const QString& line : titleLines) {
-        painter->drawText(QRect(textLeft, y, textWidth, titleMetrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
-                          line);
-        y += titleMetrics.lineSpacing();
-    }
-    painter->setFont(dateFont);
-    painter->setPen(palette.color(QPalette::PlaceholderText));
-    painter->drawText(QRect(textLeft, y, textWidth, dateMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      jobDateText(job->timestamp));
+    paintTitleAndDate(*painter, option, *job, QRect(textLeft, row.top(), textWidth, row.height()));
 
     // Trailing block: heart, palette and A3 sheet, a divider, then pages × copies.
-    const JobMarks marks = jobMarks(*job);
-    const QColor grey = palette.color(QPalette::PlaceholderText);
+    paintMarks(*painter, option, *job, trailing);
+    painter->restore();
+}
+
+void JoblistTile::paintLeading(QPainter& painter, const QRect& leading, bool selected, const QPalette& palette) const {
+    const ThemeDefinition& theme = m_theme.state()->theme;
+    if (m_model.hasSelection()) {
+        icons::paintMaterial(painter, leading.adjusted(8, 8, -8, -8),
+                             selected ? Material::checkBox : Material::checkBoxBlank,
+                             selected ? theme.primary : palette.color(QPalette::PlaceholderText));
+    } else if (m_leading != Leading::none) {
+        const bool print = m_leading == Leading::print || isMobile(m_platform);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme.secondary);
+        painter.drawEllipse(leading);
+        icons::paintMaterial(painter, leading.adjusted(9, 9, -9, -9), print ? Material::print : Material::download,
+                             Qt::white);
+    }
+}
+
+// Kept, colour and A3 as lit or grey icons, a divider, then pages × copies.
+void JoblistTile::paintMarks(QPainter& painter, const QStyleOptionViewItem& option, const Job& job,
+                             const QRect& trailing) const {
+    const ThemeDefinition& theme = m_theme.state()->theme;
+    // The dark theme's secondary colour is too dark to tell a lit mark from a grey one.
+    const QColor secondary = theme.isDark() ? theme.secondary.lighter(220) : theme.secondary;
+    const JobMarks marks = jobMarks(job);
+    const QColor grey = option.palette.color(QPalette::PlaceholderText);
     const int iconSize = 18;
     const int top = trailing.top() + 12;
     const std::array<std::pair<Material, QColor>, 3> markIcons{{
@@ -146,19 +163,18 @@ void JoblistTile::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     }};
     for (int i = 0; i < 3; ++i) {
         const int centre = trailing.left() + trailing.width() * (2 * i + 1) / 6;
-        icons::paintMaterial(*painter, QRect(centre - iconSize / 2, top, iconSize, iconSize), markIcons[i].first,
+        icons::paintMaterial(painter, QRect(centre - iconSize / 2, top, iconSize, iconSize), markIcons[i].first,
                              markIcons[i].second);
     }
-    painter->setPen(QPen(palette.color(QPalette::Mid), 1));
-    painter->drawLine(trailing.left(), top + iconSize + 5, trailing.right(), top + iconSize + 5);
+    painter.setPen(QPen(option.palette.color(QPalette::Mid), 1));
+    painter.drawLine(trailing.left(), top + iconSize + 5, trailing.right(), top + iconSize + 5);
     const QRect pages(trailing.left(), top + iconSize + 10, 19, 19);
-    icons::paintMaterial(*painter, pages, Material::layers,
+    icons::paintMaterial(painter, pages, Material::layers,
                          theme.isDark() ? QColor(255, 255, 255, 97) : QColor(0, 0, 0, 97));
-    painter->setFont(option.font);
-    painter->setPen(text);
-    painter->drawText(QRect(pages.right() + 1, pages.top(), trailing.right() - pages.right(), pages.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter, u" "_s + QString::number(printedPageCount(*job)));
-    painter->restore();
+    painter.setFont(option.font);
+    painter.setPen(option.palette.color(QPalette::Text));
+    painter.drawText(QRect(pages.right() + 1, pages.top(), trailing.right() - pages.right(), pages.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, u" "_s + QString::number(printedPageCount(job)));
 }
 
 void JoblistTile::paintActions(QPainter& painter, const QRect& row, const Job& job, int offset) const {

@@ -45,6 +45,9 @@ public:
 
 private:
     void paintActions(QPainter& painter, const QRect& row, const Job& job, int offset) const;
+    // The check box while anything is selected, else the print or download button.
+    void paintLeading(QPainter& painter, const QRect& leading, bool selected, const QPalette& palette) const;
+    void paintMarks(QPainter& painter, const QStyleOptionViewItem& option, const Job& job, const QRect& trailing) const;
 
     const JobListModel& m_model;
     const JoblistSlidable& m_slidable;

@@ -104,6 +104,25 @@ bool waitForData(int fd) {
     return ::ppoll(&request, 1, nullptr, &waitMask) >= 0 || errno != EINTR;
 }
 
+// Writes `json` to the new file `name` and syncs it; 0 or the error. `created` tells whether the
+// file was made, so that a refusal leaves alone a file that is not ours.
+int writeOptionsFile(int dir, const QByteArray& name, const QByteArray& json, bool& created) {
+    FileDescriptor out(
+        ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!out.valid()) {
+        return errno;
+    }
+    created = true;
+    ::fchmod(out.get(), kDocumentMode);
+    if (const int error = writeAll(out.get(), json.constData(), json.size())) {
+        return error;
+    }
+    if (::fsync(out.get()) != 0) {
+        return errno;
+    }
+    return out.close();
+}
+
 QByteArray randomPart() {
     return QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
 }
@@ -115,13 +134,13 @@ SpoolFolderWriter::SpoolFolderWriter(int folderFd, QString folder, QString stem)
     , m_folder(std::move(folder))
     , m_stem(std::move(stem)) {}
 
-SpoolFolderWriter::Result SpoolFolderWriter::deliver(int documentFd, const QByteArray& optionsJson) {
-    const auto folderProblem = [this](int error) {
-        const Refusal refusal = userFolderRefusal(error, m_folder);
-        return Result{refusal.status, refusal.message, {}};
-    };
-    const int dir = m_folderFd;
+SpoolFolderWriter::Result SpoolFolderWriter::folderProblem(int error) const {
+    const Refusal refusal = userFolderRefusal(error, m_folder);
+    return Result{refusal.status, refusal.message, {}};
+}
 
+SpoolFolderWriter::Result SpoolFolderWriter::deliver(int documentFd, const QByteArray& optionsJson) {
+    const int dir = m_folderFd;
     const QByteArray unique = QFile::encodeName(m_stem) + '-' + randomPart();
     // Neither temporary name ends in "pdf": the watcher takes only names that do.
     PendingFile pdf(dir, '.' + unique + ".part", m_leftovers);
@@ -133,7 +152,49 @@ SpoolFolderWriter::Result SpoolFolderWriter::deliver(int documentFd, const QByte
         pdf.keep(); // not ours: it was never made
         return folderProblem(errno);
     }
+    if (std::optional<Result> refused = copyDocument(documentFd, out)) {
+        return *refused;
+    }
+    bool created = false;
+    if (const int error = writeOptionsFile(dir, options.name(), optionsJson, created)) {
+        if (!created) {
+            options.keep();
+        }
+        return folderProblem(error);
+    }
 
+    // The options file goes in first: the watcher takes the PDF the moment it appears.
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QByteArray name = attempt == 0 ? unique : QFile::encodeName(m_stem) + '-' + randomPart();
+        if (const int error = moveIntoPlace(dir, options.name(), name + ".pdf.options")) {
+            if (error == EEXIST) {
+                continue;
+            }
+            return folderProblem(error);
+        }
+        options.rename(name + ".pdf.options");
+        if (const int error = moveIntoPlace(dir, pdf.name(), name + ".pdf")) {
+            if (error == EEXIST) {
+                // Taken by a document without options: back to a temporary name, try another.
+                const QByteArray temporary = '.' + name + ".options.part";
+                if (moveIntoPlace(dir, options.name(), temporary) != 0) {
+                    return folderProblem(EEXIST);
+                }
+                options.rename(temporary);
+                continue;
+            }
+            return folderProblem(error);
+        }
+        pdf.rename(name + ".pdf");
+        pdf.keep();
+        options.keep();
+        ::fsync(dir);
+        return Result{BackendStatus::Ok, {}, m_folder + u'/' + QFile::decodeName(name) + u".pdf"_s};
+    }
+    return Result{BackendStatus::Cancel, u"no free name in the folder "_s + m_folder, {}};
+}
+
+std::optional<SpoolFolderWriter::Result> SpoolFolderWriter::copyDocument(int documentFd, FileDescriptor& out) {
     QByteArray head;
     qint64 total = 0;
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
@@ -181,53 +242,7 @@ SpoolFolderWriter::Result SpoolFolderWriter::deliver(int documentFd, const QByte
     if (const int error = out.close()) {
         return folderProblem(error);
     }
-
-    FileDescriptor optionsOut(::openat(dir, options.name().constData(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
-    if (!optionsOut.valid()) {
-        options.keep();
-        return folderProblem(errno);
-    }
-    ::fchmod(optionsOut.get(), kDocumentMode);
-    if (const int error = writeAll(optionsOut.get(), optionsJson.constData(), optionsJson.size())) {
-        return folderProblem(error);
-    }
-    if (::fsync(optionsOut.get()) != 0) {
-        return folderProblem(errno);
-    }
-    if (const int error = optionsOut.close()) {
-        return folderProblem(error);
-    }
-
-    // The options file goes in first: the watcher takes the PDF the moment it appears.
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QByteArray name = attempt == 0 ? unique : QFile::encodeName(m_stem) + '-' + randomPart();
-        if (const int error = moveIntoPlace(dir, options.name(), name + ".pdf.options")) {
-            if (error == EEXIST) {
-                continue;
-            }
-            return folderProblem(error);
-        }
-        options.rename(name + ".pdf.options");
-        if (const int error = moveIntoPlace(dir, pdf.name(), name + ".pdf")) {
-            if (error == EEXIST) {
-                // Taken by a document without options: back to a temporary name, try another.
-                const QByteArray temporary = '.' + name + ".options.part";
-                if (moveIntoPlace(dir, options.name(), temporary) != 0) {
-                    return folderProblem(EEXIST);
-                }
-                options.rename(temporary);
-                continue;
-            }
-            return folderProblem(error);
-        }
-        pdf.rename(name + ".pdf");
-        pdf.keep();
-        options.keep();
-        ::fsync(dir);
-        return Result{BackendStatus::Ok, {}, m_folder + u'/' + QFile::decodeName(name) + u".pdf"_s};
-    }
-    return Result{BackendStatus::Cancel, u"no free name in the folder "_s + m_folder, {}};
+    return std::nullopt;
 }
 
 void SpoolFolderWriter::removeLeftovers() {

@@ -5,10 +5,13 @@
 #include <QString>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "backend_status.h"
 
 namespace quirevo::spool {
+
+class FileDescriptor;
 
 // Puts one job into a user's spool folder: its options file first, then its PDF, each written under a
 // temporary name that the folder's watcher ignores and moved to its final name in one step, so
@@ -43,6 +46,10 @@ public:
     const QList<QByteArray>& leftovers() const { return m_leftovers; }
 
 private:
+    Result folderProblem(int error) const;
+    // Copies the document into `out` and closes it; why the job is refused, or none.
+    std::optional<Result> copyDocument(int documentFd, FileDescriptor& out);
+
     int m_folderFd;
     QString m_folder;
     QString m_stem;

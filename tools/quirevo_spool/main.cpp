@@ -114,31 +114,61 @@ int setUpFolder(int argc, char* argv[]) {
     return result.ok ? 0 : 1;
 }
 
-} // namespace
+// The user's own folder in the spool folder, opened as root; nothing of root's stays open.
+std::variant<FileDescriptor, Refusal> openUserSpool(const DeviceAddress& address, const LocalUser& user) {
+    FileDescriptor spool(::open(QFile::encodeName(address.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!spool.valid()) {
+        return Refusal{BackendStatus::Stop, u"no spool folder at "_s + address.folder + u": "_s +
+                                                QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    if (const std::optional<Refusal> refusal = checkSpoolFolder(spool.get(), address.folder)) {
+        return *refusal;
+    }
+    if (::geteuid() != 0 && ::geteuid() != user.uid) {
+        return Refusal{BackendStatus::Stop, u"cannot hand the job of "_s + user.name +
+                                                u" to its user: the backend does not run as root (CUPS runs it as "
+                                                u"root when its mode is 0700)"_s};
+    }
+    std::variant<FileDescriptor, Refusal> userFolder = openUserFolder(spool.get(), address.folder, user);
+    // The writing with the user's file rights, and nothing of root's left open: the files are theirs,
+    // and count against their share of the disk.
+    spool.reset();
+    return userFolder;
+}
 
-int main(int argc, char* argv[]) {
-    if (argc == 1) {
-        std::printf("file %s:%s \"Orbel Quirevo\" \"Orbel Quirevo (spool folder)\"\n", kScheme, kDefaultFolder);
-        return exitCode(BackendStatus::Ok);
+// Writes the job into the user's folder with the user's file rights; the backend's exit code.
+int deliverJob(FileDescriptor userFolder, const DeviceAddress& address, const LocalUser& user, const PrintJob& job,
+               int documentFd, const char* jobId) {
+    const QJsonObject options = spoolOptionsJson(job, QDateTime::currentDateTime());
+    SpoolFolderWriter writer(userFolder.get(), address.folder + u'/' + user.name, jobStem(jobId));
+    writer.setMaxSize(address.maxDocumentSize);
+    writer.setCancelled([] { return g_cancelled != 0; });
+    UserFileIdentity identity(user);
+    if (const int error = identity.error()) {
+        return fail({BackendStatus::Stop, u"cannot take on the identity of "_s + user.name + u": "_s +
+                                              QString::fromLocal8Bit(std::strerror(error))});
     }
-    // CUPS never calls a backend with one argument.
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    const SpoolFolderWriter::Result result =
+        writer.deliver(documentFd, QJsonDocument(options).toJson(QJsonDocument::Compact));
+    if (const int error = identity.restore()) {
+        report("WARNING", u"cannot go back to root's rights: "_s + QString::fromLocal8Bit(std::strerror(error)));
+    } else {
+        writer.removeLeftovers();
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts("quirevo-spool " QUIREVO_VERSION);
-        return 0;
+    for (const QByteArray& name : writer.leftovers()) {
+        report("WARNING", u"cannot remove "_s + address.folder + u'/' + user.name + u'/' + QFile::decodeName(name));
     }
-    if (std::strcmp(argv[1], "--prepare-folder") == 0 || std::strcmp(argv[1], "--remove-folder") == 0) {
-        return setUpFolder(argc, argv);
+    if (result.status != BackendStatus::Ok) {
+        report("ERROR", result.message);
+        return exitCode(result.status);
     }
-    if (argc < 6 || argc > 7) {
-        std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n", argv[0]);
-        return exitCode(BackendStatus::Failed);
-    }
-    catchCancel();
+    report("INFO", u"\""_s + options.value(u"filename"_s).toString() + u"\" is in the spool folder"_s);
+    report("DEBUG", u"wrote "_s + result.pdfPath);
+    return exitCode(BackendStatus::Ok);
+}
 
+// A job as CUPS hands it over: JOB-ID USER TITLE COPIES OPTIONS [FILE], the device in DEVICE_URI.
+int runJob(int argc, char* argv[]) {
     const QString uri =
         qEnvironmentVariableIsSet("DEVICE_URI") ? qEnvironmentVariable("DEVICE_URI") : QFile::decodeName(argv[0]);
     const std::optional<DeviceAddress> address = parseDeviceUri(uri);
@@ -172,51 +202,36 @@ int main(int argc, char* argv[]) {
         return fail({BackendStatus::Cancel,
                      u"no local user "_s + userName + u": a job goes only to the folder of the user who printed it"_s});
     }
-    FileDescriptor spool(::open(QFile::encodeName(address->folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!spool.valid()) {
-        return fail({BackendStatus::Stop, u"no spool folder at "_s + address->folder + u": "_s +
-                                              QString::fromLocal8Bit(std::strerror(errno))});
-    }
-    if (const std::optional<Refusal> refusal = checkSpoolFolder(spool.get(), address->folder)) {
-        return fail(*refusal);
-    }
-    if (::geteuid() != 0 && ::geteuid() != user->uid) {
-        return fail({BackendStatus::Stop, u"cannot hand the job of "_s + user->name +
-                                              u" to its user: the backend does not run as root (CUPS runs it as "
-                                              u"root when its mode is 0700)"_s});
-    }
-    std::variant<FileDescriptor, Refusal> userFolder = openUserFolder(spool.get(), address->folder, *user);
+    std::variant<FileDescriptor, Refusal> userFolder = openUserSpool(*address, *user);
     if (const Refusal* refusal = std::get_if<Refusal>(&userFolder)) {
         return fail(*refusal);
     }
-    // The writing with the user's file rights, and nothing of root's left open: the files are theirs,
-    // and count against their share of the disk.
-    spool.reset();
-    const QJsonObject options = spoolOptionsJson(job, QDateTime::currentDateTime());
-    SpoolFolderWriter writer(std::get<FileDescriptor>(userFolder).get(), address->folder + u'/' + user->name,
-                             jobStem(argv[1]));
-    writer.setMaxSize(address->maxDocumentSize);
-    writer.setCancelled([] { return g_cancelled != 0; });
-    UserFileIdentity identity(*user);
-    if (const int error = identity.error()) {
-        return fail({BackendStatus::Stop, u"cannot take on the identity of "_s + user->name + u": "_s +
-                                              QString::fromLocal8Bit(std::strerror(error))});
+    return deliverJob(std::get<FileDescriptor>(std::move(userFolder)), *address, *user, job, documentFd, argv[1]);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc == 1) {
+        std::printf("file %s:%s \"Orbel Quirevo\" \"Orbel Quirevo (spool folder)\"\n", kScheme, kDefaultFolder);
+        return exitCode(BackendStatus::Ok);
     }
-    const SpoolFolderWriter::Result result =
-        writer.deliver(documentFd, QJsonDocument(options).toJson(QJsonDocument::Compact));
-    if (const int error = identity.restore()) {
-        report("WARNING", u"cannot go back to root's rights: "_s + QString::fromLocal8Bit(std::strerror(error)));
-    } else {
-        writer.removeLeftovers();
+    // CUPS never calls a backend with one argument.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
-    for (const QByteArray& name : writer.leftovers()) {
-        report("WARNING", u"cannot remove "_s + address->folder + u'/' + user->name + u'/' + QFile::decodeName(name));
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("quirevo-spool " QUIREVO_VERSION);
+        return 0;
     }
-    if (result.status != BackendStatus::Ok) {
-        report("ERROR", result.message);
-        return exitCode(result.status);
+    if (std::strcmp(argv[1], "--prepare-folder") == 0 || std::strcmp(argv[1], "--remove-folder") == 0) {
+        return setUpFolder(argc, argv);
     }
-    report("INFO", u"\""_s + options.value(u"filename"_s).toString() + u"\" is in the spool folder"_s);
-    report("DEBUG", u"wrote "_s + result.pdfPath);
-    return exitCode(BackendStatus::Ok);
+    if (argc < 6 || argc > 7) {
+        std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n", argv[0]);
+        return exitCode(BackendStatus::Failed);
+    }
+    catchCancel();
+    return runJob(argc, argv);
 }

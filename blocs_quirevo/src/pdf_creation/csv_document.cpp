@@ -369,128 +369,154 @@ qreal typeScale(const std::vector<qreal>& widest, qreal narrowest) {
 // About 15 pages of rows: below that a second thread and the joining cost more than they save.
 constexpr qsizetype kRowsPerPart = 500;
 
+// Lays the title out across the content width, line under line.
+void layOutTitle(QTextLayout& heading) {
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    heading.setTextOption(option);
+    heading.setCacheEnabled(true);
+    qreal y = 0;
+    heading.beginLayout();
+    for (QTextLine line = heading.createLine(); line.isValid(); line = heading.createLine()) {
+        line.setLineWidth(kContentWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    heading.endLayout();
+}
+
+// The document's parts: what they read, the table they fill together and the pages each paints.
+struct CsvParts {
+    const QList<QList<CsvField>>& fields;
+    const QStringList& headingRow;
+    const QList<int>& textColumns;
+    const QString& title;
+    const QString& fontFamily;
+    qsizetype columns = 0;
+    int parts = 1;
+    Table table;
+    // Part i takes the rows from starts[i]; the first part also the heading row.
+    std::vector<qsizetype> starts;
+    std::vector<std::vector<qreal>> columnNatural;
+    qreal scale = 1;
+    std::vector<PdfPart> drawn;
+};
+
+// Reads and measures the part's rows; once all parts have, they agree on one type size and
+// column widths, then measure the heights of their rows.
+void measurePart(CsvParts& job, int part, TablePart& own, PartSync& sync) {
+    const qsizetype first = job.starts[static_cast<size_t>(part)];
+    const qsizetype end = job.starts[static_cast<size_t>(part) + 1];
+    std::vector<qreal>& ownNatural = job.columnNatural[static_cast<size_t>(part)];
+    own.readRows(job.headingRow, job.fields, job.textColumns, first, end, static_cast<size_t>(job.columns));
+    own.measureWidths(first, end, ownNatural);
+    sync.sync();
+
+    if (part == 0) {
+        job.scale = typeScale(widestOf(job.columnNatural), own.narrowestColumn());
+    }
+    sync.sync();
+    if (job.scale < 1) {
+        own.scaleType(job.scale);
+        own.measureWidths(first, end, ownNatural);
+        sync.sync();
+    }
+    if (part == 0) {
+        job.table.widths = job.columns > 0 ? fitColumns(widestOf(job.columnNatural), kContentWidth)
+                                           : std::vector<qreal>{kContentWidth};
+    }
+    sync.sync();
+    for (qsizetype r = first; r < end; ++r) {
+        job.table.heights[static_cast<size_t>(r)] = own.measureRow(r);
+    }
+    sync.sync();
+}
+
+// One page: its lines of the title, its rows, the grid and the page number.
+QByteArray paintPage(const TablePage& page, int number, const QTextLayout& heading, TablePart& own,
+                     PdfGlyphReader& reader, const QFont& footerFont, QPaintDevice* device) {
+    PdfPageContent content;
+    for (const auto& [line, top] : page.titleLines) {
+        content.drawLine(reader.read(heading, line), QPointF(kMargin, top - heading.lineAt(line).y()));
+    }
+    for (const auto& [row, top] : page.rows) {
+        own.drawRow(content, row, top);
+    }
+    own.drawGrid(content, page.boundaries);
+    // The page number at the bottom right, as QPainter::drawText() aligns it in the footer.
+    QTextLayout numberLayout(QString::number(number), footerFont, device);
+    numberLayout.beginLayout();
+    QTextLine line = numberLayout.createLine();
+    numberLayout.endLayout();
+    content.drawLine(reader.read(numberLayout, 0),
+                     QPointF(kMargin + kContentWidth - line.naturalTextWidth(), kPageHeight - kMargin - line.height()),
+                     kFooterColour);
+    return content.finish();
+}
+
+// Every part places all rows on pages the same way and paints the pages from the one its first
+// row is on up to the next part's.
+void paintPart(CsvParts& job, int part, TablePart& own, PdfLayoutDevice& device, PdfGlyphReader& reader) {
+    const QFont footerFont = pdfLayoutFont(job.fontFamily, kFooterSize);
+    QTextLayout heading(job.title, pdfLayoutFont(job.fontFamily, kTitleSize), device.get());
+    layOutTitle(heading);
+    const qreal footerHeight = QFontMetricsF(footerFont, device.get()).height();
+    const qreal bodyBottom = kPageHeight - kMargin - footerHeight - kGapAboveFooter;
+    std::vector<TablePage> pages;
+    const qreal tableTop = placeTitle(heading, bodyBottom, pages);
+    paginate(job.table, tableTop, bodyBottom, pages);
+    const auto pageOf = [&](qsizetype row) {
+        for (size_t page = 0; page < pages.size(); ++page) {
+            if (!pages[page].rows.empty() && pages[page].rows.back().first >= row) {
+                return page;
+            }
+        }
+        return pages.size();
+    };
+    const size_t firstPage = part == 0 ? 0 : pageOf(job.starts[static_cast<size_t>(part)]);
+    const size_t endPage = part + 1 < job.parts ? pageOf(job.starts[static_cast<size_t>(part) + 1]) : pages.size();
+    std::vector<QByteArray>& contents = job.drawn[static_cast<size_t>(part)].pages;
+    for (size_t page = firstPage; page < endPage; ++page) {
+        contents.push_back(
+            paintPage(pages[page], static_cast<int>(page) + 1, heading, own, reader, footerFont, device.get()));
+    }
+}
+
 } // namespace
 
 QByteArray buildCsvDocument(const QString& csv, const QString& title, const QStringList& titles,
                             const QString& fontFamily, int parts, const QList<int>& textColumns) {
     const QList<QList<CsvField>> fields = readCsv(csv);
     const QStringList headingRow = csvHeading(fields, titles);
+    CsvParts job{fields, headingRow, textColumns, title, fontFamily};
     const qsizetype rowCount = fields.size() + 1;
-    qsizetype columns = headingRow.size();
+    job.columns = headingRow.size();
     for (const QList<CsvField>& row : fields) {
-        columns = std::max(columns, row.size());
+        job.columns = std::max(job.columns, row.size());
     }
-    Table table;
-    table.texts.resize(static_cast<size_t>(rowCount));
-    table.natural.resize(static_cast<size_t>(rowCount));
-    table.heights.resize(static_cast<size_t>(rowCount));
+    job.table.texts.resize(static_cast<size_t>(rowCount));
+    job.table.natural.resize(static_cast<size_t>(rowCount));
+    job.table.heights.resize(static_cast<size_t>(rowCount));
     if (parts <= 0) {
         parts = partCount(rowCount, kRowsPerPart);
     }
-    parts = static_cast<int>(std::min<qsizetype>(parts, rowCount));
-    // Part i takes the rows from starts[i]; the first part also the heading row.
-    std::vector<qsizetype> starts(static_cast<size_t>(parts) + 1);
-    for (int i = 0; i <= parts; ++i) {
-        starts[static_cast<size_t>(i)] = rowCount * i / parts;
+    job.parts = static_cast<int>(std::min<qsizetype>(parts, rowCount));
+    job.starts.resize(static_cast<size_t>(job.parts) + 1);
+    for (int i = 0; i <= job.parts; ++i) {
+        job.starts[static_cast<size_t>(i)] = rowCount * i / job.parts;
     }
-    std::vector<std::vector<qreal>> columnNatural(static_cast<size_t>(parts),
-                                                  std::vector<qreal>(static_cast<size_t>(columns)));
-    qreal scale = 1;
-    std::vector<PdfPart> drawn(static_cast<size_t>(parts));
+    job.columnNatural.assign(static_cast<size_t>(job.parts), std::vector<qreal>(static_cast<size_t>(job.columns)));
+    job.drawn.resize(static_cast<size_t>(job.parts));
 
-    // Each part reads and measures its rows; once all are known, every part places all rows on
-    // pages the same way and paints the pages from the one its first row is on up to the next
-    // part's.
-    runParts(parts, [&](int part, PartSync& sync) {
-        const qsizetype first = starts[static_cast<size_t>(part)];
-        const qsizetype end = starts[static_cast<size_t>(part) + 1];
-        const QFont footerFont = pdfLayoutFont(fontFamily, kFooterSize);
+    runParts(job.parts, [&job](int part, PartSync& sync) {
         PdfLayoutDevice device;
-        PdfGlyphReader reader(drawn[static_cast<size_t>(part)].fonts);
-        TablePart own(table, fontFamily, device.get(), reader);
-        std::vector<qreal>& ownNatural = columnNatural[static_cast<size_t>(part)];
-        own.readRows(headingRow, fields, textColumns, first, end, static_cast<size_t>(columns));
-        own.measureWidths(first, end, ownNatural);
-        sync.sync();
-
-        if (part == 0) {
-            scale = typeScale(widestOf(columnNatural), own.narrowestColumn());
-        }
-        sync.sync();
-        if (scale < 1) {
-            own.scaleType(scale);
-            own.measureWidths(first, end, ownNatural);
-            sync.sync();
-        }
-        if (part == 0) {
-            table.widths =
-                columns > 0 ? fitColumns(widestOf(columnNatural), kContentWidth) : std::vector<qreal>{kContentWidth};
-        }
-        sync.sync();
-        for (qsizetype r = first; r < end; ++r) {
-            table.heights[static_cast<size_t>(r)] = own.measureRow(r);
-        }
-        sync.sync();
-
-        QTextLayout heading(title, pdfLayoutFont(fontFamily, kTitleSize), device.get());
-        {
-            QTextOption option(Qt::AlignLeft);
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            option.setUseDesignMetrics(true);
-            heading.setTextOption(option);
-            heading.setCacheEnabled(true);
-            qreal y = 0;
-            heading.beginLayout();
-            for (QTextLine line = heading.createLine(); line.isValid(); line = heading.createLine()) {
-                line.setLineWidth(kContentWidth);
-                line.setPosition(QPointF(0, y));
-                y += line.height();
-            }
-            heading.endLayout();
-        }
-        const qreal footerHeight = QFontMetricsF(footerFont, device.get()).height();
-        const qreal bodyBottom = kPageHeight - kMargin - footerHeight - kGapAboveFooter;
-        std::vector<TablePage> pages;
-        const qreal tableTop = placeTitle(heading, bodyBottom, pages);
-        paginate(table, tableTop, bodyBottom, pages);
-        const auto pageOf = [&](qsizetype row) {
-            for (size_t page = 0; page < pages.size(); ++page) {
-                if (!pages[page].rows.empty() && pages[page].rows.back().first >= row) {
-                    return page;
-                }
-            }
-            return pages.size();
-        };
-        const size_t firstPage = part == 0 ? 0 : pageOf(first);
-        const size_t endPage = part + 1 < parts ? pageOf(end) : pages.size();
-        if (firstPage >= endPage) {
-            return;
-        }
-
-        std::vector<QByteArray>& contents = drawn[static_cast<size_t>(part)].pages;
-        for (size_t page = firstPage; page < endPage; ++page) {
-            PdfPageContent content;
-            for (const auto& [line, top] : pages[page].titleLines) {
-                content.drawLine(reader.read(heading, line), QPointF(kMargin, top - heading.lineAt(line).y()));
-            }
-            for (const auto& [row, top] : pages[page].rows) {
-                own.drawRow(content, row, top);
-            }
-            own.drawGrid(content, pages[page].boundaries);
-            // The page number at the bottom right, as QPainter::drawText() aligns it in the footer.
-            QTextLayout number(QString::number(static_cast<int>(page) + 1), footerFont, device.get());
-            number.beginLayout();
-            QTextLine line = number.createLine();
-            number.endLayout();
-            content.drawLine(
-                reader.read(number, 0),
-                QPointF(kMargin + kContentWidth - line.naturalTextWidth(), kPageHeight - kMargin - line.height()),
-                kFooterColour);
-            contents.push_back(content.finish());
-        }
+        PdfGlyphReader reader(job.drawn[static_cast<size_t>(part)].fonts);
+        TablePart own(job.table, job.fontFamily, device.get(), reader);
+        measurePart(job, part, own, sync);
+        paintPart(job, part, own, device, reader);
     });
-
-    return writePdfDocument(std::move(drawn), title);
+    return writePdfDocument(std::move(job.drawn), title);
 }
 
 } // namespace quirevo

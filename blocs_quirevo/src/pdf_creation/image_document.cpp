@@ -64,95 +64,96 @@ bool isBlackAndWhite(const QImage& image) {
     return table.size() == 2 && table[0] != table[1] && pure(table[0]) && pure(table[1]);
 }
 
-// The decoded pixels without loss: grey or RGB, 1 (black and white), 8 or 16 bits, alpha as a
-// soft mask; rows run through PNG's predictor.
-PdfImage pixels(const QImage& decoded) {
-    PdfImage image;
-    image.width = decoded.width();
-    image.height = decoded.height();
-    image.predicted = true;
+// PNG predictors for pixel rows of `channels` samples of `bytes` each, and for the alpha rows
+// beside them.
+std::pair<PngPredictor, PngPredictor> predictors(PdfImage& image, bool alpha, int channels, int bytes) {
     const auto width = static_cast<qsizetype>(image.width);
     const auto height = static_cast<qsizetype>(image.height);
-    const bool alpha = decoded.hasAlphaChannel();
-    // Pixel rows of `channels` samples of `bytes` each; the alpha rows beside them.
-    const auto predictors = [&](int channels, int bytes) {
-        image.samples.reserve((1 + width * channels * bytes) * height);
-        if (alpha) {
-            image.alpha.reserve((1 + width * bytes) * height);
-        }
-        return std::pair(PngPredictor(image.samples, width * channels * bytes, channels * bytes),
-                         PngPredictor(image.alpha, width * bytes, bytes));
-    };
-    if (isBlackAndWhite(decoded)) {
-        image.bitsPerComponent = 1;
-        image.colourSpace = "/DeviceGray";
-        const qsizetype bytes = (width + 7) / 8;
-        // In PDF a 0 bit is black; the image's own table says what its bits are.
-        const bool whiteIsZero = (decoded.colorTable()[0] & 0xFFFFFF) != 0;
-        image.samples.reserve((1 + bytes) * height);
-        PngPredictor rows(image.samples, bytes, 1);
-        QByteArray inverted(bytes, Qt::Uninitialized);
-        forEachRow(decoded, QImage::Format_Mono, [&](const uchar* line) {
-            if (!whiteIsZero) {
-                rows.addRow(line);
-                return;
-            }
-            for (qsizetype i = 0; i < bytes; ++i) {
-                inverted[i] = static_cast<char>(~line[i]);
-            }
-            rows.addRow(reinterpret_cast<const uchar*>(inverted.constData()));
-        });
-        return image;
+    image.samples.reserve((1 + width * channels * bytes) * height);
+    if (alpha) {
+        image.alpha.reserve((1 + width * bytes) * height);
     }
-    if (hasSixteenBitChannels(decoded.format())) {
-        image.bitsPerComponent = 16;
-        const bool grey = decoded.format() == QImage::Format_Grayscale16;
-        if (grey) {
-            image.colourSpace = "/DeviceGray";
+    return std::pair(PngPredictor(image.samples, width * channels * bytes, channels * bytes),
+                     PngPredictor(image.alpha, width * bytes, bytes));
+}
+
+void blackAndWhitePixels(const QImage& decoded, PdfImage& image) {
+    const auto width = static_cast<qsizetype>(image.width);
+    const auto height = static_cast<qsizetype>(image.height);
+    image.bitsPerComponent = 1;
+    image.colourSpace = "/DeviceGray";
+    const qsizetype bytes = (width + 7) / 8;
+    // In PDF a 0 bit is black; the image's own table says what its bits are.
+    const bool whiteIsZero = (decoded.colorTable()[0] & 0xFFFFFF) != 0;
+    image.samples.reserve((1 + bytes) * height);
+    PngPredictor rows(image.samples, bytes, 1);
+    QByteArray inverted(bytes, Qt::Uninitialized);
+    forEachRow(decoded, QImage::Format_Mono, [&](const uchar* line) {
+        if (!whiteIsZero) {
+            rows.addRow(line);
+            return;
         }
-        auto [colour, mask] = predictors(grey ? 1 : 3, 2);
-        QByteArray row(width * (grey ? 2 : 6), Qt::Uninitialized);
-        QByteArray alphaRow(alpha ? width * 2 : 0, Qt::Uninitialized);
-        const auto put = [](char* at, quint16 value) {
-            at[0] = static_cast<char>(value >> 8);
-            at[1] = static_cast<char>(value & 0xFF);
-        };
-        if (grey) {
-            forEachRow(decoded, QImage::Format_Grayscale16, [&](const uchar* line) {
-                for (qsizetype x = 0; x < width; ++x) {
-                    put(row.data() + 2 * x, reinterpret_cast<const quint16*>(line)[x]);
-                }
-                colour.addRow(reinterpret_cast<const uchar*>(row.constData()));
-            });
-            return image;
+        for (qsizetype i = 0; i < bytes; ++i) {
+            inverted[i] = static_cast<char>(~line[i]);
         }
-        forEachRow(decoded, QImage::Format_RGBA64, [&](const uchar* line) {
-            const auto* pixel = reinterpret_cast<const QRgba64*>(line);
+        rows.addRow(reinterpret_cast<const uchar*>(inverted.constData()));
+    });
+}
+
+void sixteenBitPixels(const QImage& decoded, PdfImage& image) {
+    const auto width = static_cast<qsizetype>(image.width);
+    const bool alpha = decoded.hasAlphaChannel();
+    image.bitsPerComponent = 16;
+    const bool grey = decoded.format() == QImage::Format_Grayscale16;
+    if (grey) {
+        image.colourSpace = "/DeviceGray";
+    }
+    auto [colour, mask] = predictors(image, alpha, grey ? 1 : 3, 2);
+    QByteArray row(width * (grey ? 2 : 6), Qt::Uninitialized);
+    QByteArray alphaRow(alpha ? width * 2 : 0, Qt::Uninitialized);
+    const auto put = [](char* at, quint16 value) {
+        at[0] = static_cast<char>(value >> 8);
+        at[1] = static_cast<char>(value & 0xFF);
+    };
+    if (grey) {
+        forEachRow(decoded, QImage::Format_Grayscale16, [&](const uchar* line) {
             for (qsizetype x = 0; x < width; ++x) {
-                put(row.data() + 6 * x, pixel[x].red());
-                put(row.data() + 6 * x + 2, pixel[x].green());
-                put(row.data() + 6 * x + 4, pixel[x].blue());
-                if (alpha) {
-                    put(alphaRow.data() + 2 * x, pixel[x].alpha());
-                }
+                put(row.data() + 2 * x, reinterpret_cast<const quint16*>(line)[x]);
             }
             colour.addRow(reinterpret_cast<const uchar*>(row.constData()));
-            if (alpha) {
-                mask.addRow(reinterpret_cast<const uchar*>(alphaRow.constData()));
-            }
         });
-        return image;
+        return;
     }
+    forEachRow(decoded, QImage::Format_RGBA64, [&](const uchar* line) {
+        const auto* pixel = reinterpret_cast<const QRgba64*>(line);
+        for (qsizetype x = 0; x < width; ++x) {
+            put(row.data() + 6 * x, pixel[x].red());
+            put(row.data() + 6 * x + 2, pixel[x].green());
+            put(row.data() + 6 * x + 4, pixel[x].blue());
+            if (alpha) {
+                put(alphaRow.data() + 2 * x, pixel[x].alpha());
+            }
+        }
+        colour.addRow(reinterpret_cast<const uchar*>(row.constData()));
+        if (alpha) {
+            mask.addRow(reinterpret_cast<const uchar*>(alphaRow.constData()));
+        }
+    });
+}
+
+void eightBitPixels(const QImage& decoded, PdfImage& image) {
+    const auto width = static_cast<qsizetype>(image.width);
+    const bool alpha = decoded.hasAlphaChannel();
     if (!alpha && decoded.isGrayscale()) {
         image.colourSpace = "/DeviceGray";
-        auto [grey, unused] = predictors(1, 1);
+        auto [grey, unused] = predictors(image, alpha, 1, 1);
         forEachRow(decoded, QImage::Format_Grayscale8, [&](const uchar* line) { grey.addRow(line); });
-        return image;
+        return;
     }
-    auto [colour, mask] = predictors(3, 1);
+    auto [colour, mask] = predictors(image, alpha, 3, 1);
     if (!alpha) {
         forEachRow(decoded, QImage::Format_RGB888, [&](const uchar* line) { colour.addRow(line); });
-        return image;
+        return;
     }
     QByteArray row(width * 3, Qt::Uninitialized);
     QByteArray alphaRow(width, Qt::Uninitialized);
@@ -164,6 +165,22 @@ PdfImage pixels(const QImage& decoded) {
         colour.addRow(reinterpret_cast<const uchar*>(row.constData()));
         mask.addRow(reinterpret_cast<const uchar*>(alphaRow.constData()));
     });
+}
+
+// The decoded pixels without loss: grey or RGB, 1 (black and white), 8 or 16 bits, alpha as a
+// soft mask; rows run through PNG's predictor.
+PdfImage pixels(const QImage& decoded) {
+    PdfImage image;
+    image.width = decoded.width();
+    image.height = decoded.height();
+    image.predicted = true;
+    if (isBlackAndWhite(decoded)) {
+        blackAndWhitePixels(decoded, image);
+    } else if (hasSixteenBitChannels(decoded.format())) {
+        sixteenBitPixels(decoded, image);
+    } else {
+        eightBitPixels(decoded, image);
+    }
     return image;
 }
 

@@ -45,6 +45,29 @@ qsizetype endOfCodedData(const uchar* d, qsizetype size, qsizetype at) {
     return size;
 }
 
+// A frame header: the image's size and components, and whether PDF readers decode its kind of
+// frame; false when the header is cut short.
+bool readFrame(JpegScan& scan, uchar marker, QByteArrayView segment) {
+    if (segment.size() < 6) {
+        return false;
+    }
+    if (scan.haveFrame) { // hierarchical: frames of several sizes
+        scan.passable = false;
+        return true;
+    }
+    const auto* s = reinterpret_cast<const uchar*>(segment.data());
+    scan.haveFrame = true;
+    const int precision = s[0];
+    scan.info.height = be16(s + 1);
+    scan.info.width = be16(s + 3);
+    scan.info.components = s[5];
+    // Baseline, extended and progressive Huffman frames only; lossless and arithmetic-coded
+    // ones are beyond what PDF readers decode. A height of 0 comes later, in a DNL marker.
+    scan.passable = marker <= 0xC2 && precision == 8 && scan.info.width != 0 && scan.info.height != 0 &&
+                    (scan.info.components == 1 || scan.info.components == 3 || scan.info.components == 4);
+    return true;
+}
+
 // Walks the markers from the start to the end-of-image marker, over the coded data of each scan.
 JpegScan scanJpeg(QByteArrayView data) {
     JpegScan scan;
@@ -85,7 +108,6 @@ JpegScan scanJpeg(QByteArrayView data) {
             return scan;
         }
         const QByteArrayView segment = data.sliced(at + 4, length - 2);
-        const auto* s = reinterpret_cast<const uchar*>(segment.data());
         at += 2 + length;
         if (marker == 0xDA) {
             if (!scan.haveFrame) {
@@ -100,22 +122,9 @@ JpegScan scanJpeg(QByteArrayView data) {
         } else if (marker == 0xEE) {
             scan.info.adobe = scan.info.adobe || segment.startsWith("Adobe");
         } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-            if (segment.size() < 6) {
+            if (!readFrame(scan, marker, segment)) {
                 return scan;
             }
-            if (scan.haveFrame) { // hierarchical: frames of several sizes
-                scan.passable = false;
-                continue;
-            }
-            scan.haveFrame = true;
-            const int precision = s[0];
-            scan.info.height = be16(s + 1);
-            scan.info.width = be16(s + 3);
-            scan.info.components = s[5];
-            // Baseline, extended and progressive Huffman frames only; lossless and arithmetic-coded
-            // ones are beyond what PDF readers decode. A height of 0 comes later, in a DNL marker.
-            scan.passable = marker <= 0xC2 && precision == 8 && scan.info.width != 0 && scan.info.height != 0 &&
-                            (scan.info.components == 1 || scan.info.components == 3 || scan.info.components == 4);
         }
     }
     return scan;

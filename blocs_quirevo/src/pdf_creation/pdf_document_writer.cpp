@@ -12,6 +12,37 @@ namespace quirevo::pdf {
 
 namespace {
 
+void writePageTree(PdfObjectWriter& out, int tree, const std::vector<int>& pageObjects) {
+    QByteArray kids = "<< /Type /Pages /Kids [";
+    for (int page : pageObjects) {
+        kids += pdfReference(page) + ' ';
+    }
+    kids += "] /Count " + QByteArray::number(static_cast<qulonglong>(pageObjects.size())) + " >>";
+    out.object(tree, kids);
+}
+
+// The resources every page shares, and the fonts they name.
+void writeFonts(PdfObjectWriter& out, int resources,
+                const std::vector<std::pair<int, const PdfFontSet::Font*>>& fontObjects) {
+    QByteArray fontResources = "<< /Font <<";
+    for (const auto& [object, font] : fontObjects) {
+        fontResources += " /F" + QByteArray::number(font->resource) + ' ' + pdfReference(object);
+    }
+    out.object(resources, fontResources + " >> >>");
+    for (const auto& [object, font] : fontObjects) {
+        writeEmbeddedFont(out, object, *font);
+    }
+}
+
+// One bookmark with the document's title, pointing at the top of the first page.
+void writeOutline(PdfObjectWriter& out, int outline, int entry, const QString& title, int firstPage) {
+    out.object(outline,
+               "<< /Type /Outlines /First " + pdfReference(entry) + " /Last " + pdfReference(entry) + " /Count 1 >>");
+    out.object(entry, "<< /Title " + pdfTextString(title) + " /Parent " + pdfReference(outline) + " /Dest [" +
+                          pdfReference(firstPage) + " /XYZ " + pdfNumber(kMargin) + ' ' +
+                          pdfNumber(kPageHeight - kMargin) + " null] >>");
+}
+
 QByteArray writeDocument(const std::vector<QByteArray>& pages, const PdfFontSet& fonts,
                          const std::optional<QString>& outlineTitle) {
     if (pages.empty()) {
@@ -46,21 +77,8 @@ QByteArray writeDocument(const std::vector<QByteArray>& pages, const PdfFontSet&
     const QByteArray now = QDateTime::currentDateTimeUtc().toString(u"yyyyMMddHHmmss").toLatin1();
     out.object(info, "<< /Creator (Orbel Quirevo) /Producer (Orbel Quirevo) /CreationDate (D:" + now + "Z) >>");
 
-    QByteArray kids = "<< /Type /Pages /Kids [";
-    for (int page : pageObjects) {
-        kids += pdfReference(page) + ' ';
-    }
-    kids += "] /Count " + QByteArray::number(static_cast<qulonglong>(pages.size())) + " >>";
-    out.object(tree, kids);
-
-    QByteArray fontResources = "<< /Font <<";
-    for (const auto& [object, font] : fontObjects) {
-        fontResources += " /F" + QByteArray::number(font->resource) + ' ' + pdfReference(object);
-    }
-    out.object(resources, fontResources + " >> >>");
-    for (const auto& [object, font] : fontObjects) {
-        writeEmbeddedFont(out, object, *font);
-    }
+    writePageTree(out, tree, pageObjects);
+    writeFonts(out, resources, fontObjects);
 
     const QByteArray mediaBox = "[0 0 " + pdfNumber(kPageWidth) + ' ' + pdfNumber(kPageHeight) + ']';
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -71,11 +89,7 @@ QByteArray writeDocument(const std::vector<QByteArray>& pages, const PdfFontSet&
     }
 
     if (outlineTitle) {
-        out.object(outline, "<< /Type /Outlines /First " + pdfReference(entry) + " /Last " + pdfReference(entry) +
-                                " /Count 1 >>");
-        out.object(entry, "<< /Title " + pdfTextString(*outlineTitle) + " /Parent " + pdfReference(outline) +
-                              " /Dest [" + pdfReference(pageObjects.front()) + " /XYZ " + pdfNumber(kMargin) + ' ' +
-                              pdfNumber(kPageHeight - kMargin) + " null] >>");
+        writeOutline(out, outline, entry, *outlineTitle, pageObjects.front());
     }
     return out.finish(catalog, info);
 }

@@ -74,6 +74,47 @@ std::pair<QString, TextRank> glyphText(const QString& characters, quint32 glyph,
     return visible.isEmpty() ? std::pair{characters, TextRank::Invisible} : std::pair{visible, TextRank::Real};
 }
 
+int codePointLength(const QString& text, qsizetype at, qsizetype end) {
+    return at + 1 < end && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? 2 : 1;
+}
+
+char32_t codePoint(const QString& text, qsizetype at, int length) {
+    return length == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : char32_t{text[at].unicode()};
+}
+
+// The characters of the line that each of `glyphs` stands for: asking the line for each
+// character's glyphs tells which cluster a glyph draws; its first cluster counts.
+std::map<quint32, QString> clusterTexts(const QString& text, const QTextLine& line, const QRawFont& rawFont,
+                                        const std::set<quint32>& glyphs) {
+    const qsizetype start = line.textStart();
+    const qsizetype end = start + line.textLength();
+    std::map<quint32, bool> collecting; // glyph → still collecting its first cluster
+    for (const quint32 glyph : glyphs) {
+        collecting.emplace(glyph, false);
+    }
+    std::map<quint32, QString> learnt;
+    for (qsizetype at = start; at < end;) {
+        const int length = codePointLength(text, at, end);
+        std::set<quint32> here;
+        for (const QGlyphRun& run : line.glyphRuns(static_cast<int>(at), length)) {
+            if (run.rawFont() == rawFont) {
+                here.insert(run.glyphIndexes().cbegin(), run.glyphIndexes().cend());
+            }
+        }
+        for (auto& [glyph, collects] : collecting) {
+            const bool shown = here.contains(glyph);
+            if (shown && (collects || !learnt.contains(glyph))) {
+                learnt[glyph] += text.mid(at, length);
+                collects = true;
+            } else if (!shown) {
+                collects = false;
+            }
+        }
+        at += length;
+    }
+    return learnt;
+}
+
 } // namespace
 
 double PdfFontSet::Font::width(quint32 glyph) const {
@@ -134,12 +175,6 @@ void PdfFontSet::learnGlyphs(Font& font, const QRawFont& rawFont, const QTextLay
     const QString text = layout.text();
     const qsizetype start = line.textStart();
     const qsizetype end = start + line.textLength();
-    const auto codePointLength = [&](qsizetype at) {
-        return at + 1 < end && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? 2 : 1;
-    };
-    const auto codePoint = [&](qsizetype at, int length) {
-        return length == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : char32_t{text[at].unicode()};
-    };
 
     if (open.erase(0) > 0) {
         font.offer(0, {}, TextRank::None);
@@ -156,10 +191,10 @@ void PdfFontSet::learnGlyphs(Font& font, const QRawFont& rawFont, const QTextLay
     // Most glyphs are the font's own for a character. Invisible characters are left to the
     // clusters: shaping draws them with other glyphs.
     for (qsizetype at = start; at < end && !open.empty();) {
-        const int length = codePointLength(at);
+        const int length = codePointLength(text, at, end);
         quint32 glyph = 0;
         int count = 1;
-        if (!isInvisibleCharacter(codePoint(at, length)) &&
+        if (!isInvisibleCharacter(codePoint(text, at, length)) &&
             rawFont.glyphIndexesForChars(text.constData() + at, length, &glyph, &count) && count == 1 && glyph != 0 &&
             open.contains(glyph)) {
             const auto [chosen, rank] = glyphText(text.mid(at, length), glyph, font.spaceGlyph);
@@ -175,31 +210,8 @@ void PdfFontSet::learnGlyphs(Font& font, const QRawFont& rawFont, const QTextLay
         return;
     }
     // The rest stand for a cluster of characters (a ligature, a form of a letter that depends on
-    // its neighbours): asking the line for each character's glyphs tells which cluster.
-    std::map<quint32, bool> collecting; // glyph → still collecting its first cluster
-    for (const quint32 glyph : fresh) {
-        collecting.emplace(glyph, false);
-    }
-    std::map<quint32, QString> learnt;
-    for (qsizetype at = start; at < end;) {
-        const int length = codePointLength(at);
-        std::set<quint32> here;
-        for (const QGlyphRun& run : line.glyphRuns(static_cast<int>(at), length)) {
-            if (run.rawFont() == rawFont) {
-                here.insert(run.glyphIndexes().cbegin(), run.glyphIndexes().cend());
-            }
-        }
-        for (auto& [glyph, collects] : collecting) {
-            const bool shown = here.contains(glyph);
-            if (shown && (collects || !learnt.contains(glyph))) {
-                learnt[glyph] += text.mid(at, length);
-                collects = true;
-            } else if (!shown) {
-                collects = false;
-            }
-        }
-        at += length;
-    }
+    // its neighbours).
+    std::map<quint32, QString> learnt = clusterTexts(text, line, rawFont, fresh);
     for (const quint32 glyph : fresh) {
         const auto [chosen, rank] = glyphText(learnt[glyph], glyph, font.spaceGlyph);
         font.offer(glyph, chosen, rank);

@@ -45,6 +45,12 @@ qsizetype endOfCodedData(const uchar* d, qsizetype size, qsizetype at) {
     return size;
 }
 
+// Where the next 0xFF byte is from `at` on; `size` when there is none.
+qsizetype nextFF(const uchar* d, qsizetype size, qsizetype at) {
+    const void* ff = std::memchr(d + at, 0xFF, static_cast<size_t>(size - at));
+    return ff ? static_cast<const uchar*>(ff) - d : size;
+}
+
 // A frame header: the image's size and components, and whether PDF readers decode its kind of
 // frame; false when the header is cut short.
 bool readFrame(JpegScan& scan, uchar marker, QByteArrayView segment) {
@@ -79,11 +85,7 @@ JpegScan scanJpeg(QByteArrayView data) {
             // Stray bytes where a marker belongs: decoders skip them with a warning, but a copy
             // of the file in a PDF is then read by whatever decoder the reader has.
             scan.passable = false;
-            const void* ff = std::memchr(d + at, 0xFF, static_cast<size_t>(size - at));
-            if (!ff) {
-                return scan;
-            }
-            at = static_cast<const uchar*>(ff) - d;
+            at = nextFF(d, size, at);
             continue;
         }
         const uchar marker = d[at + 1];

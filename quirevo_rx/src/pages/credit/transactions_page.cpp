@@ -46,12 +46,24 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
 
     m_stack = new QStackedWidget(frame.content);
     frame.column->addWidget(m_stack, 1);
-
     m_listPage = new QWidget(m_stack);
     auto* column = new QVBoxLayout(m_listPage);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addLayout(buildFilters());
+    column->addLayout(buildCreditRow());
+    column->addWidget(buildRows(), 1);
+    m_stack->addWidget(m_listPage);
+    buildStates();
+    buildShortcuts();
 
+    // Shows what the unit holds; opening the screen asks for nothing.
+    draw(m_units.journal.state());
+    m_units.journal.listen(this, [this](const JournalState::Ptr& state) { draw(state); });
+}
+
+// The search over the descriptions and the period.
+QHBoxLayout* TransactionsPage::buildFilters() {
     auto* filters = new QHBoxLayout;
     filters->setContentsMargins(16, 8, 16, 8);
     m_search = new QLineEdit(m_listPage);
@@ -79,8 +91,10 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
         applyFilter();
     });
     filters->addWidget(m_period);
-    column->addLayout(filters);
+    return filters;
+}
 
+QHBoxLayout* TransactionsPage::buildCreditRow() {
     auto* creditRow = new QHBoxLayout;
     creditRow->setContentsMargins(16, 8, 16, 8);
     creditRow->addWidget(new QLabel(tr("Aktuelles Guthaben:"), m_listPage), 1);
@@ -92,8 +106,11 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
     larger.setPointSizeF(larger.pointSizeF() * 1.25);
     m_credit->setFont(larger);
     creditRow->addWidget(m_credit);
-    column->addLayout(creditRow);
+    return creditRow;
+}
 
+// The rows, or in their place the word that nothing matches.
+QStackedWidget* TransactionsPage::buildRows() {
     m_model = new TransactionListModel(this);
     m_rows = new QStackedWidget(m_listPage);
     m_view = new QListView(m_rows);
@@ -116,9 +133,11 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
     m_noMatch->setWordWrap(true);
     m_noMatch->setMargin(16);
     m_rows->addWidget(m_noMatch);
-    column->addWidget(m_rows, 1);
-    m_stack->addWidget(m_listPage);
+    return m_rows;
+}
 
+// What stands in for the list: the error and the progress indicator.
+void TransactionsPage::buildStates() {
     m_error = new CenteredText(QString(), m_stack);
     m_error->setObjectName(u"errorText"_s);
     m_stack->addWidget(m_error);
@@ -127,7 +146,9 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
     m_progress->setAccessibleName(tr("Lädt"));
     (new QVBoxLayout(m_progress))->addWidget(new BusyIndicator(m_progress), 0, Qt::AlignCenter);
     m_stack->addWidget(m_progress);
+}
 
+void TransactionsPage::buildShortcuts() {
     // The pull ends at once: the rows change when the journal answers.
     connect(new PullToRefresh(*m_view), &PullToRefresh::pulled, this, [this] { m_units.journal.onRefresh(); });
     auto* f5 = new QShortcut(QKeySequence::Refresh, this);
@@ -136,10 +157,6 @@ TransactionsPage::TransactionsPage(const AppScope& app, const SessionUnits& unit
     auto* find = new QShortcut(QKeySequence::Find, this);
     find->setContext(Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, [this] { m_search->setFocus(Qt::ShortcutFocusReason); });
-
-    // Shows what the unit holds; opening the screen asks for nothing.
-    draw(m_units.journal.state());
-    m_units.journal.listen(this, [this](const JournalState::Ptr& state) { draw(state); });
 }
 
 void TransactionsPage::draw(const JournalState::Ptr& state) {

@@ -6,6 +6,7 @@
 #include "journal/journal_state.h"
 #include "transactions_filter.h"
 
+class QHBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,11 @@ public:
     void exportJournal(bool share);
 
 private:
+    QHBoxLayout* buildFilters();
+    QHBoxLayout* buildCreditRow();
+    QStackedWidget* buildRows();
+    void buildStates();
+    void buildShortcuts();
     void draw(const JournalState::Ptr& state);
     void applyFilter();
     void showSheet();

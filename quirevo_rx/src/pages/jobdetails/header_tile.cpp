@@ -66,8 +66,33 @@ HeaderTile::HeaderTile(const AppScope& app, const SessionUnits& units, JobOption
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(16, 12, 8, 12);
     auto* top = new QHBoxLayout;
+    top->addLayout(buildTexts(), 1);
+    m_heart = new HeartPin(draft, app.themeBloc, m_content);
+    top->addWidget(m_heart, 0, Qt::AlignTop);
+    column->addLayout(top);
+    column->addLayout(buildPriceColumn());
+    m_stack->addWidget(m_content);
+    buildStates();
+    listenToUnits();
+}
+
+// The title to edit, the date and how far the download is.
+QVBoxLayout* HeaderTile::buildTexts() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
+    buildTitleField();
+    texts->addWidget(m_title);
+    m_date = new QLabel(m_content);
+    m_date->setObjectName(u"jobDate"_s);
+    texts->addWidget(m_date);
+    m_download = new QLabel(m_content);
+    m_download->setObjectName(u"downloadState"_s);
+    m_download->setVisible(m_app.platform != TargetPlatform::Ios);
+    texts->addWidget(m_download);
+    return texts;
+}
+
+void HeaderTile::buildTitleField() {
     m_title = new QLineEdit(m_content);
     m_title->setObjectName(u"jobTitle"_s);
     m_title->setAccessibleName(tr("Titel"));
@@ -85,25 +110,16 @@ HeaderTile::HeaderTile(const AppScope& app, const SessionUnits& units, JobOption
         m_title->selectAll();
     });
     connect(m_title, &QLineEdit::returnPressed, this, &HeaderTile::submitTitle);
-    texts->addWidget(m_title);
-    m_date = new QLabel(m_content);
-    m_date->setObjectName(u"jobDate"_s);
-    texts->addWidget(m_date);
-    m_download = new QLabel(m_content);
-    m_download->setObjectName(u"downloadState"_s);
-    m_download->setVisible(app.platform != TargetPlatform::Ios);
-    texts->addWidget(m_download);
-    top->addLayout(texts, 1);
-    m_heart = new HeartPin(draft, app.themeBloc, m_content);
-    top->addWidget(m_heart, 0, Qt::AlignTop);
-    column->addLayout(top);
+}
 
+// The print button, the estimate of the credit left and the cheaper options.
+QVBoxLayout* HeaderTile::buildPriceColumn() {
     auto* priceColumn = new QVBoxLayout;
     priceColumn->setSpacing(4);
     m_print = new QPushButton(m_content);
     m_print->setObjectName(u"printJob"_s);
     m_print->setIcon(icons::material(Material::print));
-    m_print->setEnabled(isMobile(app.platform));
+    m_print->setEnabled(isMobile(m_app.platform));
     connect(m_print, &QPushButton::clicked, this, [this] { print(); });
     priceColumn->addWidget(m_print, 0, Qt::AlignRight);
     m_estimate = new QLabel(m_content);
@@ -118,10 +134,12 @@ HeaderTile::HeaderTile(const AppScope& app, const SessionUnits& units, JobOption
     grey.setColor(QPalette::WindowText, text);
     m_estimate->setPalette(grey);
     priceColumn->addWidget(m_estimate, 0, Qt::AlignRight);
-    priceColumn->addWidget(new CheaperOptions(draft, app.clock, m_content), 0, Qt::AlignRight);
-    column->addLayout(priceColumn);
-    m_stack->addWidget(m_content);
+    priceColumn->addWidget(new CheaperOptions(m_draft, m_app.clock, m_content), 0, Qt::AlignRight);
+    return priceColumn;
+}
 
+// What stands in for the job: the progress indicator, or nothing once the job is gone.
+void HeaderTile::buildStates() {
     m_progress = new QWidget(this);
     auto* centre = new QVBoxLayout(m_progress);
     centre->addWidget(new BusyIndicator(m_progress), 0, Qt::AlignCenter);
@@ -129,7 +147,9 @@ HeaderTile::HeaderTile(const AppScope& app, const SessionUnits& units, JobOption
     m_missing = new QWidget(this);
     m_missing->setObjectName(u"jobMissing"_s);
     m_stack->addWidget(m_missing);
+}
 
+void HeaderTile::listenToUnits() {
     draw(m_units.joblist.state());
     m_units.joblist.listen(this, [this](const JoblistState::Ptr& state) { draw(state); });
     connect(&m_draft, &JobOptionsDraft::changed, this, [this] {

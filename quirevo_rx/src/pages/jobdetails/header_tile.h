@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedLayout;
+class QVBoxLayout;
 
 namespace quirevo {
 
@@ -40,6 +41,11 @@ signals:
     void printed();
 
 private:
+    QVBoxLayout* buildTexts();
+    void buildTitleField();
+    QVBoxLayout* buildPriceColumn();
+    void buildStates();
+    void listenToUnits();
     void draw(const JoblistState::Ptr& state);
     void drawJob();
     void drawDownload(const PdfState::Ptr& state);

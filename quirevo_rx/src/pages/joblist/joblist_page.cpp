@@ -71,77 +71,97 @@ QDateTime JoblistPage::priceAlarmEnd() {
 JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget* parent)
     : QWidget(parent)
     , m_app(app)
-    , m_units(units) {
+    , m_units(units)
+    // The session's: a batch goes on when this screen is built anew meanwhile.
+    , m_intake(units.intake) {
     setObjectName(u"page:/"_s);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildAppBar();
     layout->addWidget(m_appBar);
+    layout->addLayout(buildBody(), 1);
+    if (isMobile(app.platform)) {
+        layout->addWidget(buildModeTabs());
+    }
+    buildFloatingButtons();
+    buildShortcuts();
+    listenToUnits();
+    m_units.polling->show(this);
+    drawMode();
+    drawSelection();
+    takeInput();
+    onShowPriceAlarm();
+}
 
+// The drawer beside the upload queue and the list of the current mode.
+QHBoxLayout* JoblistPage::buildBody() {
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
-    auto* drawer = new MainDrawer(app, units, this);
+    auto* drawer = new MainDrawer(m_app, m_units, this);
     connect(drawer, &MainDrawer::routeRequested, this, &JoblistPage::openRoute);
     body->addWidget(drawer);
     m_drawer = drawer;
     body->addWidget(new Divider(Qt::Vertical, this));
-    // The session's: a batch goes on when this screen is built anew meanwhile.
-    m_intake = units.intake;
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
-    m_uploadQueue = new JoblistUploadQueue(units, *m_intake, this);
+    m_uploadQueue = new JoblistUploadQueue(m_units, *m_intake, this);
     column->addWidget(m_uploadQueue);
     m_lists = new QStackedWidget(this);
     m_lists->setObjectName(u"modeLists"_s);
     column->addWidget(m_lists, 1);
     body->addLayout(column, 1);
-    layout->addLayout(body, 1);
+    return body;
+}
 
-    if (isMobile(app.platform)) {
-        m_tabs = new QTabBar(this);
-        m_tabs->setObjectName(u"modeTabs"_s);
-        m_tabs->setExpanding(true);
-        m_tabs->setIconSize(QSize(20, 20));
-        m_tabs->addTab(icons::material(Material::print), tr("Drucken"));
-        m_tabs->addTab(icons::material(Material::scanner), tr("Scannen"));
-        m_tabs->addTab(icons::material(Material::copy), tr("Kopieren"));
-        m_tabs->setAccessibleName(tr("Modus"));
-        // A tap asks for a printer first; the highlighted tab follows the mode, not the tap.
-        // A tab chosen by any means (mouse, arrow keys, a screen reader) asks for its mode; the
-        // highlighted tab follows the mode, so a tab that was not granted springs back.
-        connect(m_tabs, &QTabBar::currentChanged, this, [this](int position) {
-            if (position >= 0 && position != static_cast<int>(m_mode)) {
-                tapTab(position);
-            }
-        });
-        // A click on the tab already chosen asks again (another printer); it changes no tab.
-        connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int position) {
-            if (position >= 0 && position == m_tabs->currentIndex() && position != 0) {
-                tapTab(position);
-            }
-        });
-        layout->addWidget(m_tabs);
-    }
+// The phone's tabs for printing, scanning and copying.
+QTabBar* JoblistPage::buildModeTabs() {
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(u"modeTabs"_s);
+    m_tabs->setExpanding(true);
+    m_tabs->setIconSize(QSize(20, 20));
+    m_tabs->addTab(icons::material(Material::print), tr("Drucken"));
+    m_tabs->addTab(icons::material(Material::scanner), tr("Scannen"));
+    m_tabs->addTab(icons::material(Material::copy), tr("Kopieren"));
+    m_tabs->setAccessibleName(tr("Modus"));
+    // A tab chosen by any means (mouse, arrow keys, a screen reader) asks for its mode, which
+    // asks for a printer first; the highlighted tab follows the mode, so a tab that was not
+    // granted springs back.
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int position) {
+        if (position >= 0 && position != static_cast<int>(m_mode)) {
+            tapTab(position);
+        }
+    });
+    // A click on the tab already chosen asks again (another printer); it changes no tab.
+    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int position) {
+        if (position >= 0 && position == m_tabs->currentIndex() && position != 0) {
+            tapTab(position);
+        }
+    });
+    return m_tabs;
+}
 
+// Upload, delete and, on phones, print: floating over the list's lower end.
+void JoblistPage::buildFloatingButtons() {
     m_floating = new QWidget(this);
     m_floating->setObjectName(u"floatingButtons"_s);
     auto* floatingRow = new QHBoxLayout(m_floating);
     floatingRow->setContentsMargins(0, 0, 0, 0);
     floatingRow->setSpacing(8);
-    m_uploadFab = new JoblistUploadFab(app, units, *m_intake, m_floating);
+    m_uploadFab = new JoblistUploadFab(m_app, m_units, *m_intake, m_floating);
     floatingRow->addWidget(m_uploadFab);
     m_deleteButton = makeFloatingButton(m_floating, u"deleteSelected"_s, Material::deleteIcon, tr("Löschen"));
     connect(m_deleteButton, &QPushButton::clicked, this, &JoblistPage::deleteSelected);
     floatingRow->addWidget(m_deleteButton);
-    if (isMobile(app.platform)) {
+    if (isMobile(m_app.platform)) {
         m_printButton = makeFloatingButton(m_floating, u"printSelected"_s, Material::print, tr("Drucken"));
         connect(m_printButton, &QPushButton::clicked, this, [this] { printSelected(); });
         floatingRow->addWidget(m_printButton);
     }
-    buildShortcuts();
+}
 
-    // Screen-local units first, then the session's.
+// Screen-local units first, then the session's.
+void JoblistPage::listenToUnits() {
     m_selection->listen(this, [this](const SelectionState::Ptr& state) {
         m_selected = state->items;
         drawSelection();
@@ -157,11 +177,6 @@ JoblistPage::JoblistPage(const AppScope& app, const SessionUnits& units, QWidget
         }
         drawMode();
     });
-    m_units.polling->show(this);
-    drawMode();
-    drawSelection();
-    takeInput();
-    onShowPriceAlarm();
 }
 
 void JoblistPage::takeInput() {

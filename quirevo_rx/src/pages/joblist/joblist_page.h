@@ -11,6 +11,7 @@
 #include "models/job.h"
 #include "widgets/back_handler.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QShortcut;
@@ -72,7 +73,11 @@ protected:
 
 private:
     void buildAppBar();
+    QHBoxLayout* buildBody();
+    QTabBar* buildModeTabs();
+    void buildFloatingButtons();
     void buildShortcuts();
+    void listenToUnits();
     void drawSelection();
     void drawMode();
     void placeFloatingButtons();

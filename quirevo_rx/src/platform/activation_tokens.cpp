@@ -10,4 +10,8 @@ ActivationTokens ActivationTokens::fromEnvironment(const QProcessEnvironment& en
     return {environment.value(u"XDG_ACTIVATION_TOKEN"_s), environment.value(u"DESKTOP_STARTUP_ID"_s)};
 }
 
+QString ActivationTokens::waylandToken() const {
+    return xdgActivationToken.isEmpty() ? desktopStartupId : xdgActivationToken;
+}
+
 } // namespace quirevo

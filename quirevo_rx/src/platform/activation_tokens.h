@@ -14,6 +14,9 @@ struct ActivationTokens {
     QString desktopStartupId;
 
     static ActivationTokens fromEnvironment(const QProcessEnvironment& environment);
+    // The token to hand to a Wayland compositor. Launchers built on GLib before 2.76 (Debian 12's
+    // GNOME, GTK's own launchers) name it DESKTOP_STARTUP_ID on Wayland too.
+    QString waylandToken() const;
     bool operator==(const ActivationTokens&) const = default;
 };
 

@@ -84,9 +84,10 @@ void MainWindowFrame::showFor(const ActivationTokens& tokens) {
         return;
     }
     const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith(u"wayland"_s) && !tokens.xdgActivationToken.isEmpty()) {
+    const QString waylandToken = tokens.waylandToken();
+    if (platform.startsWith(u"wayland"_s) && !waylandToken.isEmpty()) {
         // Qt's Wayland plug-in activates the window with the token it finds here, and removes it.
-        qputenv("XDG_ACTIVATION_TOKEN", tokens.xdgActivationToken.toUtf8());
+        qputenv("XDG_ACTIVATION_TOKEN", waylandToken.toUtf8());
         show();
         // Left where the compositor cannot activate windows: no program started later may inherit it.
         qunsetenv("XDG_ACTIVATION_TOKEN");

@@ -5,6 +5,7 @@
 #include "common/clock.h"
 #include "db/db_store.h"
 #include "db/stored_cents.h"
+#include "db/stored_text.h"
 #include "joblist/joblist_bloc.h"
 #include "models/transaction.h"
 #include "platform/notifier.h"
@@ -137,55 +138,50 @@ void JobNotices::onCredit(qint64 credit) {
     }
 }
 
-QCoro::Task<> JobNotices::showIfBelow(qint64 credit, std::optional<qint64> before) {
-    // GCC 12: see docs/logic_units.md, coroutine checklist (by-value parameters).
-    const qint64 now = credit;
+void JobNotices::showIfBelow(qint64 credit, std::optional<qint64> before) {
     const qint64 was = before.value_or(0);
-    QPointer self(this);
-    const Busy busy(this, m_busy);
-    const std::optional<qint64> threshold =
-        co_await readStoredCents(m_app.dbStore.store(), QString::fromLatin1(kCreditBelowKey));
-    if (!self || !threshold || now >= *threshold || was < *threshold) {
-        co_return; // off, not below, or below already
-    }
-    // GCC 12: see docs/logic_units.md, coroutine checklist (temporaries in a co_await).
-    std::function<void()> openCredit = [self] {
-        if (self) {
-            emit self->openCreditRequested();
+    auto busy = std::make_shared<const Busy>(this, m_busy);
+    // docs/logic_units.md (results for a QObject): nothing is shown once the notices are gone.
+    QCoro::Task<std::optional<qint64>> read =
+        readStoredCents(m_app.dbStore.store(), QString::fromLatin1(kCreditBelowKey));
+    QCoro::connect(std::move(read), this, [this, credit, was, busy](const std::optional<qint64>& threshold) {
+        if (!threshold || credit >= *threshold || was < *threshold) {
+            return; // off, not below, or below already
         }
-    };
-    const QString title = tr("Guthaben niedrig");
-    const QString body = tr("Noch %1 € Guthaben").arg(centsText(now));
-    co_await show(kCreditBelowKey, title, body, std::move(openCredit));
+        show(kCreditBelowKey, tr("Guthaben niedrig"), tr("Noch %1 € Guthaben").arg(centsText(credit)),
+             [self = QPointer(this)] {
+                 if (self) {
+                     emit self->openCreditRequested();
+                 }
+             });
+    });
 }
 
-QCoro::Task<> JobNotices::show(const char* key, QString title, QString body, std::function<void()> activated) {
-    // GCC 12: see docs/logic_units.md, coroutine checklist (by-value parameters).
+void JobNotices::show(const char* key, const QString& title, const QString& body,
+                      const std::function<void()>& activated) {
     const QString setting = QString::fromLatin1(key);
-    const QString heading = std::move(title);
-    const QString text = std::move(body);
-    std::function<void()> action = std::move(activated);
-    QPointer self(this);
-    const Busy busy(this, m_busy);
-    if (setting != QString::fromLatin1(kCreditBelowKey)) {
-        std::optional<QString> stored;
-        try {
-            DBStore& store = m_app.dbStore.store();
-            co_await store.openDb();
-            stored = co_await store.getSetting(setting);
-        } catch (const DBStoreError& error) {
-            // Shown as if switched on: a notice too many is better than a lost one.
-            if (self) {
-                m_log.warning(u"notice setting not read: "_s + QString::fromUtf8(error.what()));
-            }
-        }
-        if (!self || stored.value_or(QString()) == u"false"_s) {
-            co_return;
-        }
+    if (setting == QString::fromLatin1(kCreditBelowKey)) {
+        notify(title, body, activated); // its amount is the switch
+        return;
     }
+    auto busy = std::make_shared<const Busy>(this, m_busy);
+    // docs/logic_units.md (results for a QObject): nothing is shown once the notices are gone.
+    QCoro::connect(readStoredSetting(m_app.dbStore.store(), setting), this,
+                   [this, title, body, activated, busy](const StoredText& stored) {
+                       if (stored.failure) {
+                           // Shown as if switched on: a notice too many is better than a lost one.
+                           m_log.warning(u"notice setting not read: "_s + *stored.failure);
+                       }
+                       if (stored.value.value_or(QString()) != u"false"_s) {
+                           notify(title, body, activated);
+                       }
+                   });
+}
+
+void JobNotices::notify(const QString& title, const QString& body, const std::function<void()>& activated) {
     if (auto* notifier = m_app.plugins.find<Notifier>()) {
-        m_log.fine(u"notice: "_s + heading);
-        notifier->notifyWithAction(heading, text, std::move(action));
+        m_log.fine(u"notice: "_s + title);
+        notifier->notifyWithAction(title, body, activated);
     }
 }
 

@@ -43,8 +43,9 @@ private:
     void onUploadAccepted(const QString& filename);
     void onPrinted(const Job& job, const QString& deviceId);
     void onCredit(qint64 credit);
-    QCoro::Task<> show(const char* key, QString title, QString body, std::function<void()> activated);
-    QCoro::Task<> showIfBelow(qint64 credit, std::optional<qint64> before);
+    void show(const char* key, const QString& title, const QString& body, const std::function<void()>& activated);
+    void showIfBelow(qint64 credit, std::optional<qint64> before);
+    void notify(const QString& title, const QString& body, const std::function<void()>& activated);
 
     const AppScope& m_app;
     SessionUnits m_units;

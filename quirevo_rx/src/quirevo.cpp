@@ -13,6 +13,7 @@
 #include "blocs/theme_bloc.h"
 #include "common/clock.h"
 #include "db/mobile_db_store.h"
+#include "db/stored_text.h"
 #include "hidden_start.h"
 #include "pages/root_page.h"
 #include "platform/desktop/autostart_entry.h"
@@ -112,23 +113,18 @@ Navigator* Quirevo::outerNavigator() const {
     return m_outer;
 }
 
-QCoro::Task<> Quirevo::_initLocale() {
-    QPointer<Quirevo> self(this);
-    std::optional<QString> stored;
-    try {
-        co_await m_store->openDb();
-        if (!self) {
-            co_return;
+void Quirevo::_initLocale() {
+    // docs/logic_units.md (results for a QObject): dropped if the shell is gone; its store ends the
+    // read then.
+    QCoro::connect(readStoredSetting(*m_store, u"locale"_s), this, [this](const StoredText& read) {
+        if (read.failure) {
+            m_log.warning(u"stored language not read: "_s + *read.failure);
         }
-        stored = co_await m_store->getSetting(u"locale"_s);
-    } catch (const std::exception& e) {
-        if (self) {
-            m_log.warning(u"stored language not read: "_s + QString::fromUtf8(e.what()));
-        }
-    }
-    if (!self) {
-        co_return;
-    }
+        applyStoredLocale(read.value);
+    });
+}
+
+void Quirevo::applyStoredLocale(const std::optional<QString>& stored) {
     if (stored && *stored != u"system"_s) {
         // A first screen still to come is drawn in it at once, and the unit's state follows;
         // one already shown (the database was slow) is drawn anew when the unit publishes.

@@ -54,7 +54,8 @@ public:
     bool isLocaleInitialised() const { return m_localeInitialised; }
 
 private:
-    QCoro::Task<> _initLocale();
+    void _initLocale();
+    void applyStoredLocale(const std::optional<QString>& stored);
     void onThemeChanged(const ThemeState::Ptr& state);
     void applyLocale(const QString& code);
     void showFirstScreen();

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMainWindow>
-#include <QPointer>
 
 #include "app_scope.h"
 #include "common/clock.h"
@@ -84,22 +83,21 @@ void QuitGuard::endProgram() {
     }
 }
 
-QCoro::Task<> QuitGuard::askAboutUploads() {
+void QuitGuard::askAboutUploads() {
     m_asking = true;
-    QPointer self(this);
     // The first answer, which Enter and Escape give as well, loses nothing.
     const QStringList answers{tr("Weiter hochladen"), tr("Trotzdem beenden")};
-    const int answer = co_await askAlert(
+    QCoro::Task<int> asked = askAlert(
         &m_window, tr("Beenden?"),
         tr("Ein Dokument wird noch hochgeladen. Wenn du jetzt beendest, kommt es nicht beim Dienst an."), answers);
-    if (!self) {
-        co_return;
-    }
-    m_asking = false;
-    if (answer == 1) {
-        m_uploadsLeft = true;
-        m_window.close(); // on to the edits and the printer
-    }
+    // docs/logic_units.md (results for a QObject): no answer reaches a guard that is gone.
+    QCoro::connect(std::move(asked), this, [this](int answer) {
+        m_asking = false;
+        if (answer == 1) {
+            m_uploadsLeft = true;
+            m_window.close(); // on to the edits and the printer
+        }
+    });
 }
 
 void QuitGuard::lookAtEdits() {

@@ -38,7 +38,7 @@ protected:
 private:
     bool uploadsOnTheirWay() const;
     bool editsOnTheirWay() const;
-    QCoro::Task<> askAboutUploads();
+    void askAboutUploads();
     void lookAtEdits();
     void closeForGood();
 

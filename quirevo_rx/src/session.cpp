@@ -14,6 +14,7 @@
 #include "blocs/theme_bloc.h"
 #include "common/timeout.h"
 #include "db/db_store.h"
+#include "db/stored_text.h"
 #include "intake/document_intake.h"
 #include "intake/spool_watcher.h"
 #include "job_notices.h"
@@ -149,30 +150,20 @@ Session::~Session() {
     }
 }
 
-QCoro::Task<> Session::checkExistingToken() {
-    QPointer<Session> self(this);
-    std::optional<QString> token;
-    try {
-        co_await m_app.dbStore.store().openDb();
-        if (!self) {
-            co_return;
+void Session::checkExistingToken() {
+    // docs/logic_units.md (results for a QObject): the answer is dropped once the session is gone.
+    QCoro::connect(readStoredToken(m_app.dbStore.store()), this, [this](const StoredText& stored) {
+        if (stored.failure) {
+            m_log.warning(u"no stored login: "_s + *stored.failure);
         }
-        token = co_await m_app.dbStore.store().getCurrentToken();
-    } catch (const std::exception& e) {
-        if (self) {
-            m_log.warning(u"no stored login: "_s + QString::fromUtf8(e.what()));
+        if (stored.value) {
+            m_units->auth.onTokenLogin(*stored.value);
         }
-    }
-    if (!self) {
-        co_return;
-    }
-    if (token) {
-        m_units->auth.onTokenLogin(*token);
-    }
-    m_app.cameraBloc.onStart();
-    m_app.themeBloc.onStart();
-    m_startCheckDone = true;
-    emit startCheckDone();
+        m_app.cameraBloc.onStart();
+        m_app.themeBloc.onStart();
+        m_startCheckDone = true;
+        emit startCheckDone();
+    });
 }
 
 void Session::onAuthState(const AuthState::Ptr& state) {
@@ -193,6 +184,7 @@ void Session::onAuthState(const AuthState::Ptr& state) {
 
 QCoro::Task<> Session::rememberToken(QString token) {
     // Not awaited by anyone: if it fails, the next start simply asks for the login again.
+    // Guarded, not connected: each step reads the logout count (docs/logic_units.md, results for a QObject).
     QPointer<Session> self(this);
     DBStore& store = m_app.dbStore.store();
     const quint64 forgotten = m_tokenForgotten;
@@ -235,6 +227,8 @@ QCoro::Task<> Session::endLogin(bool expired) {
     }
     m_loginEnded = true;
     m_notices->reset();
+    // Guarded: release, logout, clearing and the signal follow one another (docs/logic_units.md,
+    // results for a QObject).
     QPointer<Session> self(this);
     // The release goes with the login's token, which the logout revokes.
     if (!expired && releasePrinter()) {
@@ -267,6 +261,7 @@ QCoro::Task<> Session::printerReleased() {
             latch->open();
         }
     });
+    // Guarded: the listener goes with the session's units (docs/logic_units.md, results for a QObject).
     QPointer<Session> self(this);
     // GCC 12: see docs/logic_units.md (temporaries in a co_await).
     QCoro::Task<std::optional<bool>> limited = withTimeout(opened(latch), m_app.clock, kReleaseWait);
@@ -278,6 +273,7 @@ QCoro::Task<> Session::printerReleased() {
 }
 
 QCoro::Task<> Session::forgetToken() {
+    // Guarded: a step of a logout, which awaits it (docs/logic_units.md, results for a QObject).
     QPointer<Session> self(this);
     DBStore& store = m_app.dbStore.store();
     ++m_tokenForgotten;

@@ -66,7 +66,7 @@ signals:
     void loginKeptInFile(quirevo::TokenStorage storage);
 
 private:
-    QCoro::Task<> checkExistingToken();
+    void checkExistingToken();
     QCoro::Task<> rememberToken(QString token);
     QCoro::Task<> _for401();
     QCoro::Task<> endLogin(bool expired);

@@ -238,7 +238,7 @@ TEST_P(DialogKeys, EnterOnTheFocusedActionRunsIt) {
 }
 
 // The account dialogs, opened from the account screen; their action changes the account.
-std::function<bool()> accountDialog(ScreenKeysTest& test, QCoro::Task<> (UserSettingsPage::*show)()) {
+std::function<bool()> accountDialog(ScreenKeysTest& test, void (UserSettingsPage::*show)()) {
     auto* page = test.push(new UserSettingsPage(test.scope, test.units()));
     (page->*show)();
     return [&test] { return !test.changes().isEmpty(); };

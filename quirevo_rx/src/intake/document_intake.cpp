@@ -119,6 +119,7 @@ void DocumentIntake::takeSharedFiles(const QStringList& paths) {
 }
 
 // Takes no parameters on purpose: GCC 12 miscompiles by-value parameters of some coroutines.
+// Guarded: each file is read in turn and each needs the intake (docs/logic_units.md, results for a QObject).
 QCoro::Task<> DocumentIntake::readPending() {
     QPointer self(this);
     m_reading = true;
@@ -191,11 +192,9 @@ void DocumentIntake::takeRead(const NamedPath& file, const std::optional<QByteAr
 
 QCoro::Task<> DocumentIntake::askForStorage() {
     if (StoragePermission* permission = m_app.plugins.find<StoragePermission>()) {
-        QPointer self(this);
+        // Touches nothing of the intake after the wait; readPending looks whether it still exists.
         const bool granted = co_await permission->request();
-        if (self) {
-            writeConsole(u"storage permission "_s + (granted ? u"granted"_s : u"denied"_s));
-        }
+        writeConsole(u"storage permission "_s + (granted ? u"granted"_s : u"denied"_s));
     }
 }
 

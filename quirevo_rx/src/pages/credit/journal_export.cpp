@@ -26,6 +26,15 @@ QString isoNow(const QDateTime& now) {
     return now.toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
 }
 
+// Asks for the permission unless it is granted. Saving goes on either way; the write tells whether
+// it was allowed.
+QCoro::Task<> storageAsked(StoragePermission& permission) {
+    if (!co_await permission.isGranted()) {
+        const bool answer = co_await permission.request();
+        writeConsole(u"storage permission "_s + (answer ? u"granted"_s : u"denied"_s));
+    }
+}
+
 } // namespace
 
 QStringList JournalExport::headings() {
@@ -87,26 +96,23 @@ void JournalExport::fail(const QString& message) {
     deleteLater();
 }
 
-QCoro::Task<> JournalExport::save(QByteArray document) {
-    QPointer self(this);
-    if (isMobile(m_app.platform)) {
-        if (StoragePermission* permission = m_app.plugins.find<StoragePermission>()) {
-            if (!co_await permission->isGranted()) {
-                // Saving goes on either way; the write tells whether it was allowed.
-                const bool answer = co_await permission->request();
-                writeConsole(u"storage permission "_s + (answer ? u"granted"_s : u"denied"_s));
-            }
-            if (!self) {
-                co_return;
-            }
-        }
+void JournalExport::save(const QByteArray& document) {
+    StoragePermission* permission = isMobile(m_app.platform) ? m_app.plugins.find<StoragePermission>() : nullptr;
+    if (!permission) {
+        write(document);
+        return;
     }
+    // docs/logic_units.md (results for a QObject): an export that is gone writes nothing.
+    QCoro::connect(storageAsked(*permission), this, [this, document] { write(document); });
+}
+
+void JournalExport::write(const QByteArray& document) {
     const PathProvider* paths = m_app.plugins.find<PathProvider>();
     const QString downloads = paths ? getDownloadPath(m_app.platform, *paths) : QString();
     const QString folder = downloads.isEmpty() ? QString() : downloads + u"/transactions"_s;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         fail(tr("Die PDF konnte nicht gespeichert werden"));
-        co_return;
+        return;
     }
     writeNewFileInBackground(this, folder, fileName(m_app.clock.now()), document, FileAccess::ByUmask,
                              [this, folder](const std::optional<QString>& path) {

@@ -42,7 +42,8 @@ private:
     JournalExport(QWidget* window, const AppScope& app, Choice choice);
 
     void onState(const PdfCreationState::Ptr& state);
-    QCoro::Task<> save(QByteArray document);
+    void save(const QByteArray& document);
+    void write(const QByteArray& document);
     void share(const QByteArray& document);
     void fail(const QString& message);
 

@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QMenu>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -168,23 +167,19 @@ void JobdetailsPage::runMenuEntry(PopupMenuEntry entry) {
     }
 }
 
-QCoro::Task<> JobdetailsPage::duplicate(bool image) {
-    QPointer self(this);
+void JobdetailsPage::duplicate(bool image) {
     copyJob(m_app.clock, m_units, m_job.id, image);
-    co_await m_app.clock.sleep(kRefreshAfterCopy);
-    if (self) {
-        closePage();
-    }
+    m_app.clock.callAfter(kRefreshAfterCopy, this, [this] { closePage(); });
 }
 
-QCoro::Task<> JobdetailsPage::confirmDeletion() {
-    QPointer self(this);
-    const bool yes = co_await askJobDeletion(this);
-    if (!self || !yes) {
-        co_return;
-    }
-    m_units.joblist.onDeleteById(m_job.id);
-    closePage();
+void JobdetailsPage::confirmDeletion() {
+    // docs/logic_units.md (results for a QObject): a page that is gone deletes nothing.
+    QCoro::connect(askJobDeletion(this), this, [this](bool yes) {
+        if (yes) {
+            m_units.joblist.onDeleteById(m_job.id);
+            closePage();
+        }
+    });
 }
 
 void JobdetailsPage::showDetails() {

@@ -48,8 +48,8 @@ protected:
 private:
     QWidget* buildTopBar();
     QScrollArea* buildBody();
-    QCoro::Task<> duplicate(bool image);
-    QCoro::Task<> confirmDeletion();
+    void duplicate(bool image);
+    void confirmDeletion();
     void showDetails();
     void arrange();
     void closePage();

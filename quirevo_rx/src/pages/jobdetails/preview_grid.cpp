@@ -3,7 +3,6 @@
 #include <QGestureEvent>
 #include <QPainter>
 #include <QPinchGesture>
-#include <QPointer>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -29,6 +28,14 @@ constexpr qreal kCardGap = 8;
 constexpr qreal kSingleMaxHeight = 560;
 constexpr qreal kA4Proportion = 297.0 / 210.0;
 constexpr qreal kZoomStep = 1.1;
+
+// The decoding on its worker as a task, which QCoro::connect takes.
+QCoro::Task<DecodedPreviews> decodedPreviews(QList<QByteArray> previews) {
+    // GCC 12: see docs/logic_units.md (by-value parameters, temporaries in a co_await).
+    QFuture<DecodedPreviews> job = decodePreviewsInBackground(previews);
+    DecodedPreviews decoded = co_await job;
+    co_return decoded;
+}
 
 } // namespace
 
@@ -294,19 +301,20 @@ void PreviewGrid::drawPreviews(const PreviewState::Ptr& state) {
     }
 }
 
-QCoro::Task<> PreviewGrid::decode(QList<QByteArray> previews) {
-    QPointer self(this);
-    DecodedPreviews decoded = co_await decodePreviewsInBackground(previews);
-    if (!self || previews != m_bytes) {
-        co_return; // gone, or a newer set is on its way
-    }
-    if (!decoded.firstSize && !previews.isEmpty()) {
-        writeConsole(u"Job: header ("_s + QString::fromLatin1(decoded.firstHeader.toHex()) +
-                     u") of preview does not match png header"_s);
-    }
-    m_portrait = portraitOf(decoded.firstSize);
-    m_decoded = std::make_shared<const DecodedPreviews>(std::move(decoded));
-    redraw();
+void PreviewGrid::decode(const QList<QByteArray>& previews) {
+    // docs/logic_units.md (results for a QObject): a grid that is gone gets no images.
+    QCoro::connect(decodedPreviews(previews), this, [this, previews](DecodedPreviews decoded) {
+        if (previews != m_bytes) {
+            return; // a newer set is on its way
+        }
+        if (!decoded.firstSize && !previews.isEmpty()) {
+            writeConsole(u"Job: header ("_s + QString::fromLatin1(decoded.firstHeader.toHex()) +
+                         u") of preview does not match png header"_s);
+        }
+        m_portrait = portraitOf(decoded.firstSize);
+        m_decoded = std::make_shared<const DecodedPreviews>(std::move(decoded));
+        redraw();
+    });
 }
 
 void PreviewGrid::redraw() {

@@ -48,7 +48,7 @@ private:
 
     void drawJobs(const JoblistState::Ptr& state);
     void drawPreviews(const PreviewState::Ptr& state);
-    QCoro::Task<> decode(QList<QByteArray> previews);
+    void decode(const QList<QByteArray>& previews);
     void redraw();
     void pinch(QGestureEvent* event);
 

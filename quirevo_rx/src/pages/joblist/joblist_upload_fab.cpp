@@ -64,21 +64,21 @@ QString JoblistUploadFab::fileFilter() {
     return tr("zip-archive (%1)").arg(patterns.join(u' '));
 }
 
-QCoro::Task<> JoblistUploadFab::chooseFiles() {
+void JoblistUploadFab::chooseFiles() {
     FileSelector* selector = m_app.plugins.find<FileSelector>();
     if (!selector) {
         m_log.warning(u"no file selection on this platform"_s);
-        co_return;
+        return;
     }
-    QPointer self(this);
-    QPointer<DocumentIntake> intake(&m_intake);
     const QStringList filters{fileFilter()};
-    const QStringList paths = co_await selector->openFiles(tr("Dokumente hinzufügen"), filters);
-    if (!self || !intake) {
-        co_return;
-    }
-    // GCC 12: see docs/logic_units.md, coroutine checklist (temporaries in a co_await).
-    intake->takeFiles(byName(paths));
+    // docs/logic_units.md (results for a QObject): files chosen for a screen that is gone are
+    // dropped, and so are those for an intake that ended with its session meanwhile.
+    QCoro::connect(selector->openFiles(tr("Dokumente hinzufügen"), filters), this,
+                   [intake = QPointer(&m_intake)](const QStringList& paths) {
+                       if (intake) {
+                           intake->takeFiles(byName(paths));
+                       }
+                   });
 }
 
 QString JoblistUploadFab::errorMessage(int status) {

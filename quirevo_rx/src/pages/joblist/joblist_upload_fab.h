@@ -24,7 +24,7 @@ public:
 
     JoblistUploadFab(const AppScope& app, const SessionUnits& units, DocumentIntake& intake, QWidget* parent = nullptr);
 
-    QCoro::Task<> chooseFiles();
+    void chooseFiles();
 
     // The file choice's filter: one group of the extensions that can be added.
     static QString fileFilter();

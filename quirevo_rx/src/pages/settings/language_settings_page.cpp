@@ -8,6 +8,7 @@
 #include "blocs/locale_bloc.h"
 #include "common/clock.h"
 #include "db/db_store.h"
+#include "db/stored_text.h"
 #include "settings_tile.h"
 #include "widgets/divider.h"
 #include "widgets/page_frame.h"
@@ -72,25 +73,15 @@ QString LanguageSettingsPage::tagToName(const std::optional<QString>& tag) {
     return *tag;
 }
 
-QCoro::Task<> LanguageSettingsPage::initLocales() {
-    QPointer self(this);
-    std::optional<QString> stored;
-    try {
-        DBStore& store = m_app.dbStore.store();
-        co_await store.openDb();
-        if (!self) {
-            co_return;
-        }
-        stored = co_await store.getSetting(u"locale"_s);
-    } catch (const DBStoreError&) {
-    }
-    if (!self) {
-        co_return;
-    }
-    m_current = stored;
-    m_offered = m_app.localeBloc.acceptedCodes();
-    m_ready = true;
-    redraw();
+void LanguageSettingsPage::initLocales() {
+    // docs/logic_units.md (results for a QObject): a screen that is gone draws nothing. A failed
+    // read shows no current language.
+    QCoro::connect(readStoredSetting(m_app.dbStore.store(), u"locale"_s), this, [this](const StoredText& stored) {
+        m_current = stored.value;
+        m_offered = m_app.localeBloc.acceptedCodes();
+        m_ready = true;
+        redraw();
+    });
 }
 
 void LanguageSettingsPage::redraw() {

@@ -31,7 +31,7 @@ public:
     void onUpdateLanguage();
 
 private:
-    QCoro::Task<> initLocales();
+    void initLocales();
     void redraw();
 
     const AppScope& m_app;

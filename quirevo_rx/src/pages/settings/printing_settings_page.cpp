@@ -10,6 +10,7 @@
 
 #include "db/db_store.h"
 #include "db/stored_cents.h"
+#include "db/stored_text.h"
 #include "job_notices.h"
 #include "pages/spending_guard.h"
 #include "platform/desktop/autostart_entry.h"
@@ -217,38 +218,27 @@ QCoro::Task<> PrintingSettingsPage::loadAmount(QCheckBox* box, QLineEdit* amount
     }
 }
 
-QCoro::Task<> PrintingSettingsPage::chooseStartAtLogin(bool on) {
-    // GCC 12: see docs/logic_units.md, coroutine checklist (by-value parameters).
-    const bool wanted = on;
-    QPointer self(this);
+void PrintingSettingsPage::chooseStartAtLogin(bool on) {
     auto* autostart = m_app.plugins.find<AutostartEntry>();
     if (!autostart) {
-        co_return;
+        return;
     }
-    const bool done = co_await start_at_login::choose(m_app.dbStore.store(), *autostart, wanted);
-    if (!self) {
-        co_return;
-    }
-    m_startAtLogin->setChecked(autostart->isEnabled());
-    if (!done) {
-        showSnackBar(this, m_app.clock, tr("Die Einstellung konnte nicht gespeichert werden."), 4s);
-    }
-}
-
-QCoro::Task<> PrintingSettingsPage::store(QString key, QString value) {
-    // GCC 12: see docs/logic_units.md, coroutine checklist (by-value parameters).
-    const QString setting = key;
-    const QString text = value;
-    QPointer self(this);
-    try {
-        DBStore& db = m_app.dbStore.store();
-        co_await db.openDb();
-        co_await db.insertSetting(setting, text);
-    } catch (const DBStoreError&) {
-        if (self) {
+    // docs/logic_units.md (results for a QObject): a screen that is gone shows nothing.
+    QCoro::connect(start_at_login::choose(m_app.dbStore.store(), *autostart, on), this, [this, autostart](bool done) {
+        m_startAtLogin->setChecked(autostart->isEnabled());
+        if (!done) {
             showSnackBar(this, m_app.clock, tr("Die Einstellung konnte nicht gespeichert werden."), 4s);
         }
-    }
+    });
+}
+
+void PrintingSettingsPage::store(const QString& key, const QString& value) {
+    // docs/logic_units.md (results for a QObject): a screen that is gone shows nothing.
+    QCoro::connect(writeStoredSetting(m_app.dbStore.store(), key, value), this, [this](bool written) {
+        if (!written) {
+            showSnackBar(this, m_app.clock, tr("Die Einstellung konnte nicht gespeichert werden."), 4s);
+        }
+    });
 }
 
 } // namespace quirevo

@@ -40,8 +40,8 @@ private:
     bool takeAmount(QLineEdit* field);
     QCoro::Task<> loadSwitch(QCheckBox* box, QString key);
     QCoro::Task<> loadAmount(QCheckBox* box, QLineEdit* amount, QString key);
-    QCoro::Task<> store(QString key, QString value);
-    QCoro::Task<> chooseStartAtLogin(bool on);
+    void store(const QString& key, const QString& value);
+    void chooseStartAtLogin(bool on);
 
     const AppScope& m_app;
     QCheckBox* m_guard = nullptr;

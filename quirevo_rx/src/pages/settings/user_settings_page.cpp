@@ -64,7 +64,7 @@ UserSettingsPage::UserSettingsPage(const AppScope& app, const SessionUnits& unit
         QString name;
         QString title;
         QString subtitle;
-        QCoro::Task<> (UserSettingsPage::*open)();
+        void (UserSettingsPage::*open)();
     } rows[] = {
         {u"changePassword"_s, tr("Passwort/PIN ändern"), {}, &UserSettingsPage::showPasswordDialog},
         {u"changeName"_s, tr("Namen/SN ändern"), {}, &UserSettingsPage::showUsernameDialog},
@@ -222,40 +222,39 @@ void UserSettingsPage::revealPin() {
     });
 }
 
-QCoro::Task<> UserSettingsPage::showPasswordDialog() {
-    QPointer self(this);
-    const int result = co_await runDialog(new ChangePasswordDialog(m_units.user, this));
-    if (!self || result != QDialog::Accepted) {
-        co_return;
-    }
-    // The service has changed it: the login here ends, and the login screen asks for the new one.
-    showSnackBar(this, m_app.clock, tr("Passwort geändert. Bitte melde dich mit dem neuen Passwort an."),
-                 kPasswordChangedMessage);
-    // The session's clean-up must not depend on this screen.
-    m_units.logout();
+void UserSettingsPage::showPasswordDialog() {
+    // docs/logic_units.md (results for a QObject): a screen that is gone says nothing.
+    QCoro::connect(runDialog(new ChangePasswordDialog(m_units.user, this)), this, [this](int result) {
+        if (result != QDialog::Accepted) {
+            return;
+        }
+        // The service has changed it: the login here ends, and the login screen asks for the new one.
+        showSnackBar(this, m_app.clock, tr("Passwort geändert. Bitte melde dich mit dem neuen Passwort an."),
+                     kPasswordChangedMessage);
+        // The session's clean-up must not depend on this screen.
+        m_units.logout();
+    });
 }
 
-QCoro::Task<> UserSettingsPage::showUsernameDialog() {
-    co_await runDialog(new ChangeNameDialog(m_units.user, this));
+void UserSettingsPage::showUsernameDialog() {
+    runDialog(new ChangeNameDialog(m_units.user, this));
 }
 
-QCoro::Task<> UserSettingsPage::showEmailDialog() {
-    co_await runDialog(new ChangeEmailDialog(m_units.user, this));
+void UserSettingsPage::showEmailDialog() {
+    runDialog(new ChangeEmailDialog(m_units.user, this));
 }
 
-QCoro::Task<> UserSettingsPage::showDefaultOptionsDialog() {
-    co_await runDialog(new DefaultOptionsDialog(m_units.user, this));
+void UserSettingsPage::showDefaultOptionsDialog() {
+    runDialog(new DefaultOptionsDialog(m_units.user, this));
 }
 
-QCoro::Task<> UserSettingsPage::showCreditTokenDialog() {
-    QPointer self(this);
-    co_await runDialog(new RedeemTokenDialog(m_units.journal, this));
-    if (!self) {
-        co_return;
-    }
-    // However the dialog closed; tied to the unit, so leaving the screen does not lose it.
-    UserBloc& user = m_units.user;
-    m_app.clock.callAfter(kRefreshAfterCode, &user, [&user] { user.onRefresh(); });
+void UserSettingsPage::showCreditTokenDialog() {
+    // docs/logic_units.md (results for a QObject): however the dialog closed, if the screen is still there.
+    QCoro::connect(runDialog(new RedeemTokenDialog(m_units.journal, this)), this, [this] {
+        // Tied to the unit, so leaving the screen does not lose it.
+        UserBloc& user = m_units.user;
+        m_app.clock.callAfter(kRefreshAfterCode, &user, [&user] { user.onRefresh(); });
+    });
 }
 
 } // namespace quirevo

@@ -29,11 +29,11 @@ public:
     void revealPin();
     bool isPinShown() const { return m_pinShown; }
 
-    QCoro::Task<> showPasswordDialog();
-    QCoro::Task<> showUsernameDialog();
-    QCoro::Task<> showEmailDialog();
-    QCoro::Task<> showDefaultOptionsDialog();
-    QCoro::Task<> showCreditTokenDialog();
+    void showPasswordDialog();
+    void showUsernameDialog();
+    void showEmailDialog();
+    void showDefaultOptionsDialog();
+    void showCreditTokenDialog();
 
 private:
     void draw(const UserState::Ptr& state);

@@ -21,6 +21,7 @@
 #include "fake_keychain.h"
 #include "fake_path_provider.h"
 #include "fake_system_color_scheme.h"
+#include "log_capture.h"
 #include "pages/root_page.h"
 #include "pages/settings/settings_tile.h"
 #include "platform/plugin_registry.h"
@@ -129,6 +130,18 @@ TEST_F(AppShellTest, StartingWithEnglishStoredShowsTheLoginInEnglish) {
         [&] { return window.findChild<QLineEdit*>(u"username"_s)->accessibleName() == u"Username/SN"_s; }, 3000))
         << window.findChild<QLineEdit*>(u"username"_s)->accessibleName().toStdString();
     EXPECT_EQ(window.findChild<QAbstractButton*>(u"register"_s)->text(), u"Register"_s);
+}
+
+// The shell ends before its database has opened: the stored language that the closed store
+// then fails to give reaches no shell.
+TEST_F(AppShellTest, AShellEndedBeforeItsStoreAnsweredTakesNoLanguage) {
+    test::LogCapture log;
+    {
+        QMainWindow window;
+        auto shell = std::make_unique<Quirevo>(window, settings, plugins, keychain, clock, &backend);
+    }
+    test::drainEvents();
+    EXPECT_FALSE(log.contains(u"stored language not read"_s)) << log.lines().join(u'\n').toStdString();
 }
 
 // However late the database answers, the first login form is in the stored language: none in

@@ -146,6 +146,23 @@ TEST_F(JobNoticesTest, SwitchedOffNoticesStayAway) {
     EXPECT_TRUE(noticesAre(0));
 }
 
+// The notices end with the session while a notice's setting is still being read: when the
+// store answers, nothing is shown and nothing touches what is gone.
+TEST_F(JobNoticesTest, ANoticeStillLookingUpItsSettingWhenTheSessionEndsIsNotShown) {
+    test::runTask(store.insertSetting(u"notice_credit_below"_s, u"1000"_s));
+    startSession(TargetPlatform::Linux, false);
+    refreshCredit(1250);
+    store.holdOpening();
+    refreshCredit(900);
+    ASSERT_FALSE(session->notices().isIdle()) << "the amount is being read";
+    const int reads = store.settingReads();
+    closeSession();
+    store.openNow();
+    EXPECT_TRUE(test::eventually([&] { return store.settingReads() == reads + 1; })) << "the read went on";
+    test::drainEvents();
+    EXPECT_EQ(notifier->shown, QStringList{});
+}
+
 struct CreditCase {
     const char* name;
     QString below; // the amount set, in cents; empty: off

@@ -9,7 +9,9 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +21,7 @@
 #include "blocs/locale_bloc.h"
 #include "blocs/theme_bloc.h"
 #include "case_name.h"
+#include "drain_events.h"
 #include "eventually.h"
 #include "fake_clock.h"
 #include "fake_db_store.h"
@@ -39,6 +42,7 @@
 #include "pages/joblist/joblist_page.h"
 #include "pdf_download/pdf_bloc.h"
 #include "platform/plugin_registry.h"
+#include "preview/preview_bloc.h"
 #include "routing_backend.h"
 #include "session.h"
 #include "session_screen_fixture.h"
@@ -656,6 +660,40 @@ INSTANTIATE_TEST_SUITE_P(Entries, JobdetailsDuplicate,
                                          DuplicateCase{"AsImage", JobdetailsPage::PopupMenuEntry::copyImage, "true"}),
                          test::CaseName());
 
+// The page goes (a logout, say) while an entry of its menu still waits: the wait ends with nothing
+// done to the page or by it.
+struct PageGoneCase {
+    const char* name;
+    JobdetailsPage::PopupMenuEntry entry;
+    bool asks; // waits for the deletion question; otherwise for the refresh after a copy
+};
+
+class JobdetailsGone : public JobdetailsTest, public testing::WithParamInterface<PageGoneCase> {};
+
+TEST_P(JobdetailsGone, WhileAnEntryWaitsNothingIsDoneOnceItEnds) {
+    backend.on(u"POST"_s, u"/jobs/1"_s, 200);
+    backend.on(u"DELETE"_s, u"/jobs/1"_s, 205);
+    open();
+    page->runMenuEntry(GetParam().entry);
+    ASSERT_TRUE(test::eventually([&] {
+        return GetParam().asks ? find<QDialog>(u"jobDeletionModal"_s) != nullptr
+                               : !backend.calls().filter(u"POST /jobs/1"_s).isEmpty();
+    }));
+    delete page;
+    page = nullptr;
+    test::drainEvents();
+    clock.advance(1s);
+    ASSERT_TRUE(test::settled(units().joblist));
+    test::drainEvents();
+    EXPECT_EQ(backend.count(u"DELETE /jobs/1"_s), 0);
+    EXPECT_EQ(navigator->depth(), 1) << "the page below stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, JobdetailsGone,
+                         testing::Values(PageGoneCase{"DeletionAsked", JobdetailsPage::PopupMenuEntry::deleteJob, true},
+                                         PageGoneCase{"CopySent", JobdetailsPage::PopupMenuEntry::copy, false}),
+                         test::CaseName());
+
 TEST_F(JobdetailsTest, MenuHasItsFourEntriesInOrder) {
     open();
     QStringList texts;
@@ -843,6 +881,31 @@ TEST_F(PreviewGridTest, JpegPagesKnowTheirOrientation) {
     openWithPreviews(2, 2, QSize(210, 297));
     EXPECT_TRUE(grid->isPortrait());
     EXPECT_EQ(grid->arrangement().kind, NupArrangement::Kind::rows);
+}
+
+// The grid goes while its pages are decoded: the decoded pages reach nothing.
+TEST_F(PreviewGridTest, AGridGoneWhileItsPagesAreDecodedIsLeftAlone) {
+    // The pool's one worker waits until the grid is gone, and the decoding behind it.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore gate;
+    pool.start([&gate] { gate.acquire(); });
+    setJobs(json::array({jobJson(1, 1, 1, optionsJson())}));
+    backend.on(u"GET"_s, u"/jobs/1/preview/0"_s, 200, jpegPage(Qt::red, QSize(210, 297)));
+    open();
+    ASSERT_TRUE(test::eventually([&] { return units().preview.state()->isResult; }));
+    test::drainEvents();
+    grid = find<PreviewGrid>(u"previewGrid"_s);
+    ASSERT_TRUE(grid);
+    EXPECT_FALSE(grid->isShowingPages()) << "still decoding";
+    delete page;
+    page = nullptr;
+    gate.release();
+    pool.waitForDone();
+    pool.setMaxThreadCount(threads);
+    test::drainEvents();
+    EXPECT_EQ(find<PreviewGrid>(u"previewGrid"_s), nullptr);
 }
 
 TEST_F(PreviewGridTest, DataThatIsNoImageCountsAsLandscapeAndSaysSo) {

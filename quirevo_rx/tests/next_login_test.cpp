@@ -23,6 +23,7 @@
 #include "pages/root_page.h"
 #include "platform/plugin_registry.h"
 #include "routing_backend.h"
+#include "run_task.h"
 #include "session.h"
 #include "session_settled.h"
 #include "user/user_bloc.h"
@@ -132,6 +133,21 @@ protected:
     Navigator* outer = nullptr;
     RootPage* root = nullptr;
 };
+
+// The program ends while the login of the last run is still being read: the token that comes
+// then logs nobody in and asks the service nothing.
+TEST_F(NextLoginTest, ALoginReadAfterTheSessionEndedIsDropped) {
+    test::runTask(store.insertToken(u"dG9rZW4="_s));
+    store.holdOpening();
+    session = std::make_unique<Session>(scope, clock, &service);
+    test::drainEvents();
+    ASSERT_FALSE(session->isStartCheckDone()) << "the store has not opened yet";
+    session.reset();
+    store.openNow();
+    test::drainEvents();
+    EXPECT_EQ(store.openCount(), 1) << "the opening ended";
+    EXPECT_EQ(service.calls(), QStringList{});
+}
 
 TEST_F(NextLoginTest, TheNextLoginShowsNothingOfThePreviousUntilItsOwnAnswersCame) {
     start();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "drain_events.h"
 #include "joblist/joblist_bloc.h"
 #include "print_queue/print_queue_bloc.h"
 #include "quit_guard.h"
@@ -94,6 +95,28 @@ TEST_F(QuitGuardTest, AnUploadOnItsWayIsLeftOnlyWhenTheUserSaysSo) {
     ASSERT_TRUE(leave);
     QTest::mouseClick(leave, Qt::LeftButton);
     EXPECT_TRUE(test::eventually([&] { return !window.isVisible(); }));
+}
+
+// The guard ends with its session while its question is still open: the answer then closes nothing.
+TEST_F(QuitGuardTest, AnAnswerAfterTheGuardIsGoneDoesNothing) {
+    backend.hold(u"POST"_s, u"/jobs/queue"_s);
+    units().upload.onUpload("%PDF-1.4", u"brief.pdf"_s);
+    ASSERT_TRUE(test::eventually([&] { return backend.count(u"POST /jobs/queue?filename=brief.pdf"_s) == 1; }));
+    closeWindow();
+    ASSERT_TRUE(test::eventually([&] { return question() != nullptr; }));
+    delete guard;
+    guard = nullptr;
+    QAbstractButton* leave = nullptr;
+    for (auto* button : question()->findChildren<QAbstractButton*>()) {
+        if (button->text() == u"Trotzdem beenden"_s) {
+            leave = button;
+        }
+    }
+    ASSERT_TRUE(leave);
+    QTest::mouseClick(leave, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return question() == nullptr; }));
+    test::drainEvents();
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(QuitGuardTest, AnEditOnItsWayIsGivenItsMomentToArrive) {

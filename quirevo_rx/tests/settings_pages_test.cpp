@@ -424,6 +424,66 @@ TEST_F(SettingsTest, TheUserIsRefreshedTwoSecondsAfterTheCodeDialogHoweverItClos
     }
 }
 
+// A settings screen goes while what it started still waits; when that ends, nothing is shown and
+// nothing is asked of the units.
+enum class ScreenWait { codeDialog, failedSwitchWrite, languageRead };
+
+struct ScreenGoneCase {
+    const char* name;
+    ScreenWait wait;
+};
+
+class SettingsScreenGone : public SettingsTest, public testing::WithParamInterface<ScreenGoneCase> {};
+
+TEST_P(SettingsScreenGone, WhenItsWaitEndsNothingIsDone) {
+    test::SnackBarLog snacks(window);
+    startSession();
+    QWidget* page = nullptr;
+    switch (GetParam().wait) {
+    case ScreenWait::codeDialog: {
+        auto* account = push(new UserSettingsPage(scope, units()));
+        account->showCreditTokenDialog();
+        ASSERT_NE(window.findChild<RedeemTokenDialog*>(), nullptr);
+        page = account;
+        break;
+    }
+    case ScreenWait::failedSwitchWrite: {
+        auto* printing = push(new PrintingSettingsPage(scope));
+        test::drainEvents();
+        store.failWrites(u"disk full"_s);
+        store.holdWrites();
+        printing->jobNoticeSwitch()->click();
+        ASSERT_TRUE(test::eventually([&] { return store.waitingWrites() == 1; }));
+        page = printing;
+        break;
+    }
+    case ScreenWait::languageRead:
+        store.holdOpening();
+        page = push(new LanguageSettingsPage(scope));
+        break;
+    }
+    const qsizetype userFetches = backend.count(u"GET /user"_s);
+    const int reads = store.settingReads();
+    delete page;
+    store.openNow();
+    store.release();
+    if (GetParam().wait == ScreenWait::languageRead) {
+        EXPECT_TRUE(test::eventually([&] { return store.settingReads() == reads + 1; })) << "the read ended";
+    }
+    test::drainEvents();
+    clock.advance(5s);
+    ASSERT_TRUE(test::settled(user()));
+    test::drainEvents();
+    EXPECT_EQ(snacks.texts(), QStringList{});
+    EXPECT_EQ(backend.count(u"GET /user"_s), userFetches) << "no refresh after the code dialog of a screen gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsScreenGone,
+                         testing::Values(ScreenGoneCase{"CodeDialogOpen", ScreenWait::codeDialog},
+                                         ScreenGoneCase{"SwitchWriteFailing", ScreenWait::failedSwitchWrite},
+                                         ScreenGoneCase{"LanguageBeingRead", ScreenWait::languageRead}),
+                         test::CaseName());
+
 TEST_F(SettingsTest, NameAndEmailDialogsCheckTheirRulesAndSend) {
     backend.on(u"PUT"_s, u"/user/name"_s, 205);
     backend.on(u"PUT"_s, u"/user/email"_s, 205);

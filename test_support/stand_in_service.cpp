@@ -9,6 +9,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "run_task.h"
@@ -29,8 +30,9 @@ std::optional<StandInService> StandInService::locate() {
     if (dir.isEmpty() || !port.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    return StandInService{u"localhost:"_s + QString::fromLatin1(port.readAll().trimmed()),
-                          QDir(dir).filePath(u"ca.pem"_s)};
+    return StandInService{.host = u"localhost:"_s + QString::fromLatin1(port.readAll().trimmed()),
+                          .caFile = QDir(dir).filePath(u"ca.pem"_s),
+                          .folder = dir};
 }
 
 QString StandInService::mintTopUpCode(int cents) const {
@@ -50,6 +52,17 @@ QString StandInService::mintTopUpCode(int cents) const {
     }
     const auto code = nlohmann::json::parse(body.cbegin(), body.cend(), nullptr, false);
     return code.is_string() ? QString::fromStdString(code.get<std::string>()) : QString();
+}
+
+std::unique_ptr<QLockFile> StandInService::loginTurn() const {
+    auto turn = std::make_unique<QLockFile>(QDir(folder).filePath(u"login.lock"_s));
+    // Stale only when its holder is gone: a login on a busy machine may take long.
+    turn->setStaleLockTime(0);
+    if (!turn->tryLock(60000)) {
+        ADD_FAILURE() << "no turn to log in: " << turn->error();
+        return nullptr;
+    }
+    return turn;
 }
 
 QString uniqueUserName(const QString& stem) {

@@ -1,15 +1,13 @@
 // Account units against the stand-in print service of the ctest fixture "quirevo_backend".
 
-#include <QNetworkAccessManager>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "auth/auth_bloc.h"
-#include "backend_environment.h"
 #include "common/clock.h"
 #include "journal/journal_bloc.h"
-#include "stand_in_service.h"
+#include "stand_in_session.h"
 #include "tokens/tokens_bloc.h"
 #include "user/user_bloc.h"
 
@@ -31,40 +29,31 @@ auto settle(Unit& unit, const std::function<void()>& action) {
 }
 
 // Every test works on an account of its own, registered on the shared service.
-class AccountIntegrationTest : public ::testing::Test {
+class AccountIntegrationTest : public test::StandInSession {
 protected:
     void SetUp() override {
-        service = test::StandInService::locate();
-        if (!service) {
-            // The ctest fixture starts it; without it this test would pass without testing anything.
-            FAIL() << "the stand-in service is not running";
-        }
-        environment =
-            std::make_unique<BackendEnvironment>(client, BackendEnvironment::Options{service->host, service->caFile});
+        ASSERT_NO_FATAL_FAILURE(StandInSession::SetUp());
         name = test::uniqueUserName(u"konto"_s);
-        auto auth = makeUnit<AuthBloc>(*environment, Clock::system());
-        ASSERT_TRUE(settle(*auth, [&] { auth->onRegister(name, password, QString()); })->isRegistered);
+        ASSERT_TRUE(registerAccount(name, password));
         token = login();
         ASSERT_FALSE(token.isEmpty());
     }
 
     QString login() {
-        auto auth = makeUnit<AuthBloc>(*environment, Clock::system());
+        const auto turn = service().loginTurn();
+        auto auth = makeUnit<AuthBloc>(environment(), Clock::system());
         const auto state = settle(*auth, [&] { auth->onLogin(name, password, false); });
         EXPECT_TRUE(state->isAuthorized) << state->toString().toStdString();
         return state->token.value_or(QString());
     }
 
     const QString password = u"Geheim123"_s;
-    std::optional<test::StandInService> service;
-    QNetworkAccessManager client;
-    std::unique_ptr<BackendEnvironment> environment;
     QString name;
     QString token;
 };
 
 TEST_F(AccountIntegrationTest, UserIsLoadedAndChanged) {
-    auto user = makeUnit<UserBloc>(*environment);
+    auto user = makeUnit<UserBloc>(environment());
     auto state = settle(*user, [&] { user->onStart(token); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
     EXPECT_EQ(state->value->name, name);
@@ -94,7 +83,7 @@ TEST_F(AccountIntegrationTest, UserIsLoadedAndChanged) {
 
 TEST_F(AccountIntegrationTest, AnotherDeviceIsListedAndLoggedOut) {
     const QString otherDevice = login();
-    auto tokens = makeUnit<TokensBloc>(*environment);
+    auto tokens = makeUnit<TokensBloc>(environment());
     settle(*tokens, [&] { tokens->onStart(token); });
     auto state = settle(*tokens, [&] { tokens->onGetTokens(); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
@@ -104,7 +93,7 @@ TEST_F(AccountIntegrationTest, AnotherDeviceIsListedAndLoggedOut) {
         EXPECT_GT(t.created.date().year(), 2020);
     }
 
-    auto me = makeUnit<UserBloc>(*environment);
+    auto me = makeUnit<UserBloc>(environment());
     const qint64 myTokenId = settle(*me, [&] { me->onStart(token); })->value->tokenId;
     const auto other =
         std::find_if(state->value->begin(), state->value->end(), [&](const Token& t) { return t.id != myTokenId; });
@@ -113,19 +102,19 @@ TEST_F(AccountIntegrationTest, AnotherDeviceIsListedAndLoggedOut) {
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
     EXPECT_EQ(state->value->size(), 1);
 
-    auto loggedOut = makeUnit<UserBloc>(*environment);
+    auto loggedOut = makeUnit<UserBloc>(environment());
     const auto refused = settle(*loggedOut, [&] { loggedOut->onStart(otherDevice); });
     ASSERT_TRUE(refused->isException);
     EXPECT_EQ(refused->error->statusCode(), 401);
 }
 
 TEST_F(AccountIntegrationTest, MintedCodeTopsUpTheCreditOnce) {
-    auto journal = makeUnit<JournalBloc>(*environment);
+    auto journal = makeUnit<JournalBloc>(environment());
     auto state = settle(*journal, [&] { journal->onStart(token); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
     const qint64 before = state->value->credit;
 
-    const QString code = service->mintTopUpCode(750);
+    const QString code = service().mintTopUpCode(750);
     ASSERT_EQ(code.size(), 20);
     state = settle(*journal, [&] { journal->onAddTransaction(u'"' + code + u'"'); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
@@ -140,10 +129,10 @@ TEST_F(AccountIntegrationTest, MintedCodeTopsUpTheCreditOnce) {
 }
 
 TEST_F(AccountIntegrationTest, LogoutEndsTheToken) {
-    auto auth = makeUnit<AuthBloc>(*environment, Clock::system());
+    auto auth = makeUnit<AuthBloc>(environment(), Clock::system());
     settle(*auth, [&] { auth->onTokenLogin(token); });
     EXPECT_TRUE(settle(*auth, [&] { auth->onLogout(); })->isUnauthorized);
-    auto journal = makeUnit<JournalBloc>(*environment);
+    auto journal = makeUnit<JournalBloc>(environment());
     const auto state = settle(*journal, [&] { journal->onStart(token); });
     ASSERT_TRUE(state->isException);
     EXPECT_EQ(state->error->statusCode(), 401);

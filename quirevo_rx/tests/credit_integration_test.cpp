@@ -33,7 +33,7 @@
 #include "pages/settings/user_settings_page.h"
 #include "platform/plugin_registry.h"
 #include "session.h"
-#include "stand_in_service.h"
+#include "stand_in_session.h"
 #include "user/user_bloc.h"
 #include "widgets/navigator.h"
 
@@ -45,16 +45,11 @@ using namespace std::chrono_literals;
 
 constexpr auto kWait = 20s;
 
-class CreditIntegrationTest : public testing::Test {
+class CreditIntegrationTest : public test::StandInSession {
 protected:
     void SetUp() override {
-        service = test::StandInService::locate();
-        if (!service) {
-            FAIL() << "the stand-in service is not running";
-        }
-        settings.backendHost = service->host;
-        settings.webHost = service->host;
-        settings.caFile = service->caFile;
+        ASSERT_NO_FATAL_FAILURE(StandInSession::SetUp());
+        pointAt(settings);
         auto opener = std::make_unique<test::FakeUrlOpener>();
         urlOpener = opener.get();
         plugins.add(u"url_opener"_s, std::move(opener));
@@ -62,8 +57,8 @@ protected:
 
         // A fresh account: its journal holds only what this test books.
         ASSERT_TRUE(test::eventually([&] { return session->isStartCheckDone(); }, kWait));
-        ASSERT_TRUE(
-            test::registerAndLogIn(session->authBloc(), test::uniqueUserName(u"guthaben"_s), u"Geheim123"_s, kWait));
+        ASSERT_TRUE(test::registerAndLogIn(service(), session->authBloc(), test::uniqueUserName(u"guthaben"_s),
+                                           u"Geheim123"_s, kWait));
         UserBloc& user = session->units().user;
         ASSERT_TRUE(test::eventually([&] { return user.state()->isResult && user.state()->value; }, kWait));
 
@@ -81,7 +76,7 @@ protected:
     // What a browser does on the payment page: load it and press the button that pays.
     bool payInBrowser(const QUrl& link) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(QSslCertificate::fromPath(service->caFile));
+        ssl.addCaCertificates(QSslCertificate::fromPath(service().caFile));
         QNetworkRequest pageRequest(link);
         pageRequest.setSslConfiguration(ssl);
         std::unique_ptr<QNetworkReply> page(browser.get(pageRequest));
@@ -102,7 +97,6 @@ protected:
                done->url().toString().contains(u"/aufwerter/success"_s);
     }
 
-    std::optional<test::StandInService> service;
     test::FakeClock clock;
     test::FakeDBStore store;
     AppSettings settings;
@@ -145,7 +139,7 @@ TEST_F(CreditIntegrationTest, ADesktopTopUpShowsTheNewCreditThroughThePoll) {
 TEST_F(CreditIntegrationTest, TheCreditScreenShowsTheFiveNewestBookingsAndTheExportDatesFromTheOldest) {
     JournalBloc& journal = session->units().journal;
     for (const int cents : {100, 200, 300, 400, 500, 600, 700}) {
-        const QString code = service->mintTopUpCode(cents);
+        const QString code = service().mintTopUpCode(cents);
         ASSERT_FALSE(code.isEmpty());
         journal.onAddTransaction(u'"' + code + u'"');
         ASSERT_TRUE(test::settled(journal, kWait));
@@ -167,7 +161,7 @@ TEST_F(CreditIntegrationTest, TheCreditScreenShowsTheFiveNewestBookingsAndTheExp
 }
 
 TEST_F(CreditIntegrationTest, AMintedCodeRaisesTheCreditOnTheAccountCard) {
-    const QString code = service->mintTopUpCode(750);
+    const QString code = service().mintTopUpCode(750);
     ASSERT_EQ(code.size(), 20);
     auto* page = new UserSettingsPage(scope, session->units());
     navigator->push(page);

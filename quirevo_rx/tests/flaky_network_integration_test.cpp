@@ -13,7 +13,7 @@
 #include "fresh_account.h"
 #include "joblist/joblist_bloc.h"
 #include "simple_pdf.h"
-#include "stand_in_service.h"
+#include "stand_in_session.h"
 #include "upload/upload_bloc.h"
 
 namespace quirevo {
@@ -24,22 +24,19 @@ using namespace std::chrono_literals;
 
 constexpr auto kWait = 20s;
 
-class FlakyNetworkTest : public ::testing::Test {
+class FlakyNetworkTest : public test::StandInSession {
 protected:
     void SetUp() override {
-        const auto service = test::StandInService::locate();
-        if (!service) {
-            FAIL() << "the stand-in service is not running";
-        }
-        proxy = std::make_unique<test::FaultProxy>(QStringView(service->host).split(u':').last().toInt());
+        ASSERT_NO_FATAL_FAILURE(StandInSession::SetUp());
+        proxy = std::make_unique<test::FaultProxy>(QStringView(service().host).split(u':').last().toInt());
+        BackendEnvironment::Options options = optionsVia(proxy->host());
         // Qt gives up on an exchange in which nothing moved for this long.
-        environment = std::make_unique<BackendEnvironment>(
-            client,
-            BackendEnvironment::Options{.host = proxy->host(), .caFile = service->caFile, .transferTimeout = 1s});
-        auth = makeUnit<AuthBloc>(*environment, Clock::system());
-        ASSERT_TRUE(test::registerAndLogIn(*auth, test::uniqueUserName(u"wackel"_s), u"Geheim123"_s, kWait));
+        options.transferTimeout = 1s;
+        viaProxy = std::make_unique<BackendEnvironment>(client, options);
+        auth = makeUnit<AuthBloc>(*viaProxy, Clock::system());
+        ASSERT_TRUE(test::registerAndLogIn(service(), *auth, test::uniqueUserName(u"wackel"_s), u"Geheim123"_s, kWait));
         token = *auth->state()->token;
-        jobs = makeUnit<JoblistBloc>(*environment);
+        jobs = makeUnit<JoblistBloc>(*viaProxy);
         jobs->onStart(token);
         ASSERT_TRUE(test::settled(*jobs, kWait));
     }
@@ -56,14 +53,14 @@ protected:
 
     QNetworkAccessManager client;
     std::unique_ptr<test::FaultProxy> proxy;
-    std::unique_ptr<BackendEnvironment> environment;
+    std::unique_ptr<BackendEnvironment> viaProxy;
     UnitPtr<AuthBloc> auth;
     UnitPtr<JoblistBloc> jobs;
     QString token;
 };
 
 TEST_F(FlakyNetworkTest, AnUploadWhoseAnswerIsLostBecomesOneJobAndEndsAccepted) {
-    auto uploads = makeUnit<UploadBloc>(*environment);
+    auto uploads = makeUnit<UploadBloc>(*viaProxy);
     uploads->onStart(token);
     ASSERT_TRUE(test::settled(*uploads, kWait));
     const QByteArray document = test::simplePdf(120);
@@ -79,7 +76,7 @@ TEST_F(FlakyNetworkTest, AnUploadWhoseAnswerIsLostBecomesOneJobAndEndsAccepted) 
 }
 
 TEST_F(FlakyNetworkTest, AnUploadCutOffByAServiceThatDiesEndsFailedAndNamed) {
-    auto uploads = makeUnit<UploadBloc>(*environment);
+    auto uploads = makeUnit<UploadBloc>(*viaProxy);
     uploads->onStart(token);
     ASSERT_TRUE(test::settled(*uploads, kWait));
     proxy->setFault(test::FaultProxy::Fault::CutAfterBytes, proxy->bytesToService() + 8 * 1024);
@@ -111,7 +108,7 @@ TEST_F(FlakyNetworkTest, AfterConnectionsThatNeverAnsweredTheListComesAgain) {
 // A slow line, and the polls of a waiting upload asked for every second: the user's edit goes
 // before them, and the polls asked for meanwhile are one fetch.
 TEST_F(FlakyNetworkTest, OnASlowLineAnEditGoesBeforeThePolls) {
-    auto uploads = makeUnit<UploadBloc>(*environment);
+    auto uploads = makeUnit<UploadBloc>(*viaProxy);
     uploads->onStart(token);
     uploads->onUpload(test::simplePdf(1), u"langsam.pdf"_s);
     ASSERT_TRUE(test::eventually([&] { return jobsNamed(u"langsam.pdf"_s) == 1; }, kWait));

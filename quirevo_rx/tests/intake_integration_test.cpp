@@ -33,7 +33,7 @@
 #include "platform/desktop/window_drop_receiver.h"
 #include "platform/plugin_registry.h"
 #include "session.h"
-#include "stand_in_service.h"
+#include "stand_in_session.h"
 #include "upload/upload_bloc.h"
 #include "widgets/navigator.h"
 
@@ -69,24 +69,19 @@ struct FoundJob {
     JobOptions options;
 };
 
-class IntakeIntegrationTest : public testing::Test {
+class IntakeIntegrationTest : public test::StandInSession {
 protected:
     void SetUp() override {
-        service = test::StandInService::locate();
-        if (!service) {
-            FAIL() << "the stand-in service is not running";
-        }
-        settings.backendHost = service->host;
-        settings.webHost = service->host;
-        settings.caFile = service->caFile;
+        ASSERT_NO_FATAL_FAILURE(StandInSession::SetUp());
+        pointAt(settings);
         settings.spoolDir = spool.path();
         plugins.add(u"drop"_s, std::make_unique<WindowDropReceiver>(window));
         session = std::make_unique<Session>(scope, clock);
 
         // A fresh account: its print list holds only what this test adds.
         ASSERT_TRUE(test::eventually([&] { return session->isStartCheckDone(); }, kWait));
-        ASSERT_TRUE(
-            test::registerAndLogIn(session->authBloc(), test::uniqueUserName(u"ablage"_s), u"Geheim123"_s, kWait));
+        ASSERT_TRUE(test::registerAndLogIn(service(), session->authBloc(), test::uniqueUserName(u"ablage"_s),
+                                           u"Geheim123"_s, kWait));
     }
     void TearDown() override {
         delete navigator;
@@ -165,7 +160,6 @@ protected:
         return it == jobs.cend() ? nullptr : &*it;
     }
 
-    std::optional<test::StandInService> service;
     QTemporaryDir files;
     QTemporaryDir spool;
     test::FakeClock clock;

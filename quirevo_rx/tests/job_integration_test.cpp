@@ -1,21 +1,20 @@
 // The print-job units against the stand-in print service, started by the ctest fixture
 // "quirevo_backend", which leaves its port and CA in the build folder.
 
-#include <QNetworkAccessManager>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include "auth/auth_bloc.h"
-#include "backend_environment.h"
 #include "common/clock.h"
+#include "eventually.h"
 #include "joblist/joblist_bloc.h"
+#include "journal/journal_bloc.h"
 #include "pdf_download/pdf_bloc.h"
 #include "preview/preview_bloc.h"
 #include "print_queue/print_queue_bloc.h"
 #include "simple_pdf.h"
-#include "stand_in_service.h"
+#include "stand_in_session.h"
 #include "upload/upload_bloc.h"
 
 namespace quirevo {
@@ -25,6 +24,7 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 constexpr int kWaitMs = 20000;
+constexpr std::chrono::milliseconds kWait{kWaitMs};
 
 QString uniqueName(const QString& stem) {
     return stem + u'-' + QString::number(QRandomGenerator::global()->generate64() % 1000000000) + u".pdf"_s;
@@ -40,33 +40,27 @@ auto settle(Unit& unit, const std::function<void()>& action) {
     return unit.state();
 }
 
-class JobIntegrationTest : public ::testing::Test {
+// Every test works on an account of its own, with credit for a few prints.
+class JobIntegrationTest : public test::StandInSession {
 protected:
     void SetUp() override {
-        const auto service = test::StandInService::locate();
-        if (!service) {
-            // The ctest fixture starts it; without it this test would pass without testing anything.
-            FAIL() << "the stand-in service is not running";
-        }
-        environment =
-            std::make_unique<BackendEnvironment>(client, BackendEnvironment::Options{service->host, service->caFile});
-        token = login(u"demo"_s, u"demo1234"_s);
+        ASSERT_NO_FATAL_FAILURE(StandInSession::SetUp());
+        token = freshAccount(u"auftrag"_s).token;
         ASSERT_FALSE(token.isEmpty());
-        jobs = makeUnit<JoblistBloc>(*environment);
+        auto journal = makeUnit<JournalBloc>(environment());
+        settle(*journal, [&] { journal->onStart(token); });
+        const QString code = service().mintTopUpCode(500);
+        ASSERT_FALSE(code.isEmpty());
+        const auto booked = settle(*journal, [&] { journal->onAddTransaction(u'"' + code + u'"'); });
+        ASSERT_TRUE(booked->isResult && booked->value->credit == 500) << booked->toString().toStdString();
+        jobs = makeUnit<JoblistBloc>(environment());
         settle(*jobs, [&] { jobs->onStart(token); });
         ASSERT_TRUE(jobs->state()->isResult) << jobs->state()->toString().toStdString();
     }
 
-    QString login(const QString& user, const QString& password) {
-        auto auth = makeUnit<AuthBloc>(*environment, Clock::system());
-        const auto state = settle(*auth, [&] { auth->onLogin(user, password, false); });
-        EXPECT_TRUE(state->isAuthorized) << state->toString().toStdString();
-        return state->token.value_or(QString());
-    }
-
     // Uploads `pdf` and follows the upload queue and the job list until the job shows up.
     std::optional<Job> uploadAndWait(const QByteArray& pdf, const QString& name, UploadOptions options = {}) {
-        auto uploads = makeUnit<UploadBloc>(*environment);
+        auto uploads = makeUnit<UploadBloc>(environment());
         settle(*uploads, [&] { uploads->onStart(token); });
         uploads->onUpload(pdf, name, options);
         const bool accepted = QTest::qWaitFor(
@@ -81,14 +75,17 @@ protected:
         }
         EXPECT_TRUE(uploads->state()->value->last().uid.has_value());
 
-        for (int attempt = 0; attempt < 60; ++attempt) {
-            if (const auto job = findJob([&](const Job& j) { return j.info && j.info->filename == name; })) {
-                return job;
-            }
-            settle(*uploads, [&] { uploads->onRefresh(); }); // the queue poll the screens run as well
-            QTest::qWait(250);
-        }
-        return std::nullopt;
+        std::optional<Job> job;
+        test::eventually(
+            [&] {
+                job = findJob([&](const Job& j) { return j.info && j.info->filename == name; });
+                if (!job) {
+                    settle(*uploads, [&] { uploads->onRefresh(); }); // the queue poll the screens run as well
+                }
+                return job.has_value();
+            },
+            kWait);
+        return job;
     }
 
     // Fetches the list and returns the first job that `match` accepts.
@@ -109,8 +106,6 @@ protected:
         return findJob([id](const Job& job) { return job.id == id; });
     }
 
-    QNetworkAccessManager client;
-    std::unique_ptr<BackendEnvironment> environment;
     QString token;
     UnitPtr<JoblistBloc> jobs;
 };
@@ -168,16 +163,18 @@ TEST_F(JobIntegrationTest, CopyAddsAJobAndPrintingRemovesOnlyJobsNotKept) {
     }
 
     jobs->onCopyById(original->id, false);
-    // Other tests add jobs to the same account meanwhile; the copy is the new job with this name.
+    // The copy is the new job with the original's name.
     const auto isCopy = [&](const Job& job) {
         return !idsBefore.contains(job.id) && job.info && job.info->filename == original->info->filename;
     };
     std::optional<Job> copy;
-    for (int attempt = 0; attempt < 60 && !copy; ++attempt) {
-        QTest::qWait(250);
-        copy = findJob(isCopy);
-    }
-    ASSERT_TRUE(copy) << "the copy never showed up";
+    ASSERT_TRUE(test::eventually(
+        [&] {
+            copy = findJob(isCopy);
+            return copy.has_value();
+        },
+        kWait))
+        << "the copy never showed up";
 
     // Kept: printed and still listed.
     JobOptions kept = *original->options;
@@ -212,7 +209,7 @@ TEST_F(JobIntegrationTest, DownloadedPdfHasTheUploadedBytesAndPreviewsArrive) {
     const auto job = uploadAndWait(pdf, uniqueName(u"download"_s));
     ASSERT_TRUE(job);
 
-    auto pdfs = makeUnit<PdfBloc>(*environment);
+    auto pdfs = makeUnit<PdfBloc>(environment());
     pdfs->onStart(token);
     auto pdfState = settle(*pdfs, [&] { pdfs->onGetPdf(job->id); });
     ASSERT_TRUE(pdfState->isResult) << pdfState->toString().toStdString();
@@ -222,7 +219,7 @@ TEST_F(JobIntegrationTest, DownloadedPdfHasTheUploadedBytesAndPreviewsArrive) {
     ASSERT_TRUE(pdfState->isException);
     EXPECT_EQ(pdfState->error->statusCode(), 404);
 
-    auto previews = makeUnit<PreviewBloc>(*environment, Clock::system());
+    auto previews = makeUnit<PreviewBloc>(environment(), Clock::system());
     previews->onStart(token);
     const auto previewState = settle(*previews, [&] { previews->onGetPreview(*job); });
     ASSERT_TRUE(previewState->isResult) << previewState->toString().toStdString();
@@ -237,18 +234,11 @@ TEST_F(JobIntegrationTest, DownloadedPdfHasTheUploadedBytesAndPreviewsArrive) {
 }
 
 TEST_F(JobIntegrationTest, LockedPrinterIsRefusedToASecondUserUntilReleased) {
-    const QString name = u"it"_s + QString::number(QRandomGenerator::global()->generate() % 100000000);
-    const QString password = u"Zweit-Passw0rt"_s;
-    {
-        auto auth = makeUnit<AuthBloc>(*environment, Clock::system());
-        const auto state = settle(*auth, [&] { auth->onRegister(name, password, QString()); });
-        ASSERT_TRUE(state->isRegistered) << state->toString().toStdString();
-    }
-    const QString secondToken = login(name, password);
+    const QString secondToken = freshAccount(u"it"_s, u"Zweit-Passw0rt"_s).token;
     ASSERT_FALSE(secondToken.isEmpty());
 
-    auto first = makeUnit<PrintQueueBloc>(*environment);
-    auto second = makeUnit<PrintQueueBloc>(*environment);
+    auto first = makeUnit<PrintQueueBloc>(environment());
+    auto second = makeUnit<PrintQueueBloc>(environment());
     first->onStart(token);
     second->onStart(secondToken);
     settle(*first, [&] { first->onSetDeviceId(u"10002"_s); });
@@ -272,7 +262,7 @@ TEST_F(JobIntegrationTest, LockedPrinterIsRefusedToASecondUserUntilReleased) {
     state = settle(*second, [&] { second->onDelete(); });
     EXPECT_TRUE(state->isResult) << state->toString().toStdString();
 
-    auto unknown = makeUnit<PrintQueueBloc>(*environment);
+    auto unknown = makeUnit<PrintQueueBloc>(environment());
     unknown->onStart(token);
     settle(*unknown, [&] { unknown->onSetDeviceId(u"99999"_s); });
     state = settle(*unknown, [&] { unknown->onLockDevice(); });

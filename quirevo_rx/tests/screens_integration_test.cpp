@@ -37,7 +37,7 @@
 #include "print_queue/print_queue_bloc.h"
 #include "session.h"
 #include "simple_pdf.h"
-#include "stand_in_service.h"
+#include "stand_in_session.h"
 #include "upload/upload_bloc.h"
 #include "user/user_bloc.h"
 #include "widgets/navigator.h"
@@ -51,23 +51,13 @@ using namespace std::chrono_literals;
 
 constexpr auto kWait = 20s;
 
-class ScreensIntegrationTest : public testing::Test {
+class ScreensIntegrationTest : public test::StandInSession {
 protected:
     void SetUp() override {
-        service = test::StandInService::locate();
-        if (!service) {
-            // The ctest fixture starts it; without it this test would pass without testing anything.
-            FAIL() << "the stand-in service is not running";
-        }
-        settings.backendHost = service->host;
-        settings.webHost = service->host;
-        settings.caFile = service->caFile;
+        ASSERT_NO_FATAL_FAILURE(StandInSession::SetUp());
+        pointAt(settings);
         name = test::uniqueUserName(u"kopierer"_s);
-        QNetworkAccessManager client;
-        BackendEnvironment environment(client, BackendEnvironment::Options{service->host, service->caFile});
-        auto auth = makeUnit<AuthBloc>(environment, Clock::system());
-        auth->onRegister(name, password, QString());
-        ASSERT_TRUE(test::eventually([&] { return auth->state()->isRegistered; }, kWait));
+        ASSERT_TRUE(registerAccount(name, password));
     }
     void TearDown() override {
         delete navigator;
@@ -88,13 +78,17 @@ protected:
     void login(TargetPlatform platform, int cents) {
         scope.platform = platform;
         session = std::make_unique<Session>(scope, clock);
-        session->authBloc().onLogin(name, password, false);
-        ASSERT_TRUE(test::eventually([&] { return session->authBloc().state()->isAuthorized; }, kWait));
+        {
+            const auto turn = service().loginTurn();
+            ASSERT_TRUE(turn);
+            session->authBloc().onLogin(name, password, false);
+            ASSERT_TRUE(test::eventually([&] { return session->authBloc().state()->isAuthorized; }, kWait));
+        }
         ASSERT_TRUE(test::eventually([&] { return session->units().joblist.state()->isResult; }, kWait));
         if (cents > 0) {
             JournalBloc& journal = session->units().journal;
             // The body is the code as a JSON string.
-            journal.onAddTransaction(u'"' + service->mintTopUpCode(cents) + u'"');
+            journal.onAddTransaction(u'"' + service().mintTopUpCode(cents) + u'"');
             ASSERT_TRUE(test::eventually(
                 [&] { return journal.state()->isResult && journal.state()->value->credit == cents; }, kWait));
         }
@@ -112,11 +106,11 @@ protected:
     // The admin interface of the service: method, path and body; the answer's status and body.
     std::pair<int, QByteArray> admin(const QByteArray& method, const QString& path, const QByteArray& body = {}) {
         QNetworkAccessManager client;
-        QNetworkRequest request(QUrl(u"https://"_s + service->host + path));
+        QNetworkRequest request(QUrl(u"https://"_s + service().host + path));
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(QSslCertificate::fromPath(service->caFile));
+        ssl.addCaCertificates(QSslCertificate::fromPath(service().caFile));
         request.setSslConfiguration(ssl);
-        request.setRawHeader("X-Admin-Key", service->adminKey.toUtf8());
+        request.setRawHeader("X-Admin-Key", service().adminKey.toUtf8());
         request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/pdf"_s);
         QNetworkReply* reply = client.sendCustomRequest(request, method, body);
         EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 20000));
@@ -140,7 +134,6 @@ protected:
     }
 
     const QString password = u"Geheim123"_s;
-    std::optional<test::StandInService> service;
     QString name;
     test::FakeClock clock{QDateTime::currentDateTime()};
     test::FakeDBStore store;
@@ -245,9 +238,7 @@ TEST_F(ScreensIntegrationTest, DetailsRaiseCopiesAndSetARangeOnTheService) {
     ASSERT_TRUE(test::eventually([&] { return held().range == u"1-2"_s; }, kWait));
 
     // A unit of its own asks the service what it has now.
-    QNetworkAccessManager client;
-    BackendEnvironment environment(client, BackendEnvironment::Options{service->host, service->caFile});
-    auto fresh = makeUnit<JoblistBloc>(environment);
+    auto fresh = makeUnit<JoblistBloc>(environment());
     fresh->onStart(session->authBloc().state()->token.value_or(QString()));
     ASSERT_TRUE(test::eventually([&] { return fresh->state()->isResult; }, kWait));
     const int index = fresh->getIndexById(id);

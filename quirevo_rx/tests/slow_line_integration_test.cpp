@@ -29,7 +29,7 @@
 #include "platform/plugin_registry.h"
 #include "session.h"
 #include "session_settled.h"
-#include "stand_in_service.h"
+#include "stand_in_session.h"
 #include "user/user_bloc.h"
 #include "widgets/navigator.h"
 
@@ -45,22 +45,15 @@ constexpr auto kWait = 30s;
 // Per piece of data and direction: a handshake and an answer take a few of them.
 constexpr auto kLatency = 40ms;
 
-class SlowLineTest : public testing::Test {
+class SlowLineTest : public test::StandInSession {
 protected:
     void SetUp() override {
-        service = test::StandInService::locate();
-        if (!service) {
-            FAIL() << "the stand-in service is not running";
-        }
-        proxy = std::make_unique<test::FaultProxy>(QStringView(service->host).split(u':').last().toInt());
+        ASSERT_NO_FATAL_FAILURE(StandInSession::SetUp());
+        proxy = std::make_unique<test::FaultProxy>(QStringView(service().host).split(u':').last().toInt());
         proxy->setLatency(kLatency);
-        settings.backendHost = proxy->host();
-        settings.webHost = proxy->host();
-        settings.caFile = service->caFile;
+        pointAt(settings, proxy->host());
         session = std::make_unique<Session>(scope, clock);
         ASSERT_TRUE(test::eventually([&] { return session->isStartCheckDone(); }, kWait));
-        direct = std::make_unique<BackendEnvironment>(
-            client, BackendEnvironment::Options{.host = service->host, .caFile = service->caFile});
 
         navigator = new Navigator;
         navigator->push(new QWidget);
@@ -76,17 +69,10 @@ protected:
         session.reset();
     }
 
-    // The token of a login with `password`, asked straight, without the proxy; none when refused.
-    std::optional<QString> logIn(const QString& name, const QString& password) {
-        auto auth = makeUnit<AuthBloc>(*direct, Clock::system());
-        auth->onLogin(name, password, false);
-        EXPECT_TRUE(test::settled(*auth, kWait));
-        return auth->state()->isAuthorized ? auth->state()->token : std::nullopt;
-    }
     // The status with which the service answers a change from `old` with `token`, asked straight:
     // 403 once `old` is no longer the password. Unlike a failed login, it locks nobody out.
     int changeAnswer(const QString& token, const QString& old, const QString& fresh) {
-        auto user = makeUnit<UserBloc>(*direct);
+        auto user = makeUnit<UserBloc>(environment());
         user->onStart(token);
         EXPECT_TRUE(test::settled(*user, kWait));
         std::optional<int> status;
@@ -99,7 +85,6 @@ protected:
         return status.value_or(-1);
     }
 
-    std::optional<test::StandInService> service;
     std::unique_ptr<test::FaultProxy> proxy;
     test::FakeClock clock;
     test::FakeDBStore store;
@@ -110,8 +95,6 @@ protected:
     UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
     AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
     QMainWindow window;
-    QNetworkAccessManager client;
-    std::unique_ptr<BackendEnvironment> direct;
     std::unique_ptr<Session> session;
     Navigator* navigator = nullptr;
 };
@@ -128,7 +111,7 @@ TEST_P(PasswordChangeOnASlowLine, ChangesThePasswordBeforeTheLoginEndsOrSaysWhyN
     const QString name = test::uniqueUserName(u"langsam"_s);
     const QString oldPassword = u"Geheim123"_s;
     const QString newPassword = u"Neu-Geheim-456"_s;
-    ASSERT_TRUE(test::registerAndLogIn(session->authBloc(), name, oldPassword, kWait));
+    ASSERT_TRUE(test::registerAndLogIn(service(), session->authBloc(), name, oldPassword, kWait));
     UserBloc& user = session->units().user;
     ASSERT_TRUE(test::eventually([&] { return user.state()->isResult && user.isIdle(); }, kWait));
 

@@ -3,7 +3,6 @@
 // and the job shows up at the stand-in service (ctest fixture "quirevo_backend") with the
 // options chosen in the print dialog.
 #include <QDir>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -16,12 +15,9 @@
 
 #include "app_scope.h"
 #include "app_settings.h"
-#include "auth/auth_bloc.h"
-#include "backend_environment.h"
 #include "blocs/camera_bloc.h"
 #include "blocs/locale_bloc.h"
 #include "blocs/theme_bloc.h"
-#include "common/clock.h"
 #include "drain_events.h"
 #include "fake_clock.h"
 #include "fake_db_store.h"
@@ -30,7 +26,7 @@
 #include "platform/plugin_registry.h"
 #include "program_beside.h"
 #include "simple_pdf.h"
-#include "stand_in_service.h"
+#include "stand_in_session.h"
 #include "upload/upload_bloc.h"
 
 namespace quirevo {
@@ -55,20 +51,15 @@ QString userName() {
     return me ? QString::fromLocal8Bit(me->pw_name) : QString();
 }
 
-class SpoolPrinterIntegration : public testing::Test {
+class SpoolPrinterIntegration : public test::StandInSession {
 protected:
     void SetUp() override {
-        const auto service = test::StandInService::locate();
-        ASSERT_TRUE(service) << "no running stand-in service (ctest fixture quirevo_backend)";
-        environment =
-            std::make_unique<BackendEnvironment>(client, BackendEnvironment::Options{service->host, service->caFile});
-        auto auth = makeUnit<AuthBloc>(*environment, Clock::system());
-        const auto state = settle(*auth, [&] { auth->onLogin(u"demo"_s, u"demo1234"_s, false); });
-        ASSERT_TRUE(state->isAuthorized) << state->toString().toStdString();
-        token = state->token.value_or(QString());
-        uploads = makeUnit<UploadBloc>(*environment);
+        ASSERT_NO_FATAL_FAILURE(StandInSession::SetUp());
+        token = freshAccount(u"drucker"_s).token;
+        ASSERT_FALSE(token.isEmpty());
+        uploads = makeUnit<UploadBloc>(environment());
         settle(*uploads, [&] { uploads->onStart(token); });
-        jobs = makeUnit<JoblistBloc>(*environment);
+        jobs = makeUnit<JoblistBloc>(environment());
         settle(*jobs, [&] { jobs->onStart(token); });
     }
 
@@ -99,8 +90,6 @@ protected:
         return std::nullopt;
     }
 
-    QNetworkAccessManager client;
-    std::unique_ptr<BackendEnvironment> environment;
     QString token;
     UnitPtr<UploadBloc> uploads;
     UnitPtr<JoblistBloc> jobs;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,26 @@ template <typename Unit>
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "the unit is still busy after " << limit.count() << " ms";
+}
+
+// Runs the event loop until everything already posted to it has run: queued calls and events, and
+// the timers due now. For checks that something did not happen, with settled() for what a unit
+// still does after that: a fixed wait lets such a check pass without checking anything on a
+// machine too slow to get that far within it.
+inline ::testing::AssertionResult pendingRan(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    QObject context;
+    bool queued = false;
+    bool timed = false;
+    QMetaObject::invokeMethod(
+        &context, [&queued] { queued = true; }, Qt::QueuedConnection);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &context, [&timed] { timed = true; });
+    timer.start(0);
+    if (QTest::qWaitFor([&] { return queued && timed; }, static_cast<int>(limit.count()))) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the event loop did not get round in " << limit.count() << " ms";
 }
 
 } // namespace quirevo::test

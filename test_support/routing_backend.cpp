@@ -26,6 +26,17 @@ QCoro::Task<ApiResponse> RoutingBackend::send(const ApiRequest& request, Connect
         recorded += u"?"_s + pairs.join(u'&');
     }
     m_calls.append(recorded);
+    // Ends when this frame does, before the caller resumes; also when the route throws.
+    struct OnItsWay {
+        std::shared_ptr<int> open;
+        explicit OnItsWay(std::shared_ptr<int> count)
+            : open(std::move(count)) {
+            ++*open;
+        }
+        OnItsWay(const OnItsWay&) = delete;
+        OnItsWay& operator=(const OnItsWay&) = delete;
+        ~OnItsWay() { --*open; }
+    } const onItsWay(m_open);
     const auto route = m_routes.constFind(call);
     // Read the answer now: the test may change the route while this one is on its way.
     ApiResponse response = route != m_routes.cend() ? (*route)(request) : ApiResponse(404, {});

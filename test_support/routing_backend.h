@@ -27,6 +27,9 @@ public:
     void hold(const QString& method, const QString& path) { m_held->insert(method + QLatin1Char(' ') + path); }
     void release() { m_held->clear(); }
 
+    // Every answer has reached its caller, which ran on to its next wait: for test::settled().
+    bool isIdle() const { return *m_open == 0; }
+
     const QStringList& calls() const { return m_calls; }
     qsizetype count(const QString& call) const { return m_calls.count(call); }
     void clearCalls() { m_calls.clear(); }
@@ -36,6 +39,7 @@ private:
     QStringList m_calls;
     // Shared with the answers on their way, which may outlive the backend.
     std::shared_ptr<QSet<QString>> m_held = std::make_shared<QSet<QString>>();
+    std::shared_ptr<int> m_open = std::make_shared<int>(0); // answers on their way, likewise
 };
 
 } // namespace quirevo::test

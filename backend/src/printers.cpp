@@ -12,12 +12,13 @@
 namespace quirevo::backend {
 
 Printers::Printers(Database& db, Jobs& jobs, Journal& journal, DocumentStore& documents,
-                   std::chrono::seconds lockTimeout)
+                   std::chrono::seconds lockTimeout, ServiceClock clock)
     : m_db(db)
     , m_jobs(jobs)
     , m_journal(journal)
     , m_documents(documents)
-    , m_lockTimeout(lockTimeout) {}
+    , m_lockTimeout(lockTimeout)
+    , m_clock(std::move(clock)) {}
 
 void Printers::add(std::int64_t device, const std::string& name) {
     m_db.execute("INSERT OR IGNORE INTO printers(device, name) VALUES(?, ?)", {device, name});
@@ -30,7 +31,7 @@ bool Printers::exists(std::int64_t device) {
 std::optional<std::int64_t> Printers::lockHolder(std::int64_t device) {
     std::lock_guard lock(m_lockMutex);
     const auto it = m_locks.find(device);
-    if (it == m_locks.end() || it->second.expires <= std::chrono::steady_clock::now()) {
+    if (it == m_locks.end() || it->second.expires <= m_clock()) {
         return std::nullopt;
     }
     return it->second.userId;
@@ -41,7 +42,7 @@ Printers::LockResult Printers::lock(std::int64_t device, std::int64_t userId, st
         return LockResult::Unknown;
     }
     std::lock_guard lock(m_lockMutex);
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = m_clock();
     const auto it = m_locks.find(device);
     const bool live = it != m_locks.end() && it->second.expires > now;
     if (live && it->second.userId != userId) {
@@ -158,8 +159,7 @@ void Printers::registerRoutes(httplib::Server& server, Accounts& accounts) {
                       }
                       std::lock_guard lock(m_lockMutex);
                       const auto it = m_locks.find(*device);
-                      if (it != m_locks.end() && it->second.expires > std::chrono::steady_clock::now() &&
-                          it->second.userId != s.userId) {
+                      if (it != m_locks.end() && it->second.expires > m_clock() && it->second.userId != s.userId) {
                           return sendError(res, 423, "printer reserved by another user");
                       }
                       if (it != m_locks.end()) {

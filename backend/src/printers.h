@@ -11,6 +11,7 @@
 
 #include "database.h"
 #include "http_util.h"
+#include "service_clock.h"
 
 namespace quirevo::backend {
 
@@ -24,7 +25,9 @@ class Printers final {
 public:
     enum class LockResult { Locked, Unknown, HeldByOther };
 
-    Printers(Database& db, Jobs& jobs, Journal& journal, DocumentStore& documents, std::chrono::seconds lockTimeout);
+    // Locks run out after `lockTimeout` on `clock`.
+    Printers(Database& db, Jobs& jobs, Journal& journal, DocumentStore& documents, std::chrono::seconds lockTimeout,
+             ServiceClock clock);
 
     void registerRoutes(httplib::Server& server, Accounts& accounts);
 
@@ -51,6 +54,7 @@ private:
     Journal& m_journal;
     DocumentStore& m_documents;
     std::chrono::seconds m_lockTimeout;
+    ServiceClock m_clock;
     std::mutex m_lockMutex;
     std::map<std::int64_t, Reservation> m_locks;
 };

@@ -96,7 +96,7 @@ struct Service::Parts {
         , accounts(db, journal, throttle)
         , jobs(db, documents)
         , uploads(db, documents, jobs, cfg.processingDelay)
-        , printers(db, jobs, journal, documents, cfg.lockTimeout)
+        , printers(db, jobs, journal, documents, cfg.lockTimeout, cfg.clock)
         , topUp(db, journal) {
         certificates.ensure();
         // Clients keep connections open and reuse them; each open connection holds a worker, so the

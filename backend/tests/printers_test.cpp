@@ -43,13 +43,18 @@ TEST_F(PrintersTest, LockIsExclusiveRenewableAndReleasable) {
 }
 
 TEST(PrinterLockExpiry, ALockRunsOutWithoutRenewal) {
-    TestService service({.lockTimeout = std::chrono::seconds(1)});
+    constexpr std::chrono::seconds kLockTimeout(1);
+    FakeServiceClock time;
+    TestService service(
+        {.lockTimeout = kLockTimeout, .configure = [&time](ServiceConfig& config) { config.clock = time.clock(); }});
     ApiClient api(service);
     const auto a = api.login("demo", "demo1234");
     const auto b = api.newUser("berta");
     ASSERT_EQ(api.post(kQueue, a)->status, 202);
     EXPECT_EQ(api.post(kQueue, b)->status, 423);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    time.advance(kLockTimeout - std::chrono::milliseconds(1));
+    EXPECT_EQ(api.post(kQueue, b)->status, 423) << "not yet run out";
+    time.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(api.post(kQueue, b)->status, 202);
     EXPECT_EQ(api.post(kQueue, a)->status, 423);
 }

@@ -111,7 +111,9 @@ TEST_P(CreditPageAmounts, AsksForTheChosenAmountOrNothing) {
     GetParam().choose(*this);
     pay();
     if (GetParam().expectedCall.isEmpty()) {
-        QTest::qWait(50); // a request would have gone out at once
+        // The field starts again at five once the click is handled, past where a request goes out.
+        ASSERT_TRUE(test::becomes([&] { return customField()->text(); }, u"5"_s));
+        ASSERT_TRUE(test::settled(backend));
         EXPECT_EQ(topUpCalls(), QStringList());
         EXPECT_TRUE(urlOpener->opened().isEmpty());
         return;
@@ -284,7 +286,7 @@ TEST_P(CreditPageBadService, OpensNothingAndKeepsWorking) {
     open();
     pay();
     ASSERT_TRUE(test::eventually([&] { return topUpCalls().size() == 1; }));
-    QTest::qWait(20);
+    ASSERT_TRUE(test::settled(backend)) << "the screen has the answer";
     EXPECT_TRUE(urlOpener->opened().isEmpty());
     EXPECT_FALSE(page->isPolling());
     // The screen still answers.

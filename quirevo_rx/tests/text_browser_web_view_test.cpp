@@ -82,7 +82,7 @@ protected:
 TEST_F(TextBrowserWebViewTest, ReportsCreatedOnce) {
     QSignalSpy created(view.get(), &WebView::created);
     ASSERT_TRUE(test::becomes([&] { return created.count(); }, 1));
-    QTest::qWait(20);
+    ASSERT_TRUE(test::pendingRan()) << "a second report would have been on its way";
     EXPECT_EQ(created.count(), 1);
 }
 

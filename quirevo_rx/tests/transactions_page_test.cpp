@@ -123,7 +123,9 @@ TEST_F(TransactionsPageTest, ShowsWhatTheJournalHoldsWithoutAskingAgain) {
     EXPECT_EQ(shownDescriptions(),
               (QStringList{u"Druck: Bericht"_s, u"Aufladung, PayPal"_s, u"Druck: Plakat"_s, u"Code"_s}));
     EXPECT_EQ(page->shown().data(page->shown().index(1), TransactionListModel::ValueRole).toLongLong(), 1000);
-    QTest::qWait(20);
+    ASSERT_TRUE(test::pendingRan());
+    ASSERT_TRUE(test::settled(journal()));
+    ASSERT_TRUE(test::settled(backend));
     EXPECT_EQ(backend.count(u"GET /journal"_s), journalCallsBefore) << "opening asks for nothing";
 }
 
@@ -411,7 +413,9 @@ TEST_F(TransactionsPageTest, NothingHappensWhileTheJournalHoldsNoResult) {
     open(TargetPlatform::Linux, false);
     page->exportJournal(false);
     page->exportJournal(true);
-    QTest::qWait(50);
+    // An export is an object in the window from its start until its document is handled.
+    EXPECT_TRUE(window.findChildren<JournalExport*>().isEmpty()) << "no export under way";
+    ASSERT_TRUE(test::pendingRan());
     EXPECT_TRUE(snacks->texts().isEmpty());
     EXPECT_TRUE(shareSheet->requests().isEmpty());
     EXPECT_FALSE(QDir(savedFolder()).exists());

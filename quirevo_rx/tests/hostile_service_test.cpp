@@ -359,9 +359,18 @@ const std::vector<Behaviour>& behaviours() {
         {"Faithful", Expect::Success, [](Exchange& x, const Answer& good) { answerWell(x, good); }},
 
         // Certificates the client must refuse.
-        {"CertificateForAnotherName", Expect::Failure, answerWell, ServerIdentity::OtherName},
-        {"ExpiredCertificate", Expect::Failure, answerWell, ServerIdentity::Expired},
-        {"SelfSignedCertificate", Expect::Failure, answerWell, ServerIdentity::SelfSigned},
+        {.name = "CertificateForAnotherName",
+         .expect = Expect::Failure,
+         .act = answerWell,
+         .identity = ServerIdentity::OtherName},
+        {.name = "ExpiredCertificate",
+         .expect = Expect::Failure,
+         .act = answerWell,
+         .identity = ServerIdentity::Expired},
+        {.name = "SelfSignedCertificate",
+         .expect = Expect::Failure,
+         .act = answerWell,
+         .identity = ServerIdentity::SelfSigned},
 
         // The connection breaks.
         {"ClosedBeforeAnswer", Expect::Failure, [](Exchange&, const Answer&) {}},
@@ -393,21 +402,23 @@ const std::vector<Behaviour>& behaviours() {
          [](Exchange& x, const Answer& good) { x.send("HTTP/1.1 2x0 What\r\nContent-Length: 2\r\n\r\n" + good.body); }},
 
         // Slow and silent.
-        {"OneBytePerSecond",
-         Expect::Failure,
-         [](Exchange& x, const Answer& good) { x.trickle(headOf(good, good.body.size()) + good.body, 1s); },
-         {},
-         true},
-        {"BodyOneBytePerSecond",
-         Expect::FailureIfBody,
-         [](Exchange& x, const Answer& good) {
-             const std::string body = good.body + std::string(64, ' ');
-             x.send(headOf(good, body.size()));
-             x.trickle(body, 1s);
-         },
-         {},
-         true},
-        {"NeverAnswers", Expect::Failure, [](Exchange& x, const Answer&) { x.pause(30s); }, {}, true},
+        {.name = "OneBytePerSecond",
+         .expect = Expect::Failure,
+         .act = [](Exchange& x, const Answer& good) { x.trickle(headOf(good, good.body.size()) + good.body, 1s); },
+         .stalls = true},
+        {.name = "BodyOneBytePerSecond",
+         .expect = Expect::FailureIfBody,
+         .act =
+             [](Exchange& x, const Answer& good) {
+                 const std::string body = good.body + std::string(64, ' ');
+                 x.send(headOf(good, body.size()));
+                 x.trickle(body, 1s);
+             },
+         .stalls = true},
+        {.name = "NeverAnswers",
+         .expect = Expect::Failure,
+         .act = [](Exchange& x, const Answer&) { x.pause(30s); },
+         .stalls = true},
 
         // Too much.
         {"GigabyteBody", Expect::FailureIfBody,
@@ -711,176 +722,318 @@ Job twoPageJob() {
 const std::vector<UnitCall>& unitCalls() {
     const auto start = [](auto& unit) { unit.onStart(kToken); };
     static const std::vector<UnitCall> all = {
-        {"Login", "POST", "/api/v1/user/tokens", Reads::TypedJson, 1,
-         [](Services& s) {
-             return drive<AuthBloc>(
-                 makeUnit<AuthBloc>(s.api, s.clock), {}, [](AuthBloc& u) { u.onLogin(u"demo"_s, kPassword, false); },
-                 [](const AuthState::Ptr& st) { return st->isAuthorized; });
-         }},
-        {"Register", "POST", "/api/v1/user", Reads::Nothing, 1,
-         [](Services& s) {
-             return drive<AuthBloc>(
-                 makeUnit<AuthBloc>(s.api, s.clock), {},
-                 [](AuthBloc& u) { u.onRegister(u"neu"_s, kPassword, u"neu@example.org"_s); },
-                 [](const AuthState::Ptr& st) { return st->isRegistered; });
-         },
-         true},
-        {"Logout", "POST", "/api/v1/user/logout", Reads::Nothing, 1,
-         [](Services& s) {
-             return drive<AuthBloc>(
-                 makeUnit<AuthBloc>(s.api, s.clock), [](AuthBloc& u) { u.onTokenLogin(kToken); },
-                 [](AuthBloc& u) { u.onLogout(); }, [](const AuthState::Ptr& st) { return st->isUnauthorized; });
-         }},
-        {"User", "GET", "/api/v1/user", Reads::TypedJson, 1,
-         [start](Services& s) {
-             return drive<UserBloc>(makeUnit<UserBloc>(s.api), {}, start, isResult<UserState::Ptr>);
-         }},
-        {"ChangeUsername", "PUT", "/api/v1/user/name", Reads::Nothing, 1,
-         [start](Services& s) {
-             return drive<UserBloc>(
-                 makeUnit<UserBloc>(s.api), start, [](UserBloc& u) { u.onChangeUsername(u"Neuer Name"_s); },
-                 isResult<UserState::Ptr>);
-         }},
-        {"ChangeEmail", "PUT", "/api/v1/user/email", Reads::Nothing, 1,
-         [start](Services& s) {
-             return drive<UserBloc>(
-                 makeUnit<UserBloc>(s.api), start, [](UserBloc& u) { u.onChangeEmail(u"neu@example.org"_s); },
-                 isResult<UserState::Ptr>);
-         }},
-        {"ChangePassword", "PUT", "/api/v1/user/password", Reads::Nothing, 1,
-         [start](Services& s) {
-             return drive<UserBloc>(
-                 makeUnit<UserBloc>(s.api), start,
-                 [](UserBloc& u) { u.onChangePassword(kPassword, kPassword + u"-neu"_s); }, isResult<UserState::Ptr>);
-         },
-         true},
-        {"DefaultOptions", "GET", "/api/v1/user/options", Reads::TypedJson, 1,
-         [start](Services& s) {
-             return drive<UserBloc>(
-                 makeUnit<UserBloc>(s.api), start, [](UserBloc& u) { u.onGetOptions(); }, isResult<UserState::Ptr>);
-         }},
-        {"ChangeDefaultOptions", "PUT", "/api/v1/user/options", Reads::Nothing, 1,
-         [start](Services& s) {
-             return drive<UserBloc>(
-                 makeUnit<UserBloc>(s.api), start, [](UserBloc& u) { u.onChangeOptions(JobOptions::fresh()); },
-                 isResult<UserState::Ptr>);
-         }},
-        {"LoginTokens", "GET", "/api/v1/user/tokens", Reads::TypedJson, 1,
-         [start](Services& s) {
-             return drive<TokensBloc>(
-                 makeUnit<TokensBloc>(s.api), start, [](TokensBloc& u) { u.onGetTokens(); },
-                 isResult<TokensState::Ptr>);
-         }},
-        {"DeleteLoginToken", "DELETE", "/api/v1/user/tokens/1", Reads::Nothing, 1,
-         [start](Services& s) {
-             return drive<TokensBloc>(
-                 makeUnit<TokensBloc>(s.api),
-                 [start](TokensBloc& u) {
-                     start(u);
-                     u.onGetTokens();
-                 },
-                 [](TokensBloc& u) { u.onDeleteToken(1); }, isResult<TokensState::Ptr>);
-         }},
-        {"DeleteAllLoginTokens", "DELETE", "/api/v1/user/tokens", Reads::Nothing, 2,
-         [start](Services& s) {
-             return drive<TokensBloc>(
-                 makeUnit<TokensBloc>(s.api), start, [](TokensBloc& u) { u.onDeleteTokens(); },
-                 isResult<TokensState::Ptr>);
-         }},
-        {"JobList", "GET", "/api/v1/jobs", Reads::TypedJson, 1,
-         [start](Services& s) {
-             return drive<JoblistBloc>(makeUnit<JoblistBloc>(s.api), {}, start, isResult<JoblistState::Ptr>);
-         }},
-        {"JobOptions", "PUT", "/api/v1/jobs/1/options", Reads::Nothing, 1,
-         [start](Services& s) {
-             return drive<JoblistBloc>(
-                 makeUnit<JoblistBloc>(s.api), start,
-                 [](JoblistBloc& u) { u.onUpdateOptionsById(1, JobOptions::fresh()); }, isResult<JoblistState::Ptr>);
-         }},
-        {"PrintJob", "POST", "/api/v1/printers/44332/queue", Reads::Nothing, 1,
-         [start](Services& s) {
-             return drive<JoblistBloc>(
-                 makeUnit<JoblistBloc>(s.api), start, [](JoblistBloc& u) { u.onPrintById(u"44332"_s, 1); },
-                 isResult<JoblistState::Ptr>);
-         }},
-        {"CopyJob", "POST", "/api/v1/jobs/1", Reads::Nothing, 1,
-         [start](Services& s) {
-             return drive<JoblistBloc>(makeUnit<JoblistBloc>(s.api), start,
-                                       [](JoblistBloc& u) { u.onCopyById(1, false); }, {});
-         },
-         false, true},
-        {"DeleteJob", "DELETE", "/api/v1/jobs/1", Reads::Nothing, 1,
-         [start](Services& s) {
-             return drive<JoblistBloc>(
-                 makeUnit<JoblistBloc>(s.api), start, [](JoblistBloc& u) { u.onDeleteById(1); },
-                 isResult<JoblistState::Ptr>);
-         }},
-        {"DeleteAllJobs", "DELETE", "/api/v1/jobs", Reads::Nothing, 1,
-         [start](Services& s) {
-             return drive<JoblistBloc>(
-                 makeUnit<JoblistBloc>(s.api), start, [](JoblistBloc& u) { u.onDeleteAll(); },
-                 isResult<JoblistState::Ptr>);
-         }},
-        {"Journal", "GET", "/api/v1/journal", Reads::TypedJson, 2,
-         [start](Services& s) {
-             return drive<JournalBloc>(makeUnit<JournalBloc>(s.api), {}, start, isResult<JournalState::Ptr>);
-         }},
-        {"Credit", "GET", "/api/v1/journal/credit", Reads::TypedJson, 2,
-         [start](Services& s) {
-             return drive<JournalBloc>(makeUnit<JournalBloc>(s.api), {}, start, isResult<JournalState::Ptr>);
-         }},
-        {"TopUpCode", "POST", "/api/v1/journal", Reads::Nothing, 3,
-         [start](Services& s) {
-             return drive<JournalBloc>(
-                 makeUnit<JournalBloc>(s.api), start,
-                 [](JournalBloc& u) { u.onAddTransaction(u'"' + kTopUpCode + u'"'); }, isResult<JournalState::Ptr>);
-         },
-         true},
-        {"UploadQueue", "GET", "/api/v1/jobs/queue", Reads::TypedJson, 1,
-         [start](Services& s) {
-             return drive<UploadBloc>(makeUnit<UploadBloc>(s.api), {}, start, isResult<UploadState::Ptr>);
-         }},
-        {"Upload", "POST", "/api/v1/jobs/queue", Reads::TypedJson, 1,
-         [start](Services& s) {
-             return drive<UploadBloc>(
-                 makeUnit<UploadBloc>(s.api), start,
-                 [](UploadBloc& u) { u.onUpload(QByteArray("%PDF-1.4\n%%EOF\n"), u"brief.pdf"_s, {}); },
-                 [](const UploadState::Ptr& st) { return st->isResult && st->uploadId.has_value(); });
-         }},
-        {"LockPrinter", "POST", "/api/v1/printers/44332/queue", Reads::AnyJson, 1,
-         [start](Services& s) {
-             return drive<PrintQueueBloc>(
-                 makeUnit<PrintQueueBloc>(s.api),
-                 [start](PrintQueueBloc& u) {
-                     start(u);
-                     u.onSetDeviceId(u"44332"_s);
-                 },
-                 [](PrintQueueBloc& u) { u.onLockDevice(); },
-                 [](const PrintQueueState::Ptr& st) { return st->isLocked; });
-         }},
-        {"ReleasePrinter", "DELETE", "/api/v1/printers/44332/queue", Reads::Nothing, 1,
-         [start](Services& s) {
-             return drive<PrintQueueBloc>(
-                 makeUnit<PrintQueueBloc>(s.api),
-                 [start](PrintQueueBloc& u) {
-                     start(u);
-                     u.onSetDeviceId(u"44332"_s);
-                 },
-                 [](PrintQueueBloc& u) { u.onDelete(); }, isResult<PrintQueueState::Ptr>);
-         }},
-        {"Previews", "GET", "/api/v1/jobs/1/preview/[0-9]+", Reads::Bytes, 2,
-         [start](Services& s) {
-             return drive<PreviewBloc>(
-                 makeUnit<PreviewBloc>(s.api, s.clock), start, [](PreviewBloc& u) { u.onGetPreview(twoPageJob()); },
-                 isResult<PreviewState::Ptr>);
-         }},
-        {"Pdf", "GET", "/api/v1/jobs/1/pdf", Reads::Bytes, 1,
-         [start](Services& s) {
-             return drive<PdfBloc>(
-                 makeUnit<PdfBloc>(s.api), start, [](PdfBloc& u) { u.onGetPdf(1); }, isResult<PdfState::Ptr>);
-         }},
-        {"PaymentLink", "POST", "/aufwerter/create/5", Reads::TypedJson, 1,
-         [](Services& s) { return std::make_unique<PaymentLinkDrive>(s.web); }},
+        {.name = "Login",
+         .method = "POST",
+         .path = "/api/v1/user/tokens",
+         .reads = Reads::TypedJson,
+         .requests = 1,
+         .make =
+             [](Services& s) {
+                 return drive<AuthBloc>(
+                     makeUnit<AuthBloc>(s.api, s.clock), {},
+                     [](AuthBloc& u) { u.onLogin(u"demo"_s, kPassword, false); },
+                     [](const AuthState::Ptr& st) { return st->isAuthorized; });
+             }},
+        {.name = "Register",
+         .method = "POST",
+         .path = "/api/v1/user",
+         .reads = Reads::Nothing,
+         .requests = 1,
+         .make =
+             [](Services& s) {
+                 return drive<AuthBloc>(
+                     makeUnit<AuthBloc>(s.api, s.clock), {},
+                     [](AuthBloc& u) { u.onRegister(u"neu"_s, kPassword, u"neu@example.org"_s); },
+                     [](const AuthState::Ptr& st) { return st->isRegistered; });
+             },
+         .noContent = true},
+        {.name = "Logout",
+         .method = "POST",
+         .path = "/api/v1/user/logout",
+         .reads = Reads::Nothing,
+         .requests = 1,
+         .make =
+             [](Services& s) {
+                 return drive<AuthBloc>(
+                     makeUnit<AuthBloc>(s.api, s.clock), [](AuthBloc& u) { u.onTokenLogin(kToken); },
+                     [](AuthBloc& u) { u.onLogout(); }, [](const AuthState::Ptr& st) { return st->isUnauthorized; });
+             }},
+        {.name = "User",
+         .method = "GET",
+         .path = "/api/v1/user",
+         .reads = Reads::TypedJson,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<UserBloc>(makeUnit<UserBloc>(s.api), {}, start, isResult<UserState::Ptr>);
+             }},
+        {.name = "ChangeUsername",
+         .method = "PUT",
+         .path = "/api/v1/user/name",
+         .reads = Reads::Nothing,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<UserBloc>(
+                     makeUnit<UserBloc>(s.api), start, [](UserBloc& u) { u.onChangeUsername(u"Neuer Name"_s); },
+                     isResult<UserState::Ptr>);
+             }},
+        {.name = "ChangeEmail",
+         .method = "PUT",
+         .path = "/api/v1/user/email",
+         .reads = Reads::Nothing,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<UserBloc>(
+                     makeUnit<UserBloc>(s.api), start, [](UserBloc& u) { u.onChangeEmail(u"neu@example.org"_s); },
+                     isResult<UserState::Ptr>);
+             }},
+        {.name = "ChangePassword",
+         .method = "PUT",
+         .path = "/api/v1/user/password",
+         .reads = Reads::Nothing,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<UserBloc>(
+                     makeUnit<UserBloc>(s.api), start,
+                     [](UserBloc& u) { u.onChangePassword(kPassword, kPassword + u"-neu"_s); },
+                     isResult<UserState::Ptr>);
+             },
+         .noContent = true},
+        {.name = "DefaultOptions",
+         .method = "GET",
+         .path = "/api/v1/user/options",
+         .reads = Reads::TypedJson,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<UserBloc>(
+                     makeUnit<UserBloc>(s.api), start, [](UserBloc& u) { u.onGetOptions(); }, isResult<UserState::Ptr>);
+             }},
+        {.name = "ChangeDefaultOptions",
+         .method = "PUT",
+         .path = "/api/v1/user/options",
+         .reads = Reads::Nothing,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<UserBloc>(
+                     makeUnit<UserBloc>(s.api), start, [](UserBloc& u) { u.onChangeOptions(JobOptions::fresh()); },
+                     isResult<UserState::Ptr>);
+             }},
+        {.name = "LoginTokens",
+         .method = "GET",
+         .path = "/api/v1/user/tokens",
+         .reads = Reads::TypedJson,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<TokensBloc>(
+                     makeUnit<TokensBloc>(s.api), start, [](TokensBloc& u) { u.onGetTokens(); },
+                     isResult<TokensState::Ptr>);
+             }},
+        {.name = "DeleteLoginToken",
+         .method = "DELETE",
+         .path = "/api/v1/user/tokens/1",
+         .reads = Reads::Nothing,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<TokensBloc>(
+                     makeUnit<TokensBloc>(s.api),
+                     [start](TokensBloc& u) {
+                         start(u);
+                         u.onGetTokens();
+                     },
+                     [](TokensBloc& u) { u.onDeleteToken(1); }, isResult<TokensState::Ptr>);
+             }},
+        {.name = "DeleteAllLoginTokens",
+         .method = "DELETE",
+         .path = "/api/v1/user/tokens",
+         .reads = Reads::Nothing,
+         .requests = 2,
+         .make =
+             [start](Services& s) {
+                 return drive<TokensBloc>(
+                     makeUnit<TokensBloc>(s.api), start, [](TokensBloc& u) { u.onDeleteTokens(); },
+                     isResult<TokensState::Ptr>);
+             }},
+        {.name = "JobList",
+         .method = "GET",
+         .path = "/api/v1/jobs",
+         .reads = Reads::TypedJson,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<JoblistBloc>(makeUnit<JoblistBloc>(s.api), {}, start, isResult<JoblistState::Ptr>);
+             }},
+        {.name = "JobOptions",
+         .method = "PUT",
+         .path = "/api/v1/jobs/1/options",
+         .reads = Reads::Nothing,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<JoblistBloc>(
+                     makeUnit<JoblistBloc>(s.api), start,
+                     [](JoblistBloc& u) { u.onUpdateOptionsById(1, JobOptions::fresh()); },
+                     isResult<JoblistState::Ptr>);
+             }},
+        {.name = "PrintJob",
+         .method = "POST",
+         .path = "/api/v1/printers/44332/queue",
+         .reads = Reads::Nothing,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<JoblistBloc>(
+                     makeUnit<JoblistBloc>(s.api), start, [](JoblistBloc& u) { u.onPrintById(u"44332"_s, 1); },
+                     isResult<JoblistState::Ptr>);
+             }},
+        {.name = "CopyJob",
+         .method = "POST",
+         .path = "/api/v1/jobs/1",
+         .reads = Reads::Nothing,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<JoblistBloc>(makeUnit<JoblistBloc>(s.api), start,
+                                           [](JoblistBloc& u) { u.onCopyById(1, false); }, {});
+             },
+         .staysBusy = true},
+        {.name = "DeleteJob",
+         .method = "DELETE",
+         .path = "/api/v1/jobs/1",
+         .reads = Reads::Nothing,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<JoblistBloc>(
+                     makeUnit<JoblistBloc>(s.api), start, [](JoblistBloc& u) { u.onDeleteById(1); },
+                     isResult<JoblistState::Ptr>);
+             }},
+        {.name = "DeleteAllJobs",
+         .method = "DELETE",
+         .path = "/api/v1/jobs",
+         .reads = Reads::Nothing,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<JoblistBloc>(
+                     makeUnit<JoblistBloc>(s.api), start, [](JoblistBloc& u) { u.onDeleteAll(); },
+                     isResult<JoblistState::Ptr>);
+             }},
+        {.name = "Journal",
+         .method = "GET",
+         .path = "/api/v1/journal",
+         .reads = Reads::TypedJson,
+         .requests = 2,
+         .make =
+             [start](Services& s) {
+                 return drive<JournalBloc>(makeUnit<JournalBloc>(s.api), {}, start, isResult<JournalState::Ptr>);
+             }},
+        {.name = "Credit",
+         .method = "GET",
+         .path = "/api/v1/journal/credit",
+         .reads = Reads::TypedJson,
+         .requests = 2,
+         .make =
+             [start](Services& s) {
+                 return drive<JournalBloc>(makeUnit<JournalBloc>(s.api), {}, start, isResult<JournalState::Ptr>);
+             }},
+        {.name = "TopUpCode",
+         .method = "POST",
+         .path = "/api/v1/journal",
+         .reads = Reads::Nothing,
+         .requests = 3,
+         .make =
+             [start](Services& s) {
+                 return drive<JournalBloc>(
+                     makeUnit<JournalBloc>(s.api), start,
+                     [](JournalBloc& u) { u.onAddTransaction(u'"' + kTopUpCode + u'"'); }, isResult<JournalState::Ptr>);
+             },
+         .noContent = true},
+        {.name = "UploadQueue",
+         .method = "GET",
+         .path = "/api/v1/jobs/queue",
+         .reads = Reads::TypedJson,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<UploadBloc>(makeUnit<UploadBloc>(s.api), {}, start, isResult<UploadState::Ptr>);
+             }},
+        {.name = "Upload",
+         .method = "POST",
+         .path = "/api/v1/jobs/queue",
+         .reads = Reads::TypedJson,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<UploadBloc>(
+                     makeUnit<UploadBloc>(s.api), start,
+                     [](UploadBloc& u) { u.onUpload(QByteArray("%PDF-1.4\n%%EOF\n"), u"brief.pdf"_s, {}); },
+                     [](const UploadState::Ptr& st) { return st->isResult && st->uploadId.has_value(); });
+             }},
+        {.name = "LockPrinter",
+         .method = "POST",
+         .path = "/api/v1/printers/44332/queue",
+         .reads = Reads::AnyJson,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<PrintQueueBloc>(
+                     makeUnit<PrintQueueBloc>(s.api),
+                     [start](PrintQueueBloc& u) {
+                         start(u);
+                         u.onSetDeviceId(u"44332"_s);
+                     },
+                     [](PrintQueueBloc& u) { u.onLockDevice(); },
+                     [](const PrintQueueState::Ptr& st) { return st->isLocked; });
+             }},
+        {.name = "ReleasePrinter",
+         .method = "DELETE",
+         .path = "/api/v1/printers/44332/queue",
+         .reads = Reads::Nothing,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<PrintQueueBloc>(
+                     makeUnit<PrintQueueBloc>(s.api),
+                     [start](PrintQueueBloc& u) {
+                         start(u);
+                         u.onSetDeviceId(u"44332"_s);
+                     },
+                     [](PrintQueueBloc& u) { u.onDelete(); }, isResult<PrintQueueState::Ptr>);
+             }},
+        {.name = "Previews",
+         .method = "GET",
+         .path = "/api/v1/jobs/1/preview/[0-9]+",
+         .reads = Reads::Bytes,
+         .requests = 2,
+         .make =
+             [start](Services& s) {
+                 return drive<PreviewBloc>(
+                     makeUnit<PreviewBloc>(s.api, s.clock), start, [](PreviewBloc& u) { u.onGetPreview(twoPageJob()); },
+                     isResult<PreviewState::Ptr>);
+             }},
+        {.name = "Pdf",
+         .method = "GET",
+         .path = "/api/v1/jobs/1/pdf",
+         .reads = Reads::Bytes,
+         .requests = 1,
+         .make =
+             [start](Services& s) {
+                 return drive<PdfBloc>(
+                     makeUnit<PdfBloc>(s.api), start, [](PdfBloc& u) { u.onGetPdf(1); }, isResult<PdfState::Ptr>);
+             }},
+        {.name = "PaymentLink",
+         .method = "POST",
+         .path = "/aufwerter/create/5",
+         .reads = Reads::TypedJson,
+         .requests = 1,
+         .make = [](Services& s) { return std::make_unique<PaymentLinkDrive>(s.web); }},
     };
     return all;
 }

@@ -13,7 +13,17 @@ QString toString(NupPageOrder order) {
 }
 
 JobOptions JobOptions::fresh() {
-    return JobOptions{false, 0, 1, false, false, QString(), 1, 0, false, false, QString()};
+    return JobOptions{.color = false,
+                      .duplex = 0,
+                      .copies = 1,
+                      .collate = false,
+                      .a3 = false,
+                      .range = QString(),
+                      .nup = 1,
+                      .nuppageorder = 0,
+                      .keep = false,
+                      .bypass = false,
+                      .displayname = QString()};
 }
 
 JobOptions JobOptions::fromMap(const nlohmann::json& map) {

@@ -7,16 +7,26 @@ set -euo pipefail
 command="${1:?start or stop}"
 dir="${2:?data directory}"
 
+# Whether process `pid` is the service on this fixture's data. Process ids are reused, and a
+# parallel test run goes through all of them within seconds (every in-process test service has
+# hundreds of threads): once the service has ended, its id may belong to a test.
+is_fixture() {
+    tr '\0' '\n' <"/proc/$1/cmdline" 2>/dev/null |
+        D="$dir" awk 'previous == "--data-dir" && $0 == ENVIRON["D"] { found = 1 } { previous = $0 } END { exit !found }'
+}
+
 stop() {
     [ -f "$dir/pid" ] || return 0
     local pid
     pid="$(cat "$dir/pid")"
-    if kill -TERM "$pid" 2>/dev/null; then
+    if is_fixture "$pid" && kill -TERM "$pid" 2>/dev/null; then
         for _ in $(seq 100); do
-            kill -0 "$pid" 2>/dev/null || break
+            is_fixture "$pid" || break
             sleep 0.1
         done
-        kill -KILL "$pid" 2>/dev/null || true
+        if is_fixture "$pid"; then
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
     fi
     rm -f "$dir/pid" "$dir/port"
 }

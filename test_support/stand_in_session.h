@@ -28,6 +28,12 @@ public:
         QString token;
     };
 
+    // The service's three printers. A printer locked by one user refuses the prints of every other
+    // one, so each test that locks a printer has one to itself.
+    static inline const QString kPrintPrinter = QStringLiteral("44332"); // nobody locks it
+    static inline const QString kScanPrinter = QStringLiteral("10001");  // the copy list's scans
+    static inline const QString kLockPrinter = QStringLiteral("10002");  // the test of the lock itself
+
 protected:
     // A fixture of its own calls this first, through ASSERT_NO_FATAL_FAILURE.
     void SetUp() override;

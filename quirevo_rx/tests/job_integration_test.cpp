@@ -180,7 +180,7 @@ TEST_F(JobIntegrationTest, CopyAddsAJobAndPrintingRemovesOnlyJobsNotKept) {
     JobOptions kept = *original->options;
     kept.keep = true;
     ASSERT_TRUE(settle(*jobs, [&] { jobs->onUpdateOptionsById(original->id, kept); })->isResult);
-    auto state = settle(*jobs, [&] { jobs->onPrintById(u"44332"_s, original->id); });
+    auto state = settle(*jobs, [&] { jobs->onPrintById(kPrintPrinter, original->id); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
     EXPECT_GE(jobs->getIndexById(original->id), 0);
     EXPECT_TRUE(findJob(original->id));
@@ -192,13 +192,13 @@ TEST_F(JobIntegrationTest, CopyAddsAJobAndPrintingRemovesOnlyJobsNotKept) {
         notKept.keep = false;
         ASSERT_TRUE(settle(*jobs, [&] { jobs->onUpdateOptionsById(copy->id, notKept); })->isResult);
     }
-    state = settle(*jobs, [&] { jobs->onPrintById(u"10001"_s, copy->id); });
+    state = settle(*jobs, [&] { jobs->onPrintById(kPrintPrinter, copy->id); });
     ASSERT_TRUE(state->isResult) << state->toString().toStdString();
     EXPECT_EQ(jobs->getIndexById(copy->id), -1);
     EXPECT_FALSE(findJob(copy->id));
 
     // An unknown job is refused with 404.
-    state = settle(*jobs, [&] { jobs->onPrintById(u"44332"_s, 999999999); });
+    state = settle(*jobs, [&] { jobs->onPrintById(kPrintPrinter, 999999999); });
     ASSERT_TRUE(state->isException);
     EXPECT_EQ(state->error->statusCode(), 404);
     settle(*jobs, [&] { jobs->onDeleteById(original->id); });
@@ -241,8 +241,8 @@ TEST_F(JobIntegrationTest, LockedPrinterIsRefusedToASecondUserUntilReleased) {
     auto second = makeUnit<PrintQueueBloc>(environment());
     first->onStart(token);
     second->onStart(secondToken);
-    settle(*first, [&] { first->onSetDeviceId(u"10002"_s); });
-    settle(*second, [&] { second->onSetDeviceId(u"10002"_s); });
+    settle(*first, [&] { first->onSetDeviceId(kLockPrinter); });
+    settle(*second, [&] { second->onSetDeviceId(kLockPrinter); });
 
     auto state = settle(*first, [&] { first->onLockDevice(); });
     ASSERT_TRUE(state->isLocked) << state->toString().toStdString();

@@ -150,7 +150,7 @@ protected:
 
 TEST_F(ScreensIntegrationTest, CopyListPrintsAScanOnceAndBooksItOnce) {
     auto scanner = std::make_unique<test::FakeQrScanner>();
-    scanner->setResult(QrScanText{u"10001"_s});
+    scanner->setResult(QrScanText{kScanPrinter});
     plugins.add(u"QrScannerPlugin"_s, std::move(scanner));
     login(TargetPlatform::Android, 500);
     auto* home = new JoblistPage(scope, session->units());
@@ -160,7 +160,7 @@ TEST_F(ScreensIntegrationTest, CopyListPrintsAScanOnceAndBooksItOnce) {
     ASSERT_TRUE(test::eventually([&] { return (list = window.findChild<JoblistScanList*>()) != nullptr; }));
     ASSERT_TRUE(test::eventually([&] { return list->lockMark()->isLocked(); }, kWait)) << "the printer is reserved";
 
-    const auto [status, scan] = admin("POST", u"/admin/printers/10001/scan"_s, test::simplePdf(2));
+    const auto [status, scan] = admin("POST", u"/admin/printers/%1/scan"_s.arg(kScanPrinter), test::simplePdf(2));
     ASSERT_EQ(status, 201) << scan.toStdString();
     const qint64 scanId = json::parse(scan.toStdString())["id"].get<qint64>();
     // Every second the list fetches again; the scan is in many of the results.
@@ -174,7 +174,7 @@ TEST_F(ScreensIntegrationTest, CopyListPrintsAScanOnceAndBooksItOnce) {
         clock.advance(1s);
         ASSERT_TRUE(test::settled(session->units().joblist, kWait));
     }
-    const std::vector<json> printed = printedAt(u"10001"_s);
+    const std::vector<json> printed = printedAt(kScanPrinter);
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed.front()["id"].get<qint64>(), scanId);
 
@@ -183,7 +183,7 @@ TEST_F(ScreensIntegrationTest, CopyListPrintsAScanOnceAndBooksItOnce) {
     ASSERT_TRUE(test::eventually([&] { return journal.state()->isResult && test::settled(journal); }, kWait));
     int bookings = 0;
     for (const Transaction& t : *journal.state()->value->transactions) {
-        bookings += t.description.contains(u"auf Drucker 10001"_s) ? 1 : 0;
+        bookings += t.description.contains(u"auf Drucker "_s + kScanPrinter) ? 1 : 0;
     }
     EXPECT_EQ(bookings, 1);
     EXPECT_EQ(journal.state()->value->credit, 500 - printed.front()["price"].get<qint64>());

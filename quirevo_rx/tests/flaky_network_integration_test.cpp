@@ -33,7 +33,9 @@ protected:
         // Qt gives up on an exchange in which nothing moved for this long.
         options.transferTimeout = 1s;
         viaProxy = std::make_unique<BackendEnvironment>(client, options);
-        auth = makeUnit<AuthBloc>(*viaProxy, Clock::system());
+        // The account is made straight at the service: on a loaded machine its password hashing
+        // may keep the line quiet for longer than the short time-out allows.
+        auth = makeUnit<AuthBloc>(environment(), Clock::system());
         ASSERT_TRUE(test::registerAndLogIn(service(), *auth, test::uniqueUserName(u"wackel"_s), u"Geheim123"_s, kWait));
         token = *auth->state()->token;
         jobs = makeUnit<JoblistBloc>(*viaProxy);

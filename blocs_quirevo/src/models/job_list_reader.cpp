@@ -1,7 +1,11 @@
 #include "job_list_reader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <memory>
 
 #include <simdjson.h>
 
@@ -12,79 +16,196 @@ namespace quirevo {
 
 namespace {
 
-// simdjson's DOM, read straight from its tape (the format of simdjson's doc/tape.md): every
-// dom::element access goes through the document to the tape, two dependent loads for each
-// look at a value, which for a list of thousands took more time than the rules themselves.
-struct TapeAccess {
-    // The tape and the strings of one parsed document.
-    struct Document {
-        const std::uint64_t* tape;
-        const std::uint8_t* strings;
-    };
-    struct Value {
-        const std::uint64_t* word; // the value's first word on the tape
-        const Document* document;
-    };
+namespace ondemand = simdjson::ondemand;
 
-    static constexpr std::uint64_t kPayload = (std::uint64_t(1) << 56) - 1;
-    static char type(Value v) { return static_cast<char>(*v.word >> 56); }
+// What simdjson found wrong with a body, for read() to decide on.
+struct ParseFailure {
+    simdjson::error_code code;
+};
 
-    static bool isNull(Value v) { return type(v) == 'n'; }
-    static bool isObject(Value v) { return type(v) == '{'; }
-    static bool isArray(Value v) { return type(v) == '['; }
-    static bool isBool(Value v) { return type(v) == 't' || type(v) == 'f'; }
-    // 'u' holds what only fits 64 unsigned bits: an integer all the same, but too large for us.
-    static bool isInteger(Value v) { return type(v) == 'l' || type(v) == 'u'; }
-    static bool isText(Value v) { return type(v) == '"'; }
+[[noreturn, gnu::noinline, gnu::cold]] void fail(simdjson::error_code code) {
+    throw ParseFailure{code};
+}
 
-    static bool toBool(Value v) { return type(v) == 't'; }
-    static std::optional<qint64> toInteger(Value v) {
-        if (type(v) != 'l') {
-            return std::nullopt;
-        }
-        return static_cast<qint64>(v.word[1]);
+inline void check(simdjson::error_code code) {
+    if (code != simdjson::SUCCESS) [[unlikely]] {
+        fail(code);
     }
-    // A string on the tape: its length (32 bits) and its bytes, in the string buffer.
-    static std::string_view textOf(const std::uint64_t* word, const Document* document) {
-        const std::uint8_t* at = document->strings + (*word & kPayload);
-        std::uint32_t length;
-        std::memcpy(&length, at, sizeof(length));
-        return {reinterpret_cast<const char*>(at + sizeof(length)), length};
-    }
-    static QString toText(Value v) {
-        const std::string_view s = textOf(v.word, v.document);
-        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-    }
+}
 
-    // The word after a value: containers name the index behind their end, numbers take two words.
-    static const std::uint64_t* after(const std::uint64_t* word, const Document* document) {
-        switch (static_cast<char>(*word >> 56)) {
-        case '{':
-        case '[':
-            return document->tape + static_cast<std::uint32_t>(*word);
-        case 'l':
-        case 'u':
-        case 'd':
-            return word + 2;
+// simdjson's On-Demand front end: the body is read while it is parsed, in the order of the
+// document. On-Demand checks only what is read, so whatever no rule reads is skipped by reading
+// it all the same: a body is refused for the same faults as by a parse of the whole document.
+// Values are passed by pointer, never copied: a copy of simdjson's iterators right after they
+// were written stalls the processor on every member.
+struct OnDemandAccess {
+    using Value = ondemand::value*;
+
+    // simdjson's own limit, which its parse of a whole document reports for deeper nesting.
+    static constexpr std::int32_t kMaxDepth = static_cast<std::int32_t>(simdjson::DEFAULT_MAX_DEPTH);
+
+    [[gnu::always_inline]] static char first(Value v) { return *v->raw_json_token().data(); }
+
+    [[gnu::always_inline]] static bool isObject(Value v) { return first(v) == '{'; }
+
+    [[gnu::always_inline]] static Found boolean(Value v, bool& out) {
+        switch (first(v)) {
+        case 't':
+        case 'f':
+            check(v->get_bool().get(out));
+            return Found::Good;
+        case 'n':
+            return null(v);
         default:
-            return word + 1;
+            skip(v);
+            return Found::Other;
+        }
+    }
+    [[gnu::always_inline]] static Found integer(Value v, qint64& out) {
+        const char c = first(v);
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            // Integers first: they are what the service sends, and read faster than any number.
+            std::int64_t i;
+            if (v->get_int64().get(i) == simdjson::SUCCESS) {
+                out = i;
+                return Found::Good;
+            }
+            return number(v) == ondemand::number_type::unsigned_integer ? Found::TooLarge : Found::Other;
+        }
+        if (c == 'n') {
+            return null(v);
+        }
+        skip(v);
+        return Found::Other;
+    }
+    // `out` stays valid until the next body.
+    [[gnu::always_inline]] static Found text(Value v, std::string_view& out) {
+        switch (first(v)) {
+        case '"':
+            out = string(v);
+            return Found::Good;
+        case 'n':
+            return null(v);
+        default:
+            skip(v);
+            return Found::Other;
+        }
+    }
+
+    // Reads a value no rule wants, to check it.
+    static void skip(Value v) {
+        switch (first(v)) {
+        case '{': {
+            ondemand::object members;
+            check(v->get_object().get(members));
+            forEachMember(members, v->current_depth(), [](std::string_view, Value member) { skip(member); });
+            return;
+        }
+        case '[': {
+            ondemand::array elements;
+            check(v->get_array().get(elements));
+            forEachElement(elements, v->current_depth(), [](Value element) { skip(element); });
+            return;
+        }
+        case '"':
+            string(v);
+            return;
+        case 't':
+        case 'f': {
+            bool b;
+            check(v->get_bool().get(b));
+            return;
+        }
+        case 'n':
+            null(v);
+            return;
+        default:
+            number(v);
+            return;
         }
     }
 
     template <typename Fn>
     static void forEach(Value object, Fn&& fn) {
-        const std::uint64_t* end = object.document->tape + static_cast<std::uint32_t>(*object.word) - 1;
-        for (const std::uint64_t* key = object.word + 1; key != end;) {
-            const std::uint64_t* value = key + 1;
-            fn(textOf(key, object.document), Value{value, object.document});
-            key = after(value, object.document);
+        ondemand::object members;
+        check(object->get_object().get(members));
+        forEachMember(members, object->current_depth(), fn);
+    }
+
+    // `depth` is the object's, or the array's, for simdjson's limit.
+    template <typename Fn>
+    static void forEachMember(ondemand::object& members, std::int32_t depth, Fn&& fn) {
+        checkDepth(depth);
+        for (auto member : members) {
+            check(member.error());
+            ondemand::field& field = member.value_unsafe();
+            std::string_view key;
+            if (const auto plain = plainText(field.key().raw())) {
+                key = *plain;
+            } else {
+                check(field.unescaped_key().get(key));
+            }
+            fn(key, &field.value());
         }
     }
     template <typename Fn>
-    static void forEachElement(Value array, Fn&& fn) {
-        const std::uint64_t* end = array.document->tape + static_cast<std::uint32_t>(*array.word) - 1;
-        for (const std::uint64_t* element = array.word + 1; element != end; element = after(element, array.document)) {
-            fn(Value{element, array.document});
+    static void forEachElement(ondemand::array& elements, std::int32_t depth, Fn&& fn) {
+        checkDepth(depth);
+        for (auto element : elements) {
+            check(element.error());
+            fn(&element.value_unsafe());
+        }
+    }
+
+private:
+    static void checkDepth(std::int32_t depth) {
+        if (depth > kMaxDepth) {
+            fail(simdjson::DEPTH_ERROR);
+        }
+    }
+    static Found null(Value v) {
+        bool isNull;
+        check(v->is_null().get(isNull)); // an error for anything else that starts with 'n'
+        return Found::Null;
+    }
+    // Numbers beyond a double or 64 bits fail with NUMBER_ERROR, as in a parse of the whole document.
+    static ondemand::number_type number(Value v) {
+        ondemand::number n;
+        check(v->get_number().get(n));
+        return n.get_number_type();
+    }
+    [[gnu::always_inline]] static std::string_view string(Value v) {
+        // A text without escapes is its bytes in the body, left for the object or array to step
+        // over; the others are unescaped into simdjson's string buffer.
+        if (const auto plain = plainText(v->raw_json_token().data() + 1)) {
+            return *plain;
+        }
+        std::string_view s;
+        check(v->get_string().get(s));
+        return s;
+    }
+
+    // A JSON text from the byte after its opening quote, as it stands in the body when it has no
+    // escapes; the first stage of the parse has checked its characters already. Looked for eight
+    // bytes at a time (the padding lies behind the last text): a byte at a time took a tenth of
+    // the reading, for the keys alone.
+    [[gnu::always_inline]] static std::optional<std::string_view> plainText(const char* from) {
+        static_assert(std::endian::native == std::endian::little);
+        constexpr std::uint64_t ones = 0x0101010101010101;
+        constexpr std::uint64_t highs = 0x8080808080808080;
+        // The high bit of each zero byte, exact up to the first one.
+        const auto zeroBytes = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
+        for (const char* at = from;; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof(word));
+            const std::uint64_t found = zeroBytes(word ^ ('"' * ones)) | zeroBytes(word ^ ('\\' * ones));
+            if (found != 0) {
+                const char* end = at + std::countr_zero(found) / 8;
+                if (*end == '\\') {
+                    return std::nullopt;
+                }
+                return std::string_view(from, static_cast<std::size_t>(end - from));
+            }
         }
     }
 };
@@ -98,7 +219,23 @@ bool hasRoomBehind(const QByteArray& body, qsizetype bytes) {
 }
 
 struct JobListReader::Parser {
-    simdjson::dom::parser parser;
+    ondemand::parser parser;
+    // The body with simdjson's padding behind it, for bodies without room of their own.
+    std::unique_ptr<char[]> padded;
+    std::size_t paddedCapacity = 0;
+    qsizetype lastCount = 0; // jobs in the last list read
+
+    // `data` copied, with the padding behind it.
+    const char* withPadding(const char* data, std::size_t size) {
+        const std::size_t needed = size + simdjson::SIMDJSON_PADDING;
+        if (paddedCapacity < needed) {
+            padded = std::make_unique_for_overwrite<char[]>(needed);
+            paddedCapacity = needed;
+        }
+        std::memcpy(padded.get(), data, size);
+        std::memset(padded.get() + size, 0, simdjson::SIMDJSON_PADDING);
+        return padded.get();
+    }
 };
 
 JobListReader::JobListReader()
@@ -122,50 +259,122 @@ JobList readByFromMap(const QByteArray& body) {
     return jobs;
 }
 
+QArrayDataPointer<Job> allocateJobs(qsizetype capacity) {
+    QArrayDataPointer<Job> jobs(QTypedArrayData<Job>::allocate(std::max<qsizetype>(capacity, 16)));
+    Q_CHECK_PTR(jobs.data()); // throws std::bad_alloc, as QList's own allocations do
+    return jobs;
+}
+
+// Twice the room, the jobs moved there.
+[[gnu::noinline]] void growJobs(QArrayDataPointer<Job>& jobs) {
+    QArrayDataPointer<Job> bigger = allocateJobs(2 * jobs.constAllocatedCapacity());
+    for (Job& job : jobs) {
+        new (bigger.data() + bigger.size) Job(std::move(job));
+        ++bigger.size;
+    }
+    jobs.swap(bigger);
+}
+
+// A body whose root is no array: read to its end all the same, so that one that is not JSON is
+// refused as that.
+void skipDocument(ondemand::document& document, ondemand::json_type type) {
+    switch (type) {
+    case ondemand::json_type::object: {
+        ondemand::object members;
+        check(document.get_object().get(members));
+        OnDemandAccess::forEachMember(members, 1,
+                                      [](std::string_view, OnDemandAccess::Value v) { OnDemandAccess::skip(v); });
+        break;
+    }
+    case ondemand::json_type::array:
+        break;
+    case ondemand::json_type::null:
+        check(document.is_null().error());
+        break;
+    case ondemand::json_type::boolean:
+        check(document.get_bool().error());
+        break;
+    case ondemand::json_type::number:
+        check(document.get_number().error());
+        break;
+    case ondemand::json_type::string:
+        check(document.get_string().error());
+        break;
+    }
+}
+
+// After the root value: nothing but white space.
+void checkEnd(ondemand::document& document) {
+    const char* behind = nullptr;
+    if (document.current_location().get(behind) != simdjson::OUT_OF_BOUNDS) {
+        fail(simdjson::TRAILING_CONTENT);
+    }
+}
+
 } // namespace
 
 JobList JobListReader::read(const QByteArray& body) {
+    try {
+        return readBySimdjson(body);
+    } catch (const ParseFailure& failure) {
+        if (failure.code == simdjson::NUMBER_ERROR || failure.code == simdjson::DEPTH_ERROR) {
+            // Numbers beyond a double or 64 bits and nesting deeper than 1024 are JSON all the
+            // same; the general reader takes them, so the list reads as Job::fromMap reads it.
+            return readByFromMap(body);
+        }
+        throw std::runtime_error(std::string("job list: ") + simdjson::error_message(failure.code));
+    }
+}
+
+JobList JobListReader::readBySimdjson(const QByteArray& body) {
     // A byte order mark may be ignored (RFC 8259), and every other reader of ours does.
     const qsizetype start = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const auto size = static_cast<std::size_t>(body.size() - start);
     // The parser reads a little past the end; a body with room to spare needs no padded copy.
-    const bool padded = hasRoomBehind(body, static_cast<qsizetype>(simdjson::SIMDJSON_PADDING));
-    simdjson::dom::element root;
-    const auto error = m_parser->parser
-                           .parse(reinterpret_cast<const std::uint8_t*>(body.constData() + start),
-                                  static_cast<std::size_t>(body.size() - start), !padded)
-                           .get(root);
-    if (error == simdjson::NUMBER_ERROR || error == simdjson::DEPTH_ERROR) {
-        // Numbers beyond a double or 64 bits and nesting deeper than 1024 are JSON all the same;
-        // the general reader takes them, so the list reads as Job::fromMap reads it.
-        return readByFromMap(body);
-    }
-    if (error) {
-        throw std::runtime_error(std::string("job list: ") + simdjson::error_message(error));
-    }
-    if (!root.is_array()) {
+    const char* data = hasRoomBehind(body, static_cast<qsizetype>(simdjson::SIMDJSON_PADDING))
+                           ? body.constData() + start
+                           : m_parser->withPadding(body.constData() + start, size);
+    ondemand::document document;
+    check(m_parser->parser.iterate(data, size, size + simdjson::SIMDJSON_PADDING).get(document));
+    ondemand::json_type type;
+    check(document.type().get(type));
+    if (type != ondemand::json_type::array) {
+        skipDocument(document, type);
+        checkEnd(document);
         throw JsonKindError("job list", "an array");
     }
-    const simdjson::dom::document& parsed = m_parser->parser.doc;
-    const TapeAccess::Document document{parsed.tape.get(), parsed.string_buf.get()};
-    const TapeAccess::Value list{document.tape + 1, &document}; // after the root word
+    ondemand::array list;
+    check(document.get_array().get(list));
     // Each job is built where it stays, in the list's own memory: QList's emplaceBack
     // value-initializes, and GCC clears all of a job built that way, or built elsewhere and moved
-    // there, before filling it (a tenth of the time of reading it).
-    qsizetype count = static_cast<qsizetype>(root.get_array().value_unsafe().size());
-    if (count == 0xFFFFFF) { // the tape's count stops there
-        count = 0;
-        TapeAccess::forEachElement(list, [&count](TapeAccess::Value) { ++count; });
-    }
-    QArrayDataPointer<Job> jobs(QTypedArrayData<Job>::allocate(count));
-    if (count > 0) {
-        Q_CHECK_PTR(jobs.data()); // throws std::bad_alloc, as QList's own allocations do
-    }
-    TapeAccess::forEachElement(list, [&jobs](TapeAccess::Value element) {
+    // there, before filling it (a tenth of the time of reading it). Room for as many as the last
+    // list had: counting first would read the whole body once more.
+    QArrayDataPointer<Job> jobs = allocateJobs(m_parser->lastCount);
+    // A job that cannot be read fails the list, but only once the rest of the body is checked:
+    // a body that is not JSON is refused as that.
+    std::exception_ptr failed;
+    OnDemandAccess::forEachElement(list, 1, [&](OnDemandAccess::Value element) {
+        if (failed) {
+            OnDemandAccess::skip(element);
+            return;
+        }
+        if (jobs.size == jobs.constAllocatedCapacity()) {
+            growJobs(jobs);
+        }
         Job* job = new (jobs.data() + jobs.size) Job; // default-initialized: nothing cleared
         // Counted at once, so that a job that throws half read is destroyed with the others.
         ++jobs.size;
-        reading::readJob<TapeAccess>(element, *job);
+        try {
+            reading::readJob<OnDemandAccess>(element, *job);
+        } catch (const JsonKindError&) {
+            failed = std::current_exception();
+        }
     });
+    checkEnd(document);
+    if (failed) {
+        std::rethrow_exception(failed);
+    }
+    m_parser->lastCount = jobs.size;
     return JobList(std::move(jobs));
 }
 

@@ -26,6 +26,8 @@ public:
     JobList read(const QByteArray& body);
 
 private:
+    JobList readBySimdjson(const QByteArray& body);
+
     struct Parser;
     std::unique_ptr<Parser> m_parser;
 };

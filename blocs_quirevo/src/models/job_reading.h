@@ -1,13 +1,14 @@
 #pragma once
 
 // The rules of reading jobs, written once for every JSON library that has an access struct
-// (see json_access.h).
+// (see json_access.h). Each value is read once, in the order of the document, so that a reader
+// that parses while it reads (simdjson's On-Demand) can follow them.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -22,31 +23,47 @@ namespace quirevo::reading {
     throw JsonKindError(key, expected);
 }
 
+// The field readers below leave `slot` empty for a null and for a damaged value, and return what
+// the value should have been when it is damaged, nullptr otherwise.
+
 template <typename A>
-[[gnu::always_inline]] inline std::optional<bool> boolean(typename A::Value v, std::string_view key) {
-    if (A::isNull(v)) {
-        return std::nullopt;
+[[gnu::always_inline]] inline const char* readBoolean(typename A::Value v, std::optional<bool>& slot) {
+    bool b;
+    switch (A::boolean(v, b)) {
+    case Found::Good:
+        slot = b;
+        return nullptr;
+    case Found::Null:
+        slot.reset();
+        return nullptr;
+    default:
+        slot.reset();
+        return "a boolean";
     }
-    if (!A::isBool(v)) {
-        wrongKind(key, "a boolean");
-    }
-    return A::toBool(v);
 }
 
 // Integers that do not fit an int count as damaged like any other wrong value.
 template <typename A>
-[[gnu::always_inline]] inline std::optional<int> integer(typename A::Value v, std::string_view key) {
-    if (A::isNull(v)) {
-        return std::nullopt;
+[[gnu::always_inline]] inline const char* readInteger(typename A::Value v, std::optional<int>& slot) {
+    qint64 n;
+    switch (A::integer(v, n)) {
+    case Found::Good:
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+            slot.reset();
+            return "an integer of 32 bits";
+        }
+        slot = static_cast<int>(n);
+        return nullptr;
+    case Found::Null:
+        slot.reset();
+        return nullptr;
+    case Found::TooLarge:
+        slot.reset();
+        return "an integer of 32 bits";
+    default:
+        slot.reset();
+        return "an integer";
     }
-    if (!A::isInteger(v)) {
-        wrongKind(key, "an integer");
-    }
-    const std::optional<qint64> n = A::toInteger(v);
-    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) {
-        wrongKind(key, "an integer of 32 bits");
-    }
-    return static_cast<int>(*n);
 }
 
 // Converts to what `make` returns, so that emplace(InPlace{make}) builds the value where it stays:
@@ -61,14 +78,29 @@ template <typename F>
 InPlace(F) -> InPlace<F>; // clang before 17 deduces no aggregate's arguments
 
 template <typename A>
-[[gnu::always_inline]] inline std::optional<QString> text(typename A::Value v, std::string_view key) {
-    if (A::isNull(v)) {
-        return std::nullopt;
+[[gnu::always_inline]] inline const char* readText(typename A::Value v, std::optional<QString>& slot) {
+    std::string_view s;
+    switch (A::text(v, s)) {
+    case Found::Good:
+        slot.emplace(InPlace{[s] { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }});
+        return nullptr;
+    case Found::Null:
+        slot.reset();
+        return nullptr;
+    default:
+        slot.reset();
+        return "a text";
     }
-    if (!A::isText(v)) {
-        wrongKind(key, "a text");
+}
+
+// Throws JsonKindError when `v` is damaged.
+template <typename A>
+std::optional<QString> text(typename A::Value v, std::string_view key) {
+    std::optional<QString> read;
+    if (const char* expected = readText<A>(v, read)) {
+        wrongKind(key, expected);
     }
-    return std::optional<QString>(std::in_place, InPlace{[v] { return A::toText(v); }});
+    return read;
 }
 
 // Keys are short: compared in place, a word at a time (the first and the last word overlap),
@@ -102,144 +134,187 @@ inline bool sameKey(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The last value of each of N keys in an object. Filled without setting all N values first,
-// which for a list of thousands of records costs more than reading them.
-template <typename Value, std::size_t N>
-class Members {
-    static_assert(N <= 32 && std::is_trivially_copyable_v<Value>);
+// Which of `keys` a key is. The service sends the keys in the order of `keys`: trying the one
+// after the last found first makes most members a single comparison. Any other order finds them
+// all the same. N when it is none of them.
+template <std::size_t N>
+[[gnu::always_inline]] inline std::size_t keyIndex(std::string_view key, const std::array<std::string_view, N>& keys,
+                                                   std::size_t& next) {
+    if (next < N && sameKey(key, keys[next])) {
+        return next++;
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        if (sameKey(key, keys[i])) {
+            next = i + 1;
+            return i;
+        }
+    }
+    return N;
+}
+
+// The damaged fields of a record as it is read. A key that repeats counts with its last value, as
+// nlohmann::json keeps it, so that every JSON library reads a record alike.
+template <std::size_t N>
+class Damage {
+    static_assert(N <= 32);
 
 public:
-    bool has(std::size_t i) const { return (m_present >> i) & 1u; }
-    Value operator[](std::size_t i) const {
-        return *std::launder(reinterpret_cast<const Value*>(m_storage + i * sizeof(Value)));
+    void note(std::size_t i, const char* expected) {
+        if (expected) {
+            m_expected[i] = expected;
+            m_damaged |= 1u << i;
+        } else {
+            m_damaged &= ~(1u << i);
+        }
     }
-    void set(std::size_t i, Value v) {
-        new (m_storage + i * sizeof(Value)) Value(v);
-        m_present |= 1u << i;
+    // Throws JsonKindError for the first damaged field in the order of `keys`.
+    void throwIfAny(const std::array<std::string_view, N>& keys) const {
+        if (m_damaged != 0) {
+            const auto i = static_cast<std::size_t>(std::countr_zero(m_damaged));
+            wrongKind(keys[i], m_expected[i]);
+        }
     }
 
 private:
-    std::uint32_t m_present = 0;
-    alignas(Value) unsigned char m_storage[N * sizeof(Value)];
+    std::uint32_t m_damaged = 0;
+    std::array<const char*, N> m_expected; // set for the damaged ones only
 };
 
-// The values of `keys` in the object `map`. A key that repeats counts with its last value, as
-// nlohmann::json keeps it, so that every JSON library reads a record alike.
-template <typename A, std::size_t N>
-Members<typename A::Value, N> lastMembers(typename A::Value map, const std::array<std::string_view, N>& keys) {
-    Members<typename A::Value, N> found;
-    // The service sends the keys in the order of `keys`: trying the one after the last found
-    // first makes most members a single comparison. Any other order finds them all the same.
-    std::size_t next = 0;
-    A::forEach(map, [&](std::string_view key, typename A::Value v) {
-        if (next < N && sameKey(key, keys[next])) {
-            found.set(next++, v);
-            return;
-        }
-        for (std::size_t i = 0; i < N; ++i) {
-            if (sameKey(key, keys[i])) {
-                found.set(i, v);
-                next = i + 1;
-                break;
-            }
-        }
-    });
-    return found;
-}
-
-// `map` must be an object.
+// `map` must be an object. Its members are read in the order they come, each where it belongs:
+// a reader can take them while it parses. Throws JsonKindError when a field is damaged.
 template <typename A>
 JobOptions jobOptions(typename A::Value map) {
     static constexpr std::array<std::string_view, 11> keys{
         "color", "duplex", "copies", "collate", "a3", "range", "nup", "nuppageorder", "keep", "bypass", "displayname"};
-    const auto v = lastMembers<A>(map, keys);
-    // Built in one go, in the order of the fields: a record set empty first and then filled
-    // costs a clearing of its memory, thousands of times for a list.
-    return JobOptions{
-        .color = v.has(0) ? boolean<A>(v[0], keys[0]) : std::nullopt,
-        .duplex = v.has(1) ? integer<A>(v[1], keys[1]) : std::nullopt,
-        .copies = v.has(2) ? integer<A>(v[2], keys[2]) : std::nullopt,
-        .collate = v.has(3) ? boolean<A>(v[3], keys[3]) : std::nullopt,
-        .a3 = v.has(4) ? boolean<A>(v[4], keys[4]) : std::nullopt,
-        .range = v.has(5) ? text<A>(v[5], keys[5]) : std::nullopt,
-        .nup = v.has(6) ? integer<A>(v[6], keys[6]) : std::nullopt,
-        .nuppageorder = v.has(7) ? integer<A>(v[7], keys[7]) : std::nullopt,
-        .keep = v.has(8) ? boolean<A>(v[8], keys[8]) : std::nullopt,
-        .bypass = v.has(9) ? boolean<A>(v[9], keys[9]) : std::nullopt,
-        .displayname = v.has(10) ? text<A>(v[10], keys[10]) : std::nullopt,
-    };
+    JobOptions o;
+    Damage<keys.size()> damage;
+    std::size_t next = 0;
+    A::forEach(map, [&](std::string_view key, typename A::Value v) {
+        const std::size_t i = keyIndex(key, keys, next);
+        switch (i) {
+        case 0:
+            return damage.note(i, readBoolean<A>(v, o.color));
+        case 1:
+            return damage.note(i, readInteger<A>(v, o.duplex));
+        case 2:
+            return damage.note(i, readInteger<A>(v, o.copies));
+        case 3:
+            return damage.note(i, readBoolean<A>(v, o.collate));
+        case 4:
+            return damage.note(i, readBoolean<A>(v, o.a3));
+        case 5:
+            return damage.note(i, readText<A>(v, o.range));
+        case 6:
+            return damage.note(i, readInteger<A>(v, o.nup));
+        case 7:
+            return damage.note(i, readInteger<A>(v, o.nuppageorder));
+        case 8:
+            return damage.note(i, readBoolean<A>(v, o.keep));
+        case 9:
+            return damage.note(i, readBoolean<A>(v, o.bypass));
+        case 10:
+            return damage.note(i, readText<A>(v, o.displayname));
+        default:
+            return A::skip(v);
+        }
+    });
+    damage.throwIfAny(keys);
+    return o;
 }
 
-// `map` must be an object.
+// `map` must be an object; read as jobOptions reads its own.
 template <typename A>
 JobInfo jobInfo(typename A::Value map) {
     static constexpr std::array<std::string_view, 6> keys{"filename", "title", "pagecount",
                                                           "colored",  "a3",    "landscape"};
-    const auto v = lastMembers<A>(map, keys);
-    return JobInfo{
-        .filename = v.has(0) ? text<A>(v[0], keys[0]) : std::nullopt,
-        .title = v.has(1) ? text<A>(v[1], keys[1]) : std::nullopt,
-        .pagecount = v.has(2) ? integer<A>(v[2], keys[2]) : std::nullopt,
-        .colored = v.has(3) ? integer<A>(v[3], keys[3]) : std::nullopt,
-        .a3 = v.has(4) ? boolean<A>(v[4], keys[4]) : std::nullopt,
-        .landscape = v.has(5) ? boolean<A>(v[5], keys[5]) : std::nullopt,
-    };
+    JobInfo info;
+    Damage<keys.size()> damage;
+    std::size_t next = 0;
+    A::forEach(map, [&](std::string_view key, typename A::Value v) {
+        const std::size_t i = keyIndex(key, keys, next);
+        switch (i) {
+        case 0:
+            return damage.note(i, readText<A>(v, info.filename));
+        case 1:
+            return damage.note(i, readText<A>(v, info.title));
+        case 2:
+            return damage.note(i, readInteger<A>(v, info.pagecount));
+        case 3:
+            return damage.note(i, readInteger<A>(v, info.colored));
+        case 4:
+            return damage.note(i, readBoolean<A>(v, info.a3));
+        case 5:
+            return damage.note(i, readBoolean<A>(v, info.landscape));
+        default:
+            return A::skip(v);
+        }
+    });
+    damage.throwIfAny(keys);
+    return info;
 }
 
 inline void reportDamaged(const char* line) {
     std::puts(line); // the console, not the log
 }
 
+// Reads an object into `part`, leaving it empty when the value is no object or damaged.
+template <typename A, typename T, typename F>
+bool readPart(std::optional<T>& part, typename A::Value v, F make) {
+    part.reset();
+    if (!A::isObject(v)) {
+        A::skip(v);
+        return false;
+    }
+    try {
+        part.emplace(InPlace{make});
+        return true;
+    } catch (const JsonKindError&) {
+        return false;
+    }
+}
+
 // Reads `map` into `job`, which must be as default-initialized: a list builds each job where it
-// stays, as a job moved there costs as much as reading its members.
+// stays, as a job moved there costs as much as reading its members. Every member is read (or
+// skipped) in the order it comes; a key that repeats counts with its last value.
 template <typename A>
 void readJob(typename A::Value map, Job& job) {
     if (!A::isObject(map)) {
+        A::skip(map);
         throw JsonKindError("job", "an object");
     }
-    std::optional<typename A::Value> options;
-    std::optional<typename A::Value> info;
-    std::optional<typename A::Value> id;
-    std::optional<typename A::Value> timestamp;
+    bool hasOptions = false;
+    bool hasInfo = false;
+    qint64 id;
+    qint64 timestamp;
+    bool hasId = false;
+    bool hasTimestamp = false;
     A::forEach(map, [&](std::string_view key, typename A::Value v) {
         if (sameKey(key, "options")) {
-            options = v;
+            hasOptions = readPart<A>(job.options, v, [v] { return jobOptions<A>(v); });
         } else if (sameKey(key, "info")) {
-            info = v;
+            hasInfo = readPart<A>(job.info, v, [v] { return jobInfo<A>(v); });
         } else if (sameKey(key, "id")) {
-            id = v;
+            hasId = A::integer(v, id) == Found::Good;
         } else if (sameKey(key, "timestamp")) {
-            timestamp = v;
+            hasTimestamp = A::integer(v, timestamp) == Found::Good;
+        } else {
+            A::skip(v);
         }
     });
-    try {
-        if (!options || !A::isObject(*options)) {
-            throw JsonKindError("options", "an object");
-        }
-        job.options.emplace(InPlace{[&] { return jobOptions<A>(*options); }}); // left empty if it throws
-    } catch (const JsonKindError&) {
+    if (!hasOptions) {
         reportDamaged("Job: Job-Options map is damaged or incomplete");
     }
-    try {
-        if (!info || !A::isObject(*info)) {
-            throw JsonKindError("info", "an object");
-        }
-        job.info.emplace(InPlace{[&] { return jobInfo<A>(*info); }});
-    } catch (const JsonKindError&) {
+    if (!hasInfo) {
         reportDamaged("Job: Job-Info map is damaged or incomplete");
     }
-    const auto integerOf = [](const std::optional<typename A::Value>& v, std::string_view key) {
-        std::optional<qint64> n;
-        if (v && A::isInteger(*v)) {
-            n = A::toInteger(*v);
-        }
-        if (!n) {
-            throw JsonKindError(key, "an integer");
-        }
-        return *n;
-    };
-    job.id = integerOf(id, "id");
-    job.timestamp = integerOf(timestamp, "timestamp");
+    if (!hasId) {
+        throw JsonKindError("id", "an integer");
+    }
+    if (!hasTimestamp) {
+        throw JsonKindError("timestamp", "an integer");
+    }
+    job.id = id;
+    job.timestamp = timestamp;
 }
 
 template <typename A>

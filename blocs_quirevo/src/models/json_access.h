@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -18,30 +19,63 @@ public:
         : std::runtime_error("\"" + std::string(key) + "\" is not " + std::string(expected)) {}
 };
 
-// How the record readers see a parsed JSON value; one of these per JSON library, so that the
-// rules of reading live in one place (job_reading.h).
+// What a record reader found where it expected a kind of value.
+enum class Found {
+    Good,     // the kind expected, read
+    Null,     // JSON null
+    TooLarge, // an integer beyond 64 signed bits
+    Other,    // any other kind
+};
+
+// How the record readers see a JSON value; one of these per JSON library, so that the rules of
+// reading live in one place (job_reading.h). Each value handed to a reader is read by exactly one
+// of boolean, integer, text and forEach, or passed to skip.
 struct NlohmannAccess {
     using Value = const nlohmann::json*;
 
-    static bool isNull(Value v) { return v->is_null(); }
     static bool isObject(Value v) { return v->is_object(); }
-    static bool isBool(Value v) { return v->is_boolean(); }
-    static bool isInteger(Value v) { return v->is_number_integer(); }
-    static bool isText(Value v) { return v->is_string(); }
 
-    static bool toBool(Value v) { return v->get<bool>(); }
-    // nullopt when the integer does not fit into 64 signed bits.
-    static std::optional<qint64> toInteger(Value v) {
+    static Found boolean(Value v, bool& out) {
+        if (v->is_null()) {
+            return Found::Null;
+        }
+        if (!v->is_boolean()) {
+            return Found::Other;
+        }
+        out = v->get<bool>();
+        return Found::Good;
+    }
+    static Found integer(Value v, qint64& out) {
+        if (v->is_null()) {
+            return Found::Null;
+        }
+        if (!v->is_number_integer()) {
+            return Found::Other;
+        }
         if (v->is_number_unsigned()) {
             const auto u = v->get<std::uint64_t>();
             if (u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
-                return std::nullopt;
+                return Found::TooLarge;
             }
-            return static_cast<qint64>(u);
+            out = static_cast<qint64>(u);
+            return Found::Good;
         }
-        return v->get<std::int64_t>();
+        out = v->get<std::int64_t>();
+        return Found::Good;
     }
-    static QString toText(Value v) { return QString::fromStdString(v->get_ref<const std::string&>()); }
+    // `out` stays valid as long as the value.
+    static Found text(Value v, std::string_view& out) {
+        if (v->is_null()) {
+            return Found::Null;
+        }
+        if (!v->is_string()) {
+            return Found::Other;
+        }
+        out = v->get_ref<const std::string&>();
+        return Found::Good;
+    }
+    // A value no rule reads: the parse has checked it already.
+    static void skip(Value) {}
 
     // Calls fn(key, value) for every member of an object.
     template <typename Fn>

@@ -437,7 +437,10 @@ INSTANTIATE_TEST_SUITE_P(
                   std::numeric_limits<int>::max()},
         RangeCase{"ExclusionRunsOnThroughCommasAndDashes", u"5!2,3-4"_s, 10, 1},
         RangeCase{"ExclusionLeavesTheSpanBeforeItOpen", u"1-!3"_s, 10, 10},
-        RangeCase{"BangWithoutDigitsIsJustText", u"!x,2"_s, 10, 1}),
+        RangeCase{"BangWithoutDigitsIsJustText", u"!x,2"_s, 10, 1},
+        // Far longer than any range typed: one hand-written reading for every length.
+        RangeCase{"LongTextCountsEachPart", u"1,"_s.repeated(3000) + u"!2,3-4,x,5"_s, 10, 3001},
+        RangeCase{"LongExclusionIsSkippedWhole", u"!1"_s + u",1"_s.repeated(200000) + u",x,5"_s, 10, 1}),
     test::CaseName());
 
 // How a range was counted before it was read by hand: by a regular expression and lists.

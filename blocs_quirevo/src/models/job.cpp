@@ -1,6 +1,5 @@
 #include "job.h"
 
-#include <QRegularExpression>
 #include <QVarLengthArray>
 #include <limits>
 
@@ -9,8 +8,6 @@
 #include "job_reading.h"
 
 namespace quirevo {
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -62,15 +59,6 @@ qsizetype exclusionEnd(QStringView text, qsizetype at) {
     }
 }
 
-// Texts that are not UTF-16, and very long ones, as the regular expression the rule was written
-// as reads them: it finds nothing in the former and gives up on the latter.
-[[gnu::cold, gnu::noinline]] QString withoutExclusionsByExpression(const QString& range) {
-    static const QRegularExpression excluded(u"![0-9]+(?:[-,]?[0-9]+)*"_s);
-    QString rest = range;
-    rest.remove(excluded);
-    return rest;
-}
-
 // x / n rounded up; division truncates towards zero, which already rounds negative x up.
 qint64 ceilDiv(qint64 x, qint64 n) {
     return x / n + (x % n > 0 ? 1 : 0);
@@ -108,24 +96,19 @@ qint64 pageRangeCount(const QString& range, qint64 pagecount) {
     // jobs, and a regular expression and lists for each took longer than reading them.
     QStringView rest = range;
     QVarLengthArray<QChar, 64> kept;
-    QString keptLong;
-    if (range.contains(u'!')) {
-        // "!3" and "!4-7,9" exclude pages; they count nothing, and what is left counts as if
-        // they were not there ("1-!3" is "1-").
-        if (range.size() <= 4096 && QStringView(range).isValidUtf16()) {
-            for (qsizetype i = 0; i < range.size();) {
-                const qsizetype end = range[i] == u'!' ? exclusionEnd(range, i) : i;
-                if (end > i) {
-                    i = end;
-                    continue;
-                }
-                kept.append(range[i++]);
+    // "!3" and "!4-7,9" exclude pages; they count nothing, and what is left counts as if they were
+    // not there ("1-!3" is "1-"). A text that is not UTF-16 (half a surrogate pair) has no
+    // exclusions: the rule was written as a regular expression, which matches nothing in one.
+    if (range.contains(u'!') && QStringView(range).isValidUtf16()) {
+        for (qsizetype i = 0; i < range.size();) {
+            const qsizetype end = range[i] == u'!' ? exclusionEnd(range, i) : i;
+            if (end > i) {
+                i = end;
+                continue;
             }
-            rest = QStringView(kept.constData(), kept.size());
-        } else {
-            keptLong = withoutExclusionsByExpression(range);
-            rest = keptLong;
+            kept.append(range[i++]);
         }
+        rest = QStringView(kept.constData(), kept.size());
     }
     // Parts between commas: a page, or pieces between dashes each two of which span pages.
     qint64 sum = 0;

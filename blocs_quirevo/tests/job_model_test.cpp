@@ -274,6 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ListBody{"NotUtf8", "[{\"id\":1,\"timestamp\":2,\"x\":\"\xff\"}]"},
                       ListBody{"OneBadIdAmongGoodJobs", "[{\"id\":1,\"timestamp\":2},{\"id\":\"2\",\"timestamp\":2}]"},
                       ListBody{"AnArrayOfNumbers", "[1,2]"}, ListBody{"JunkAfterANulByte", QByteArray("[]\0[{", 5)},
+                      // A colon after a value that no rule reads, and a brace too many to end the list.
+                      ListBody{"ColonAfterAText", R"([{"id":1,"timestamp":2,"options":"co":true}}])"},
+                      ListBody{"ColonAfterANumber", R"([{"id":1,"timestamp":2,"x":1.5:true}}])"},
                       // Beyond a double no reader can hold the number: the list is refused, not misread.
                       ListBody{"ANumberBeyondADouble", "[{\"id\":1,\"timestamp\":2,\"info\":{\"pagecount\":1e400}}]"}),
     test::CaseName());

@@ -33,6 +33,72 @@ inline void check(simdjson::error_code code) {
     }
 }
 
+// A JSON text from the byte after its opening quote, as it stands in the body when it has no
+// escapes; the first stage of the parse has checked its characters already. Looked for eight
+// bytes at a time: the padding lies behind the last text.
+[[gnu::always_inline]] inline std::optional<std::string_view> plainText(const char* from) {
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    // The high bit of each zero byte, exact up to the first one.
+    const auto zeroBytes = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
+    for (const char* at = from;; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof(word));
+        const std::uint64_t found = zeroBytes(word ^ ('"' * ones)) | zeroBytes(word ^ ('\\' * ones));
+        if (found != 0) {
+            const char* end = at + std::countr_zero(found) / 8;
+            if (*end == '\\') {
+                return std::nullopt;
+            }
+            return std::string_view(from, static_cast<std::size_t>(end - from));
+        }
+    }
+}
+
+// A member's key as it stands in the body: compared in place with the keys the rules know, and
+// unescaped only when it is none of them and has escapes. Finding where each key ends took a
+// tenth of the reading.
+class MemberKey {
+public:
+    explicit MemberKey(ondemand::field& field)
+        : m_field(field)
+        , m_raw(field.key().raw()) {} // unescaped_key() forgets where the key stands
+
+    [[gnu::always_inline]] friend bool sameKey(const MemberKey& key, std::string_view name) {
+        // `name` has no quote or backslash: the key is `name` if its bytes are, and a quote follows.
+        // The padding lies behind the last key, so the bytes compared are the body's.
+        if (reading::sameKey(std::string_view(key.m_raw, name.size()), name) && key.m_raw[name.size()] == '"') {
+            return true;
+        }
+        return !(key.m_looked && !key.m_unescaped) && key.sameUnescaped(name);
+    }
+    // For a key no rule compares: its escapes are checked all the same.
+    void checkEscapes() const { unescaped(); }
+
+private:
+    [[gnu::noinline]] bool sameUnescaped(std::string_view name) const {
+        return unescaped() && reading::sameKey(*unescaped(), name);
+    }
+    // The key unescaped, when it has escapes; read once.
+    const std::optional<std::string_view>& unescaped() const {
+        if (!m_looked) {
+            m_looked = true;
+            if (!plainText(m_raw)) {
+                std::string_view s;
+                check(m_field.unescaped_key().get(s));
+                m_unescaped = s;
+            }
+        }
+        return m_unescaped;
+    }
+
+    ondemand::field& m_field;
+    const char* m_raw; // after the opening quote
+    mutable bool m_looked = false;
+    mutable std::optional<std::string_view> m_unescaped;
+};
+
 // simdjson's On-Demand front end: the body is read while it is parsed, in the order of the
 // document. On-Demand checks only what is read, so whatever no rule reads is skipped by reading
 // it all the same: a body is refused for the same faults as by a parse of the whole document.
@@ -40,6 +106,7 @@ inline void check(simdjson::error_code code) {
 // were written stalls the processor on every member.
 struct OnDemandAccess {
     using Value = ondemand::value*;
+    using Key = MemberKey;
 
     // simdjson's own limit, which its parse of a whole document reports for deeper nesting.
     static constexpr std::int32_t kMaxDepth = static_cast<std::int32_t>(simdjson::DEFAULT_MAX_DEPTH);
@@ -98,7 +165,10 @@ struct OnDemandAccess {
         case '{': {
             ondemand::object members;
             check(v->get_object().get(members));
-            forEachMember(members, v->current_depth(), [](std::string_view, Value member) { skip(member); });
+            forEachMember(members, v->current_depth(), [](const Key& key, Value member) {
+                key.checkEscapes();
+                skip(member);
+            });
             return;
         }
         case '[': {
@@ -139,12 +209,7 @@ struct OnDemandAccess {
         for (auto member : members) {
             check(member.error());
             ondemand::field& field = member.value_unsafe();
-            std::string_view key;
-            if (const auto plain = plainText(field.key().raw())) {
-                key = *plain;
-            } else {
-                check(field.unescaped_key().get(key));
-            }
+            const Key key(field);
             fn(key, &field.value());
         }
     }
@@ -172,41 +237,26 @@ private:
     static ondemand::number_type number(Value v) {
         ondemand::number n;
         check(v->get_number().get(n));
+        consumeNumber(v);
         return n.get_number_type();
     }
+    // simdjson 3.0.1's get_number() leaves the number where it is. A value left so is stepped over
+    // without a look at what follows it: a colon after it ended its object and the whole body
+    // without an error. So every value is taken.
+    static void consumeNumber(Value v) {
+        double d;
+        check(v->get_double().get(d));
+    }
     [[gnu::always_inline]] static std::string_view string(Value v) {
-        // A text without escapes is its bytes in the body, left for the object or array to step
-        // over; the others are unescaped into simdjson's string buffer.
+        // A text without escapes is its bytes in the body, taken as they are (see consumeNumber);
+        // the others are unescaped into simdjson's string buffer.
         if (const auto plain = plainText(v->raw_json_token().data() + 1)) {
+            check(v->get_raw_json_string().error());
             return *plain;
         }
         std::string_view s;
         check(v->get_string().get(s));
         return s;
-    }
-
-    // A JSON text from the byte after its opening quote, as it stands in the body when it has no
-    // escapes; the first stage of the parse has checked its characters already. Looked for eight
-    // bytes at a time (the padding lies behind the last text): a byte at a time took a tenth of
-    // the reading, for the keys alone.
-    [[gnu::always_inline]] static std::optional<std::string_view> plainText(const char* from) {
-        static_assert(std::endian::native == std::endian::little);
-        constexpr std::uint64_t ones = 0x0101010101010101;
-        constexpr std::uint64_t highs = 0x8080808080808080;
-        // The high bit of each zero byte, exact up to the first one.
-        const auto zeroBytes = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
-        for (const char* at = from;; at += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, at, sizeof(word));
-            const std::uint64_t found = zeroBytes(word ^ ('"' * ones)) | zeroBytes(word ^ ('\\' * ones));
-            if (found != 0) {
-                const char* end = at + std::countr_zero(found) / 8;
-                if (*end == '\\') {
-                    return std::nullopt;
-                }
-                return std::string_view(from, static_cast<std::size_t>(end - from));
-            }
-        }
     }
 };
 
@@ -282,8 +332,10 @@ void skipDocument(ondemand::document& document, ondemand::json_type type) {
     case ondemand::json_type::object: {
         ondemand::object members;
         check(document.get_object().get(members));
-        OnDemandAccess::forEachMember(members, 1,
-                                      [](std::string_view, OnDemandAccess::Value v) { OnDemandAccess::skip(v); });
+        OnDemandAccess::forEachMember(members, 1, [](const MemberKey& key, OnDemandAccess::Value v) {
+            key.checkEscapes();
+            OnDemandAccess::skip(v);
+        });
         break;
     }
     case ondemand::json_type::array:

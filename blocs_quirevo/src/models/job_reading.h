@@ -137,8 +137,8 @@ inline bool sameKey(std::string_view a, std::string_view b) {
 // Which of `keys` a key is. The service sends the keys in the order of `keys`: trying the one
 // after the last found first makes most members a single comparison. Any other order finds them
 // all the same. N when it is none of them.
-template <std::size_t N>
-[[gnu::always_inline]] inline std::size_t keyIndex(std::string_view key, const std::array<std::string_view, N>& keys,
+template <typename Key, std::size_t N>
+[[gnu::always_inline]] inline std::size_t keyIndex(const Key& key, const std::array<std::string_view, N>& keys,
                                                    std::size_t& next) {
     if (next < N && sameKey(key, keys[next])) {
         return next++;
@@ -189,7 +189,7 @@ JobOptions jobOptions(typename A::Value map) {
     JobOptions o;
     Damage<keys.size()> damage;
     std::size_t next = 0;
-    A::forEach(map, [&](std::string_view key, typename A::Value v) {
+    A::forEach(map, [&](const typename A::Key& key, typename A::Value v) {
         const std::size_t i = keyIndex(key, keys, next);
         switch (i) {
         case 0:
@@ -230,7 +230,7 @@ JobInfo jobInfo(typename A::Value map) {
     JobInfo info;
     Damage<keys.size()> damage;
     std::size_t next = 0;
-    A::forEach(map, [&](std::string_view key, typename A::Value v) {
+    A::forEach(map, [&](const typename A::Key& key, typename A::Value v) {
         const std::size_t i = keyIndex(key, keys, next);
         switch (i) {
         case 0:
@@ -288,16 +288,23 @@ void readJob(typename A::Value map, Job& job) {
     qint64 timestamp;
     bool hasId = false;
     bool hasTimestamp = false;
-    A::forEach(map, [&](std::string_view key, typename A::Value v) {
-        if (sameKey(key, "options")) {
-            hasOptions = readPart<A>(job.options, v, [v] { return jobOptions<A>(v); });
-        } else if (sameKey(key, "info")) {
-            hasInfo = readPart<A>(job.info, v, [v] { return jobInfo<A>(v); });
-        } else if (sameKey(key, "id")) {
+    static constexpr std::array<std::string_view, 4> keys{"id", "timestamp", "info", "options"};
+    std::size_t next = 0;
+    A::forEach(map, [&](const typename A::Key& key, typename A::Value v) {
+        switch (keyIndex(key, keys, next)) {
+        case 0:
             hasId = A::integer(v, id) == Found::Good;
-        } else if (sameKey(key, "timestamp")) {
+            return;
+        case 1:
             hasTimestamp = A::integer(v, timestamp) == Found::Good;
-        } else {
+            return;
+        case 2:
+            hasInfo = readPart<A>(job.info, v, [v] { return jobInfo<A>(v); });
+            return;
+        case 3:
+            hasOptions = readPart<A>(job.options, v, [v] { return jobOptions<A>(v); });
+            return;
+        default:
             A::skip(v);
         }
     });

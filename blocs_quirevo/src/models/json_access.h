@@ -29,9 +29,10 @@ enum class Found {
 
 // How the record readers see a JSON value; one of these per JSON library, so that the rules of
 // reading live in one place (job_reading.h). Each value handed to a reader is read by exactly one
-// of boolean, integer, text and forEach, or passed to skip.
+// of boolean, integer, text and forEach, or passed to skip; keys are compared by sameKey.
 struct NlohmannAccess {
     using Value = const nlohmann::json*;
+    using Key = std::string_view; // compared by reading::sameKey
 
     static bool isObject(Value v) { return v->is_object(); }
 

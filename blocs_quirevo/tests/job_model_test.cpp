@@ -312,6 +312,28 @@ TEST(JobListReaderTest, KeepsTheBackendsOrderAndReusesItsBuffers) {
     EXPECT_EQ(reader.read(" [ ] ").size(), 0);
 }
 
+// The reader makes room for as many jobs as its last list had: a longer list grows it, and a much
+// shorter one does not keep the room of the longer.
+TEST(JobListReaderTest, ReadsListsLongerAndShorterThanTheLastWhole) {
+    const auto listOf = [](int count) {
+        std::string body = "[";
+        for (int i = 0; i < count; ++i) {
+            body += (i ? "," : "") + jobJson(kInfo, kOptions, std::to_string(i));
+        }
+        return QByteArray::fromStdString(body + "]");
+    };
+    JobListReader reader;
+    for (const int count : {1, 100, 3, 250, 0, 40}) {
+        const JobList jobs = reader.read(listOf(count));
+        ASSERT_EQ(jobs.size(), count);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(jobs[i].id, i);
+            ASSERT_TRUE(jobs[i].options.has_value());
+        }
+        EXPECT_LE(jobs.capacity(), 2 * count + 16) << count;
+    }
+}
+
 // A body with its data moved back by removing from the front: room in front of it, little behind.
 QByteArray roomOnlyInFront(const QByteArray& data) {
     QByteArray body = QByteArray(200, ' ') + data;

@@ -315,14 +315,14 @@ QArrayDataPointer<Job> allocateJobs(qsizetype capacity) {
     return jobs;
 }
 
-// Twice the room, the jobs moved there.
-[[gnu::noinline]] void growJobs(QArrayDataPointer<Job>& jobs) {
-    QArrayDataPointer<Job> bigger = allocateJobs(2 * jobs.constAllocatedCapacity());
+// The jobs moved to room for `capacity`.
+[[gnu::noinline]] void moveJobs(QArrayDataPointer<Job>& jobs, qsizetype capacity) {
+    QArrayDataPointer<Job> moved = allocateJobs(capacity);
     for (Job& job : jobs) {
-        new (bigger.data() + bigger.size) Job(std::move(job));
-        ++bigger.size;
+        new (moved.data() + moved.size) Job(std::move(job));
+        ++moved.size;
     }
-    jobs.swap(bigger);
+    jobs.swap(moved);
 }
 
 // A body whose root is no array: read to its end all the same, so that one that is not JSON is
@@ -411,7 +411,7 @@ JobList JobListReader::readBySimdjson(const QByteArray& body) {
             return;
         }
         if (jobs.size == jobs.constAllocatedCapacity()) {
-            growJobs(jobs);
+            moveJobs(jobs, 2 * jobs.size);
         }
         Job* job = new (jobs.data() + jobs.size) Job; // default-initialized: nothing cleared
         // Counted at once, so that a job that throws half read is destroyed with the others.
@@ -427,6 +427,9 @@ JobList JobListReader::readBySimdjson(const QByteArray& body) {
         std::rethrow_exception(failed);
     }
     m_parser->lastCount = jobs.size;
+    if (jobs.constAllocatedCapacity() > 2 * jobs.size + 16) {
+        moveJobs(jobs, jobs.size); // a list much shorter than the last holds no room for the last
+    }
     return JobList(std::move(jobs));
 }
 

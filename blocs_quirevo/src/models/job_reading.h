@@ -284,8 +284,8 @@ void readJob(typename A::Value map, Job& job) {
     }
     bool hasOptions = false;
     bool hasInfo = false;
-    qint64 id;
-    qint64 timestamp;
+    qint64 id = 0;
+    qint64 timestamp = 0;
     bool hasId = false;
     bool hasTimestamp = false;
     static constexpr std::array<std::string_view, 4> keys{"id", "timestamp", "info", "options"};

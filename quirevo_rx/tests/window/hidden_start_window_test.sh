@@ -27,18 +27,7 @@ set -x
 source "$here/../../../tools/quirevo_spool/private_cupsd.sh"
 pids=()
 program_pid=""
-# Signals the processes this script started that still run. The id of one that has ended may
-# already be another's, a test's of the same run, say: a parallel run goes through the ids in
-# seconds.
-signal_own() {
-    local signal="$1" pid
-    shift
-    for pid in "$@"; do
-        if [ "$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ')" = "$$" ]; then
-            kill "-$signal" "$pid" 2>/dev/null || true
-        fi
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/signal_own.sh"
 cleanup() {
     [ -z "${private_cupsd_pid:-}" ] || signal_own TERM "$private_cupsd_pid"
     signal_own TERM "${pids[@]}"

@@ -34,6 +34,7 @@
 #include "platform/plugin_registry.h"
 #include "session.h"
 #include "stand_in_session.h"
+#include "test_app_scope.h"
 #include "upload/upload_bloc.h"
 #include "widgets/navigator.h"
 
@@ -69,7 +70,7 @@ struct FoundJob {
     JobOptions options;
 };
 
-class IntakeIntegrationTest : public test::StandInSession {
+class IntakeIntegrationTest : public test::StandInSession, public test::TestAppScope {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StandInSession::SetUp());
@@ -162,14 +163,6 @@ protected:
 
     QTemporaryDir files;
     QTemporaryDir spool;
-    test::FakeClock clock;
-    test::FakeDBStore store;
-    AppSettings settings;
-    PluginRegistry plugins;
-    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
-    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
-    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
-    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
     QMainWindow window;
     std::unique_ptr<Session> session;
     Navigator* navigator = nullptr;

@@ -26,6 +26,7 @@
 #include "run_task.h"
 #include "session.h"
 #include "session_settled.h"
+#include "test_app_scope.h"
 #include "user/user_bloc.h"
 #include "widgets/navigator.h"
 
@@ -35,7 +36,7 @@ namespace {
 using namespace Qt::StringLiterals;
 
 // Two accounts on a service that answers by path and tells them apart by the login token.
-class NextLoginTest : public testing::Test {
+class NextLoginTest : public testing::Test, public test::TestAppScope {
 protected:
     NextLoginTest() {
         service.on(u"POST"_s, u"/user/tokens"_s, [](const ApiRequest& request) {
@@ -120,14 +121,6 @@ protected:
     }
 
     test::RoutingBackend service;
-    test::FakeClock clock;
-    test::FakeDBStore store;
-    AppSettings settings;
-    PluginRegistry plugins;
-    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
-    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
-    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
-    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
     QMainWindow window;
     std::unique_ptr<Session> session;
     Navigator* outer = nullptr;

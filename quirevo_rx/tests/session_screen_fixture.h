@@ -16,6 +16,7 @@
 #include "platform/plugin_registry.h"
 #include "routing_backend.h"
 #include "session.h"
+#include "test_app_scope.h"
 #include "user/user_bloc.h"
 #include "widgets/navigator.h"
 
@@ -24,7 +25,7 @@ namespace quirevo::test {
 // A screen of a logged-in session against a service that answers by path: the session's units
 // on a RoutingBackend, the fake clock and store, and a window whose navigator holds a home page
 // under the screen.
-class SessionScreenTest : public testing::Test {
+class SessionScreenTest : public testing::Test, public TestAppScope {
 protected:
     ~SessionScreenTest() override { closeSession(); }
 
@@ -74,14 +75,6 @@ protected:
     }
 
     RoutingBackend backend;
-    FakeClock clock;
-    FakeDBStore store;
-    AppSettings settings;
-    PluginRegistry plugins;
-    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
-    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
-    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{QStringLiteral("en"), QStringLiteral("de")});
-    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
     QMainWindow window;
     std::unique_ptr<Session> session;
     Navigator* navigator = nullptr;

@@ -30,6 +30,7 @@
 #include "session.h"
 #include "session_settled.h"
 #include "stand_in_session.h"
+#include "test_app_scope.h"
 #include "user/user_bloc.h"
 #include "widgets/navigator.h"
 
@@ -45,7 +46,7 @@ constexpr auto kWait = 30s;
 // Per piece of data and direction: a handshake and an answer take a few of them.
 constexpr auto kLatency = 40ms;
 
-class SlowLineTest : public test::StandInSession {
+class SlowLineTest : public test::StandInSession, public test::TestAppScope {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StandInSession::SetUp());
@@ -86,14 +87,6 @@ protected:
     }
 
     std::unique_ptr<test::FaultProxy> proxy;
-    test::FakeClock clock;
-    test::FakeDBStore store;
-    AppSettings settings;
-    PluginRegistry plugins;
-    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
-    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
-    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
-    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
     QMainWindow window;
     std::unique_ptr<Session> session;
     Navigator* navigator = nullptr;

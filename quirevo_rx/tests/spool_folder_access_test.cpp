@@ -23,6 +23,7 @@
 #include "log_capture.h"
 #include "platform/plugin_registry.h"
 #include "routing_backend.h"
+#include "test_app_scope.h"
 #include "upload/upload_bloc.h"
 
 namespace quirevo {
@@ -65,7 +66,7 @@ struct AccessCase {
 };
 
 // A spool watcher and what it needs, on a spool folder in a temporary folder.
-class SpoolWatcherFixture : public testing::Test {
+class SpoolWatcherFixture : public testing::Test, public test::TestAppScope {
 protected:
     SpoolWatcherFixture() {
         backend.on(u"POST"_s, u"/jobs/queue"_s, 202, "\"uid-1\"");
@@ -88,14 +89,6 @@ protected:
     QTemporaryDir dir;
     QString folder = dir.filePath(u"spool"_s);
     test::RoutingBackend backend;
-    test::FakeClock clock;
-    test::FakeDBStore store;
-    AppSettings settings;
-    PluginRegistry plugins;
-    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
-    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
-    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
-    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
     UnitPtr<UploadBloc> uploads = makeUnit<UploadBloc>(backend);
 };
 

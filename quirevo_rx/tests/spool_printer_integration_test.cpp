@@ -27,6 +27,7 @@
 #include "program_beside.h"
 #include "simple_pdf.h"
 #include "stand_in_session.h"
+#include "test_app_scope.h"
 #include "upload/upload_bloc.h"
 
 namespace quirevo {
@@ -51,7 +52,7 @@ QString userName() {
     return me ? QString::fromLocal8Bit(me->pw_name) : QString();
 }
 
-class SpoolPrinterIntegration : public test::StandInSession {
+class SpoolPrinterIntegration : public test::StandInSession, public test::TestAppScope {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StandInSession::SetUp());
@@ -94,14 +95,6 @@ protected:
     UnitPtr<UploadBloc> uploads;
     UnitPtr<JoblistBloc> jobs;
     QTemporaryDir spool;
-    test::FakeClock clock;
-    test::FakeDBStore store;
-    AppSettings settings;
-    PluginRegistry plugins;
-    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
-    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
-    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
-    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
 };
 
 TEST_F(SpoolPrinterIntegration, APrintedDocumentBecomesAJobWithTheDialogsOptions) {

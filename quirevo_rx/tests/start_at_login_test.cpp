@@ -33,6 +33,7 @@
 #include "session_screen_fixture.h"
 #include "snack_bar_log.h"
 #include "start_at_login.h"
+#include "test_app_scope.h"
 #include "upload/upload_bloc.h"
 
 namespace quirevo {
@@ -266,15 +267,8 @@ TEST_F(StartAtLoginSwitch, AnEntryThatCannotBeWrittenLeavesTheSwitchOffAndSaysSo
 }
 
 TEST(StartAtLoginSwitchAbsent, WithoutAnAutostartFolderTheScreenHasNoSwitch) {
-    test::FakeClock clock;
-    test::FakeDBStore store;
-    AppSettings settings;
-    PluginRegistry plugins;
-    UnitPtr<ThemeBloc> theme = makeUnit<ThemeBloc>(store);
-    UnitPtr<CameraBloc> camera = makeUnit<CameraBloc>(store);
-    UnitPtr<LocaleBloc> locale = makeUnit<LocaleBloc>(QStringList{u"en"_s, u"de"_s});
-    AppScope scope{settings, TargetPlatform::Linux, plugins, DBStoreProvider(store), *theme, *camera, *locale, clock};
-    PrintingSettingsPage page(scope);
+    test::TestAppScope app;
+    PrintingSettingsPage page(app.scope);
     EXPECT_EQ(page.startAtLoginSwitch(), nullptr);
     EXPECT_EQ(page.findChild<QWidget*>(u"startAtLoginRow"_s), nullptr);
 }
